@@ -1,0 +1,42 @@
+# Shared target settings: strict warnings as errors on our own code, and the
+# sanitizer or fuzzer instrumentation chosen at configure time.
+
+set(KELVANE_WARNINGS
+  -Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow
+  -Wnon-virtual-dtor -Wold-style-cast -Woverloaded-virtual -Wnull-dereference
+  -Wdouble-promotion -Wimplicit-fallthrough -Werror)
+
+if(KELVANE_SANITIZE)
+  add_compile_options(-fsanitize=${KELVANE_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
+  add_link_options(-fsanitize=${KELVANE_SANITIZE})
+endif()
+
+if(KELVANE_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "KELVANE_FUZZ needs clang (CXX=clang++)")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+function(kelvane_strict target)
+  target_compile_options(${target} PRIVATE ${KELVANE_WARNINGS})
+endfunction()
+
+# kelvane_library(<name> DIR <dir> [DEPS <targets...>])
+# A static library of every .cpp directly in DIR, headers included from the
+# source root (#include "core/EQProfile.h").
+function(kelvane_library name)
+  cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS "${ARG_DIR}/*.cpp" "${ARG_DIR}/*.c")
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    kelvane_strict(${name})
+    target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE "${PROJECT_SOURCE_DIR}/src")
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+  endif()
+endfunction()
