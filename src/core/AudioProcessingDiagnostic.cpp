@@ -1,0 +1,51 @@
+#include "core/AudioProcessingDiagnostic.h"
+
+#include "core/JSONObjectReader.h"
+#include "core/RawValueNames.h"
+
+#include <nlohmann/json.hpp>
+
+namespace kelvane {
+
+namespace {
+constexpr RawValueNames<AudioProcessingDiagnostic, 6> names({
+    "softwareAvailable",
+    "ddcHardwareMode",
+    "systemVolumeMode",
+    "outputUnsupported",
+    "permissionDenied",
+    "unknown",
+});
+} // namespace
+
+std::string_view rawValue(AudioProcessingDiagnostic value) { return names.name(value); }
+
+std::optional<AudioProcessingDiagnostic> parseAudioProcessingDiagnostic(std::string_view text) { return names.parse(text); }
+
+void to_json(nlohmann::json& json, AudioProcessingDiagnostic value) { json = std::string(rawValue(value)); }
+
+void from_json(const nlohmann::json& json, AudioProcessingDiagnostic& value) {
+    value = JSONObjectReader::parseRawValue<AudioProcessingDiagnostic>(json, "AudioProcessingDiagnostic", parseAudioProcessingDiagnostic);
+}
+
+std::string_view reasonText(AudioProcessingDiagnostic value) {
+    switch (value) {
+    case AudioProcessingDiagnostic::softwareAvailable:
+        return "";
+    case AudioProcessingDiagnostic::ddcHardwareMode:
+        return "DDC/CI hardware mode";
+    case AudioProcessingDiagnostic::systemVolumeMode:
+        return "system volume mode";
+    case AudioProcessingDiagnostic::outputUnsupported:
+        return "the current output does not support software processing";
+    case AudioProcessingDiagnostic::permissionDenied:
+        return "audio capture permission";
+    case AudioProcessingDiagnostic::unknown:
+        return "an unknown mode";
+    }
+    return "an unknown mode";
+}
+
+bool isAvailable(AudioProcessingDiagnostic value) { return value == AudioProcessingDiagnostic::softwareAvailable; }
+
+} // namespace kelvane

@@ -1,0 +1,35 @@
+#include "core/DiagnosticCode.h"
+
+#include "core/JSONObjectReader.h"
+#include "core/RawValueNames.h"
+
+#include <nlohmann/json.hpp>
+
+namespace kelvane {
+
+namespace {
+constexpr RawValueNames<DiagnosticCode, 10> names({
+    "noOutputDevice",
+    "accessibilityPermissionMissing",
+    "systemAudioCapturePermissionMissing",
+    "ddcUnavailable",
+    "ddcCommandFailed",
+    "softwareFallbackActive",
+    "softwareFallbackUnavailable",
+    "audioProcessingActive",
+    "eqUnavailable",
+    "commandIgnored",
+});
+} // namespace
+
+std::string_view rawValue(DiagnosticCode value) { return names.name(value); }
+
+std::optional<DiagnosticCode> parseDiagnosticCode(std::string_view text) { return names.parse(text); }
+
+void to_json(nlohmann::json& json, DiagnosticCode value) { json = std::string(rawValue(value)); }
+
+void from_json(const nlohmann::json& json, DiagnosticCode& value) {
+    value = JSONObjectReader::parseRawValue<DiagnosticCode>(json, "DiagnosticCode", parseDiagnosticCode);
+}
+
+} // namespace kelvane
