@@ -1,4 +1,6 @@
+#include "core/AudioProcessingState.h"
 #include "core/EQBand.h"
+#include "core/PermissionState.h"
 #include "core/EQProfile.h"
 #include "core/SoundLevelSnapshot.h"
 #include "core/VolumeSnapshot.h"
@@ -74,6 +76,19 @@ TEST(Normalisation, SoundLevelsClampEachLevelIndependently) {
     EXPECT_EQ(levels.peakR, 0.0);
     EXPECT_TRUE(levels.clipping);
     EXPECT_EQ(SoundLevelSnapshot(-inf, inf, 0.0, 0.0, false), SoundLevelSnapshot::zero());
+}
+
+TEST(Constants, Values) {
+    EXPECT_EQ(VolumeSnapshot::defaultAudible(), VolumeSnapshot(0.5, false));
+    EXPECT_EQ(VolumeSnapshot::fullScale(), VolumeSnapshot(1.0, false));
+    EXPECT_EQ(PermissionState::allGranted(), (PermissionState{PermissionStatus::granted, PermissionStatus::granted}));
+
+    const auto unavailable = AudioProcessingState::unavailable();
+    EXPECT_EQ(unavailable.profile, EQProfile::defaultProfile());
+    EXPECT_EQ(unavailable.levels, SoundLevelSnapshot::zero());
+    EXPECT_EQ(unavailable.diagnostic, AudioProcessingDiagnostic::outputUnsupported);
+    EXPECT_FALSE(unavailable.canSwitchToSoftware);
+    EXPECT_FALSE(unavailable.boostHintVisible);
 }
 
 } // namespace
