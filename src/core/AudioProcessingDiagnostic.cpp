@@ -20,12 +20,15 @@ constexpr RawValueNames<AudioProcessingDiagnostic, 6> names({
 
 std::string_view rawValue(AudioProcessingDiagnostic value) { return names.name(value); }
 
-std::optional<AudioProcessingDiagnostic> parseAudioProcessingDiagnostic(std::string_view text) { return names.parse(text); }
+std::optional<AudioProcessingDiagnostic> parseAudioProcessingDiagnostic(std::string_view text) {
+    return names.parse(text);
+}
 
 void to_json(nlohmann::json& json, AudioProcessingDiagnostic value) { json = std::string(rawValue(value)); }
 
 void from_json(const nlohmann::json& json, AudioProcessingDiagnostic& value) {
-    value = JSONObjectReader::parseRawValue<AudioProcessingDiagnostic>(json, "AudioProcessingDiagnostic", parseAudioProcessingDiagnostic);
+    value = JSONObjectReader::parseRawValue<AudioProcessingDiagnostic>(json, "AudioProcessingDiagnostic",
+                                                                       parseAudioProcessingDiagnostic);
 }
 
 std::string_view reasonText(AudioProcessingDiagnostic value) {
