@@ -1,0 +1,68 @@
+#include "native/KVDDCMessage.h"
+
+namespace {
+
+constexpr std::uint8_t replyOpcode = 0x02;
+constexpr std::uint8_t replyNoError = 0x00;
+constexpr std::size_t lastMatchPosition = 6;
+constexpr std::size_t replyBodyEnd = 9;  // current low byte, from p
+constexpr std::uint32_t substituteMaximum = 100;
+
+std::uint32_t bigEndian16(const std::uint8_t* bytes) {
+    return static_cast<std::uint32_t>(bytes[0]) << 8 | bytes[1];
+}
+
+} // namespace
+
+std::uint8_t KVDDCChecksum(const std::uint8_t* bytes, std::size_t length) {
+    std::uint8_t checksum = KVDDCWriteAddress;
+    for (std::size_t i = 0; i < length; ++i) {
+        checksum = static_cast<std::uint8_t>(checksum ^ bytes[i]);
+    }
+    return checksum;
+}
+
+void KVDDCMakeGetRequest(std::uint8_t message[KVDDCGetRequestLength]) {
+    message[0] = KVDDCHostSource;
+    message[1] = 0x82;
+    message[2] = 0x01;
+    message[3] = KVDDCSpeakerVolumeCode;
+    message[4] = KVDDCChecksum(message, 4);
+}
+
+void KVDDCMakeSetRequest(std::uint32_t value, std::uint8_t message[KVDDCSetRequestLength]) {
+    message[0] = KVDDCHostSource;
+    message[1] = 0x84;
+    message[2] = 0x03;
+    message[3] = KVDDCSpeakerVolumeCode;
+    message[4] = static_cast<std::uint8_t>((value >> 8) & 0xFF);
+    message[5] = static_cast<std::uint8_t>(value & 0xFF);
+    message[6] = KVDDCChecksum(message, 6);
+}
+
+bool KVDDCFindReplyMatch(const std::uint8_t* reply, std::size_t length, std::size_t* position) {
+    if (reply == nullptr) {
+        return false;
+    }
+    for (std::size_t p = 0; p <= lastMatchPosition && p + replyBodyEnd < length; ++p) {
+        if (reply[p + 2] == replyOpcode && reply[p + 3] == replyNoError
+            && reply[p + 4] == KVDDCSpeakerVolumeCode) {
+            if (position != nullptr) {
+                *position = p;
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+bool KVDDCParseGetReply(const std::uint8_t* reply, std::size_t length, KVDDCSpeakerVolume* volume) {
+    std::size_t p = 0;
+    if (volume == nullptr || !KVDDCFindReplyMatch(reply, length, &p)) {
+        return false;
+    }
+    const std::uint32_t maximum = bigEndian16(reply + p + 6);
+    volume->maximum = maximum == 0 ? substituteMaximum : maximum;
+    volume->current = bigEndian16(reply + p + 8);
+    return true;
+}
