@@ -1,6 +1,6 @@
 #include "native/KVDDC.h"
 
-#include "native/KVDDCBusLayerInstallation.h"
+#include "native/KVI2CBusLayer.h"
 #include "native/KVDDCMessage.h"
 
 #include <chrono>
@@ -56,7 +56,7 @@ bool KVDDCSetOnBus(KVDDCBusConnection* connection, std::uint32_t value) {
 }
 
 bool KVDDCWithEachBus(KVDDCPerBus perBus, void* context) {
-    const auto layer = KVDDCInstalledBusLayer();
+    auto* const layer = KVI2CBusLayer();
     if (layer == nullptr || perBus == nullptr) {
         return false;
     }

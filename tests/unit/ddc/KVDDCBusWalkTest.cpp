@@ -1,5 +1,5 @@
 #include "native/KVDDC.h"
-#include "native/KVDDCBusLayerInstallation.h"
+#include "fixtures/ScopedI2CBusLayer.h"
 #include "platform/fake/FakeI2CBusLayer.h"
 
 #include <gtest/gtest.h>
@@ -41,12 +41,9 @@ std::shared_ptr<EmulatedMonitor> monitor(std::uint16_t volume, std::uint16_t max
 class KVDDCBusWalk : public ::testing::Test {
 protected:
     std::shared_ptr<FakeI2CBusLayer> layer = std::make_shared<FakeI2CBusLayer>();
+    kelvane::testing::ScopedI2CBusLayer installed{*layer};
 
-    void SetUp() override { KVDDCInstallBusLayer(layer); }
-    void TearDown() override {
-        EXPECT_EQ(layer->openConnections, 0) << "every connection is closed again";
-        KVDDCInstallBusLayer(nullptr);
-    }
+    void TearDown() override { EXPECT_EQ(layer->openConnections, 0) << "every connection is closed again"; }
 
     std::vector<std::string> busesWritten() const {
         std::vector<std::string> names;
@@ -73,7 +70,7 @@ TEST_F(KVDDCBusWalk, ReadsWhatTheMonitorReplies) {
     for (const auto& c : cases) {
         auto caseLayer = std::make_shared<FakeI2CBusLayer>();
         caseLayer->addBus("i2c-4", c.monitor);
-        KVDDCInstallBusLayer(caseLayer);
+        const kelvane::testing::ScopedI2CBusLayer caseInstalled(*caseLayer);
 
         KVDDCSpeakerVolume volume{7, 7};
         const bool read = KVDDCReadSpeakerVolume(&volume);
@@ -104,10 +101,10 @@ TEST_F(KVDDCBusWalk, NothingInstalledOrNoBusMeansNoAnswer) {
     KVDDCSpeakerVolume volume{};
     EXPECT_FALSE(KVDDCReadSpeakerVolume(&volume));
     EXPECT_FALSE(KVDDCSetSpeakerVolume(10));
-    KVDDCInstallBusLayer(nullptr);
+    KVInstallI2CBusLayer(nullptr);
     EXPECT_FALSE(KVDDCProbeSpeakerVolume());
     EXPECT_FALSE(KVDDCReadSpeakerVolume(&volume));
-    KVDDCInstallBusLayer(layer);
+    KVInstallI2CBusLayer(layer.get());
 }
 
 TEST_F(KVDDCBusWalk, GoesOnPastBusesThatDoNotAnswer) {
@@ -159,7 +156,7 @@ TEST_F(KVDDCBusWalk, SetReadsFirstThenWritesTheClampedValue) {
     for (const auto& c : cases) {
         auto caseLayer = std::make_shared<FakeI2CBusLayer>();
         const auto m = caseLayer->addBus("i2c-2", monitor(50, c.reportedMaximum));
-        KVDDCInstallBusLayer(caseLayer);
+        const kelvane::testing::ScopedI2CBusLayer caseInstalled(*caseLayer);
 
         ASSERT_TRUE(KVDDCSetSpeakerVolume(c.requested)) << c.name;
         ASSERT_EQ(caseLayer->transactions.size(), 2u) << c.name;
