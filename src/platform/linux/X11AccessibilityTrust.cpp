@@ -100,7 +100,8 @@ bool X11AccessibilityTrust::isProcessTrusted() {
             }
         }
     }
-    xcb_flush(connection.get());
+    // A round trip: the releases are done before anyone else may try a grab.
+    std::free(xcb_get_input_focus_reply(connection.get(), xcb_get_input_focus(connection.get()), nullptr));
     return trusted;
 }
 
