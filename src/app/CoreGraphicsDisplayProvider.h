@@ -14,6 +14,9 @@ namespace kelvane {
 // display: the DDC functions talk to the first monitor answering on any bus.
 class CoreGraphicsDisplayProvider : public DisplayTargetProviding {
 public:
+    // Share `probeCache` with the NativeDDCVolumeController so that its failed
+    // reads and writes make the next refresh probe again; a null cache gets a
+    // private one, which only the display set and its age renew.
     CoreGraphicsDisplayProvider(std::shared_ptr<platform::DisplayList> displays,
                                 std::shared_ptr<DDCProbeCache> probeCache);
 
