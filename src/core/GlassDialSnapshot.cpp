@@ -1,0 +1,68 @@
+#include "core/GlassDialSnapshot.h"
+
+#include "core/PrimaryDiagnostic.h"
+#include "core/StatusTitle.h"
+
+#include <algorithm>
+
+namespace kelvane {
+
+namespace {
+
+std::string symbolName(const KelvaneState& state) {
+    if (!state.isEnabled) {
+        return "speaker.fill";
+    }
+    return state.volume.isMuted ? "speaker.slash.fill" : "speaker.wave.2.fill";
+}
+
+std::string outputName(const KelvaneState& state) {
+    if (state.outputDevice) {
+        return state.outputDevice->name;
+    }
+    if (state.displayTarget) {
+        return state.displayTarget->name;
+    }
+    return "No Output";
+}
+
+bool showsDDCBanner(const KelvaneState& state) {
+    return state.isEnabled && state.mode.kind() == ControlMode::Kind::softwareTap &&
+           std::any_of(state.diagnostics.begin(), state.diagnostics.end(),
+                       [](const DiagnosticIssue& issue) { return issue.code == DiagnosticCode::ddcUnavailable; });
+}
+
+std::string chipSubtitle(const AudioProcessingState& processing) {
+    if (!isAvailable(processing.diagnostic)) {
+        return "-";
+    }
+    return processing.profile.enabled ? std::string(displayName(processing.profile.preset)) : "Off";
+}
+
+} // namespace
+
+GlassDialSnapshot::GlassDialSnapshot(const KelvaneState& state)
+    : statusTitle(kelvane::statusTitle(state)),
+      statusSymbolName(symbolName(state)),
+      outputName(kelvane::outputName(state)),
+      modeLabel(state.mode.userFacingName()),
+      modeKind(kelvane::modeKind(state.mode)),
+      levelPercent(kelvane::levelPercent(state.volume.level)),
+      isMuted(state.volume.isMuted),
+      isEnabled(state.isEnabled),
+      isControllable(state.isEnabled && state.mode.isControllable()),
+      ddcAvailable(state.displayTarget && state.displayTarget->supportsVolumeCommand),
+      showsDDCBanner(kelvane::showsDDCBanner(state)),
+      primaryDiagnostic(kelvane::primaryDiagnostic(state)),
+      eqEnabled(state.audioProcessing.profile.enabled && isAvailable(state.audioProcessing.diagnostic)),
+      eqAvailable(isAvailable(state.audioProcessing.diagnostic)),
+      eqCanSwitchToSoftware(state.audioProcessing.canSwitchToSoftware),
+      eqNeedsAudioPermission(state.audioProcessing.diagnostic == AudioProcessingDiagnostic::permissionDenied),
+      eqPresetName(displayName(state.audioProcessing.profile.preset)),
+      eqChipSubtitle(chipSubtitle(state.audioProcessing)),
+      eqUnavailableReason(reasonText(state.audioProcessing.diagnostic)),
+      eqProfile(state.audioProcessing.profile),
+      eqLevels(state.audioProcessing.levels),
+      eqBoostHintVisible(state.audioProcessing.boostHintVisible) {}
+
+} // namespace kelvane

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "core/PermissionState.h"
+#include "core/VolumeCommand.h"
+
+#include <optional>
+#include <string_view>
+
+namespace kelvane {
+
+// Which command a captured volume key produces. Stateless; the key tap owns one.
+struct MediaKeyRouter {
+    enum class Key {
+        // F10
+        mute,
+        // F11
+        volumeDown,
+        // F12
+        volumeUp,
+        // Any other media key.
+        other,
+    };
+
+    // No command without the Accessibility permission, whatever the key, and
+    // none for `other`. The audio-capture permission is not consulted.
+    [[nodiscard]] std::optional<VolumeCommand> command(Key key, const PermissionState& permissions) const noexcept;
+
+    bool operator==(const MediaKeyRouter&) const = default;
+};
+
+// How a captured key is named in the setup guide and the diagnostics:
+// "F10 mute", "F11 volume down", "F12 volume up", "Other media key".
+[[nodiscard]] std::string_view captureLabel(MediaKeyRouter::Key key) noexcept;
+
+} // namespace kelvane

@@ -1,0 +1,9 @@
+#include "core/MediaKeyTapActivationPolicy.h"
+
+namespace kelvane::MediaKeyTapActivationPolicy {
+
+bool shouldEnableTap(const KelvaneState& state) noexcept {
+    return state.isEnabled && isGranted(state.permissions.accessibility);
+}
+
+} // namespace kelvane::MediaKeyTapActivationPolicy

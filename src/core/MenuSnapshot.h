@@ -1,0 +1,34 @@
+#pragma once
+
+#include "core/KelvaneState.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace kelvane {
+
+// A plain-text summary of a state: title, device, mode, level, permission
+// needs and the most important diagnostic.
+struct MenuSnapshot {
+    std::string title;
+    // The output's name; the display target is not consulted.
+    std::string deviceName;
+    std::string modeName;
+    std::int64_t levelPercent = 0;
+    bool isMuted = false;
+    bool isEnabled = false;
+    // The volume keys cannot be captured yet.
+    bool needsAccessibilityPermission = false;
+    // Software volume on a monitor output is blocked by the missing audio-capture permission.
+    bool needsSystemAudioCapturePermission = false;
+    std::optional<std::string> primaryDiagnostic;
+
+    // The snapshot of a default state.
+    MenuSnapshot() : MenuSnapshot(KelvaneState{}) {}
+    explicit MenuSnapshot(const KelvaneState& state);
+
+    bool operator==(const MenuSnapshot&) const = default;
+};
+
+} // namespace kelvane

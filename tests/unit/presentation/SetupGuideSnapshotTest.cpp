@@ -1,0 +1,125 @@
+#include "core/SetupGuideSnapshot.h"
+
+#include "StateBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace kelvane {
+namespace {
+
+using P = PermissionStatus;
+using D = AudioProcessingDiagnostic;
+
+const std::string ddcText = "This display exposes DDC/CI hardware volume.";
+const std::string mayNotText = "This display may not expose DDC/CI volume.";
+const std::string systemText = "Built-in, USB, Bluetooth, and AirPlay outputs use normal system volume.";
+
+StateBuilder hdmi() { return StateBuilder().output("Monitor Audio", AudioTransport::hdmi); }
+
+TEST(SetupGuideSnapshot, OutputAndHardwareSummaries) {
+    struct Case {
+        std::string name;
+        KelvaneState state;
+        std::string output;
+        std::string hardware;
+    };
+    const std::vector<Case> cases{
+        {"built-in", StateBuilder(), "Speakers - System volume", systemText},
+        {"usable display", hdmi().display("Studio", true, true).mode(ControlMode::hardwareDDC("7")),
+         "Monitor Audio - Monitor hardware", ddcText},
+        {"DDC probe alone is not volume", hdmi().display("Studio", true, false).mode(ControlMode::softwareTap("42")),
+         "Monitor Audio - Software volume", mayNotText},
+        {"monitor without display", StateBuilder().output("Monitor Audio", AudioTransport::displayPort),
+         "Monitor Audio - System volume", mayNotText},
+        {"display without output",
+         StateBuilder().noOutput().display("Studio", true, true).mode(
+             ControlMode::unavailable(UnavailableReason::noOutputDevice)),
+         "No output - Unavailable", ddcText},
+        {"nothing at all", StateBuilder().noOutput().mode(ControlMode::unavailable(UnavailableReason::noOutputDevice)),
+         "No output - Unavailable", systemText},
+        {"USB", StateBuilder().output("Headset", AudioTransport::usb), "Headset - System volume", systemText},
+        {"disabled", StateBuilder().disabled(), "Speakers - Disabled", systemText},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SetupGuideSnapshot snapshot(c.state);
+        EXPECT_EQ(snapshot.outputSummary, c.output);
+        EXPECT_EQ(snapshot.hardwareSummary, c.hardware);
+    }
+}
+
+TEST(SetupGuideSnapshot, SoftwareSummaryByDiagnostic) {
+    struct Case {
+        D diagnostic;
+        std::string summary;
+    };
+    const std::vector<Case> cases{
+        {D::softwareAvailable, "Software volume and EQ are available for this output."},
+        {D::ddcHardwareMode, "EQ needs software mode; hardware volume can still be used without EQ."},
+        {D::systemVolumeMode, "Software mode is not needed for this output."},
+        {D::outputUnsupported, "Software mode is used only for supported HDMI/DisplayPort outputs."},
+        {D::unknown, "Software mode is used only for supported HDMI/DisplayPort outputs."},
+        {D::permissionDenied, "Software mode needs System Audio Capture permission."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(rawValue(c.diagnostic));
+        EXPECT_EQ(SetupGuideSnapshot(StateBuilder().processing(c.diagnostic)).softwareSummary, c.summary);
+    }
+}
+
+TEST(SetupGuideSnapshot, AccessibilityRow) {
+    struct Case {
+        P status;
+        std::string text;
+    };
+    const std::vector<Case> cases{
+        {P::granted, "Permission granted, waiting for F-key test"},
+        {P::denied, "Needed for F10/F11/F12"},
+        {P::notDetermined, "Needed for F10/F11/F12"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(rawValue(c.status));
+        const SetupGuideSnapshot snapshot(StateBuilder().accessibility(c.status));
+        EXPECT_EQ(snapshot.accessibilityStatus, c.text);
+        EXPECT_EQ(snapshot.accessibilityActionTitle, "Accessibility Settings");
+    }
+}
+
+TEST(SetupGuideSnapshot, AudioCaptureRow) {
+    struct Case {
+        std::string name;
+        KelvaneState state;
+        std::string status;
+        std::string action;
+    };
+    const std::vector<Case> cases{
+        {"no output", StateBuilder().noOutput().processing(D::softwareAvailable), "Not needed for this output",
+         "Open Sound Settings"},
+        {"built-in, even when available", StateBuilder().processing(D::softwareAvailable).capture(P::denied),
+         "Not needed for this output", "Open Sound Settings"},
+        {"monitor in software mode", hdmi().processing(D::softwareAvailable).capture(P::denied), "Active",
+         "Open Sound Settings"},
+        {"granted, software not started", hdmi().processing(D::ddcHardwareMode).canSwitchToSoftware(),
+         "Ready when software mode starts", "Try Software Mode"},
+        {"granted but denied by the tap", hdmi().processing(D::permissionDenied), "Needed for software mode",
+         "Open Sound Settings"},
+        {"not determined", hdmi().processing(D::outputUnsupported).capture(P::notDetermined),
+         "Needed for software mode", "Open Sound Settings"},
+        {"denied but may switch", hdmi().processing(D::ddcHardwareMode).capture(P::denied).canSwitchToSoftware(),
+         "Needed for software mode", "Try Software Mode"},
+        {"DisplayPort granted", StateBuilder().output("Monitor Audio", AudioTransport::displayPort),
+         "Ready when software mode starts", "Open Sound Settings"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SetupGuideSnapshot snapshot(c.state);
+        EXPECT_EQ(snapshot.audioCaptureStatus, c.status);
+        EXPECT_EQ(snapshot.audioCaptureActionTitle, c.action);
+    }
+}
+
+} // namespace
+} // namespace kelvane
