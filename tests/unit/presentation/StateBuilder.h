@@ -72,7 +72,7 @@ public:
 
     [[nodiscard]] KelvaneState build() const { return state_; }
     // So a builder can stand wherever a state is expected.
-    operator KelvaneState() const { return state_; } // NOLINT(google-explicit-constructor)
+    operator KelvaneState() const { return state_; }
 
 private:
     KelvaneState state_;
