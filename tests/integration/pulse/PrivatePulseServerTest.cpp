@@ -1,0 +1,59 @@
+#include "fixtures/PrivatePulseServer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+namespace kelvane::testing {
+namespace {
+
+TEST(PrivatePulseServer, ServesTheStandardSinksWithTheHdmiMonitorAsDefault) {
+    PrivatePulseServer server;
+    EXPECT_EQ(std::getenv("PULSE_SERVER"), server.address());
+    EXPECT_EQ(server.defaultSink(), PrivatePulseServer::kHdmiMonitor);
+    const auto sinks = PrivatePulseServer::standardSinks();
+    for (std::size_t i = 0; i < sinks.size(); ++i) {
+        EXPECT_EQ(server.sinkIndex(sinks[i].name), i) << sinks[i].name;
+    }
+    const std::string listing = server.pactl({"list", "sinks"});
+    EXPECT_NE(listing.find("device.bus = \"bluetooth\""), std::string::npos);
+    EXPECT_NE(listing.find("Description: Test USB Headset"), std::string::npos);
+}
+
+TEST(PrivatePulseServer, RestoresTheEnvironmentAndStopsTheDaemon) {
+    const char* before = std::getenv("PULSE_SERVER");
+    const std::string saved = before ? before : "";
+    std::string address;
+    {
+        PrivatePulseServer server;
+        address = server.address();
+        server.stop();
+        EXPECT_FALSE(server.running());
+        EXPECT_FALSE(runCommand({"pactl", "--server=" + address, "info"}).succeeded());
+        server.start();
+        EXPECT_TRUE(runCommand({"pactl", "--server=" + address, "info"}).succeeded());
+    }
+    const char* after = std::getenv("PULSE_SERVER");
+    EXPECT_EQ(after ? after : "", saved);
+    EXPECT_FALSE(runCommand({"pactl", "--server=" + address, "info"}).succeeded());
+}
+
+TEST(PrivatePulseServer, ToneReachesTheMonitorScaledByTheSinkVolume) {
+    PrivatePulseServer server;
+    const Tone tone{.frequencyHz = 1000.0, .seconds = 0.5, .amplitude = 0.5};
+    const auto window = static_cast<std::size_t>(0.2 * tone.rate * tone.channels);
+    const double expected = tone.amplitude / std::sqrt(2.0);
+
+    const auto full = server.recordMonitor(PrivatePulseServer::kBuiltInSpeakers,
+                                           [&] { server.playTone(PrivatePulseServer::kBuiltInSpeakers, tone); });
+    EXPECT_NEAR(loudestWindowRms(full, window), expected, 0.02);
+
+    server.setSinkVolume(PrivatePulseServer::kBuiltInSpeakers, "32768");  // -18 dB cubic: 0.125 linear
+    const auto quiet = server.recordMonitor(PrivatePulseServer::kBuiltInSpeakers,
+                                            [&] { server.playTone(PrivatePulseServer::kBuiltInSpeakers, tone); });
+    EXPECT_NEAR(loudestWindowRms(quiet, window), expected * 0.125, 0.01);
+}
+
+}  // namespace
+}  // namespace kelvane::testing
