@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/linux/PulseAudioConnection.h"
+#include "platform/linux/PulseSinkRecord.h"
+
+namespace kelvane::platform {
+
+// The synchronous server requests the layer is made of. Main thread only;
+// each takes the mainloop lock for its one exchange. Every status is 0 or a
+// PA_ERR_* code (PA_ERR_NOENTITY for a sink that does not exist). Further
+// kinds of requests (modules, sink inputs, streams) belong in files of their
+// own beside this one, each with one trampoline per callback kind.
+class PulseAudioRequests {
+public:
+    explicit PulseAudioRequests(PulseAudioConnection& connection) : connection_(connection) {}
+
+    // The server's default sink name; empty when it has none.
+    int defaultSinkName(std::string& name);
+    int sinkByIndex(std::uint32_t index, PulseSinkRecord& sink);
+    int sinkByName(const std::string& name, PulseSinkRecord& sink);
+    // One volume per channel of the sink, in its channel order.
+    int setSinkVolume(std::uint32_t index, const std::vector<std::uint32_t>& channelVolumes);
+    int setSinkMute(std::uint32_t index, bool muted);
+
+private:
+    PulseAudioConnection& connection_;
+};
+
+}  // namespace kelvane::platform

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace kelvane::platform {
+
+// What the layer keeps of a sink's pa_sink_info: a plain copy, taken on the
+// mainloop thread inside the info callback and read on the caller's thread.
+struct PulseSinkRecord {
+    std::uint32_t index = 0;
+    std::string name;         // pa_sink_info.name: stable, the device UID
+    std::string description;  // what desktop sound settings show
+    std::string driver;       // e.g. "module-null-sink.c"; PipeWire says "PipeWire"
+    std::map<std::string, std::string> properties;  // the string-valued ones
+    std::string activePortName;                     // empty without ports
+    bool hardwareVolume = false;                    // PA_SINK_HW_VOLUME_CTRL
+    std::vector<std::uint32_t> channelVolumes;      // pa_volume_t per channel
+    bool muted = false;
+    std::uint32_t sampleRate = 0;
+    std::uint8_t channels = 0;
+    int sampleFormat = 0;  // pa_sample_format_t
+    std::string monitorSourceName;
+
+    bool operator==(const PulseSinkRecord&) const = default;
+};
+
+}  // namespace kelvane::platform
