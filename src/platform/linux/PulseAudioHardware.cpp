@@ -1,0 +1,181 @@
+#include "platform/linux/PulseAudioHardware.h"
+
+#include <pulse/def.h>
+
+#include "platform/AudioTransportType.h"
+#include "platform/linux/PulseAudioStatus.h"
+#include "platform/linux/PulseObjectIDs.h"
+#include "platform/linux/PulseSinkClassification.h"
+#include "platform/linux/PulseVolume.h"
+
+namespace kelvane::platform {
+namespace {
+
+enum class Property { none, defaultOutputDevice, name, uid, transport, volume, mute };
+
+Property propertyAt(AudioObjectID object, const AudioPropertyAddress& address) {
+    if (object == kAudioObjectSystemObject) {
+        return address == globalAddress(kAudioPropertyDefaultOutputDevice) ? Property::defaultOutputDevice
+                                                                           : Property::none;
+    }
+    if (!pulseSinkIndex(object)) return Property::none;
+    if (address == globalAddress(kAudioPropertyName)) return Property::name;
+    if (address == globalAddress(kAudioPropertyDeviceUID)) return Property::uid;
+    if (address == globalAddress(kAudioPropertyTransportType)) return Property::transport;
+    const AudioPropertyAddress outputMain{address.selector, kAudioScopeOutput, kAudioElementMain};
+    if (address == outputMain && address.selector == kAudioPropertyVolumeScalar) return Property::volume;
+    if (address == outputMain && address.selector == kAudioPropertyMute) return Property::mute;
+    return Property::none;
+}
+
+bool isDeviceObject(AudioObjectID object) { return pulseSinkIndex(object).has_value(); }
+
+std::uint32_t transportCode(const PulseSinkRecord& sink) {
+    switch (pulseSinkTransport(sink)) {
+        case PulseSinkTransport::builtIn:
+            return kAudioTransportBuiltIn;
+        case PulseSinkTransport::bluetooth:
+            return kAudioTransportBluetooth;
+        case PulseSinkTransport::usb:
+            return kAudioTransportUSB;
+        case PulseSinkTransport::hdmi:
+            return kAudioTransportHDMI;
+        case PulseSinkTransport::displayPort:
+            return kAudioTransportDisplayPort;
+        case PulseSinkTransport::airPlay:
+            return kAudioTransportAirPlay;
+        case PulseSinkTransport::aggregate:
+            return kAudioTransportAggregate;
+        case PulseSinkTransport::unknown:
+            break;
+    }
+    return kAudioTransportUnknown;
+}
+
+AudioStatus unknownOrBadObject(AudioObjectID object) {
+    return object == kAudioObjectSystemObject || isDeviceObject(object) ? kAudioErrorUnknownProperty
+                                                                        : kAudioErrorBadObject;
+}
+
+}  // namespace
+
+PulseAudioHardware::PulseAudioHardware() : PulseAudioHardware(PulseAudioConnection::Timing{}) {}
+
+PulseAudioHardware::PulseAudioHardware(PulseAudioConnection::Timing timing)
+    : connection_("Kelvane", timing), requests_(connection_) {}
+
+PulseAudioHardware::~PulseAudioHardware() = default;
+
+AudioStatus PulseAudioHardware::deviceSink(AudioObjectID device, PulseSinkRecord& sink) {
+    const auto index = pulseSinkIndex(device);
+    if (!index) return kAudioErrorBadObject;
+    return audioStatusFromPulseError(requests_.sinkByIndex(*index, sink));
+}
+
+AudioStatus PulseAudioHardware::defaultOutputDevice(AudioObjectID& device) {
+    std::string name;
+    if (const int error = requests_.defaultSinkName(name)) return audioStatusFromPulseError(error);
+    device = kAudioObjectUnknown;
+    if (name.empty()) return kAudioNoError;
+
+    PulseSinkRecord sink;
+    int error = requests_.sinkByName(name, sink);
+    if (error == 0) {
+        if (const auto tapped = pulseTappedSinkName(sink)) error = requests_.sinkByName(*tapped, sink);
+    }
+    // A default that vanished in between, or a tap whose device is gone,
+    // leaves no default output device.
+    if (error == PA_ERR_NOENTITY) return kAudioNoError;
+    if (error != 0) return audioStatusFromPulseError(error);
+    device = pulseDeviceID(sink.index);
+    return kAudioNoError;
+}
+
+AudioStatus PulseAudioHardware::getPropertyData(AudioObjectID object, const AudioPropertyAddress& address,
+                                                const AudioPropertyValue* /*qualifier*/,
+                                                AudioPropertyValue* outValue) {
+    const Property property = propertyAt(object, address);
+    if (property == Property::none) return unknownOrBadObject(object);
+    if (property == Property::defaultOutputDevice) {
+        AudioObjectID device = kAudioObjectUnknown;
+        const AudioStatus status = defaultOutputDevice(device);
+        if (status == kAudioNoError) *outValue = std::uint32_t{device};
+        return status;
+    }
+
+    PulseSinkRecord sink;
+    if (const AudioStatus status = deviceSink(object, sink)) return status;
+    switch (property) {
+        case Property::name:
+            if (sink.description.empty()) {
+                *outValue = std::monostate{};
+            } else {
+                *outValue = sink.description;
+            }
+            return kAudioNoError;
+        case Property::uid:
+            *outValue = sink.name;
+            return kAudioNoError;
+        case Property::transport:
+            *outValue = transportCode(sink);
+            return kAudioNoError;
+        case Property::volume:
+            if (!pulseSinkExposesVolume(sink)) return kAudioErrorUnknownProperty;
+            *outValue = pulseVolumeScalar(sink.channelVolumes);
+            return kAudioNoError;
+        case Property::mute:
+            *outValue = std::uint32_t{sink.muted ? 1u : 0u};
+            return kAudioNoError;
+        case Property::none:
+        case Property::defaultOutputDevice:
+            break;
+    }
+    return kAudioErrorUnknownProperty;
+}
+
+bool PulseAudioHardware::hasProperty(AudioObjectID object, const AudioPropertyAddress& address) {
+    const Property property = propertyAt(object, address);
+    if (property == Property::none) return false;
+    if (property == Property::defaultOutputDevice) return true;
+    PulseSinkRecord sink;
+    if (deviceSink(object, sink) != kAudioNoError) return false;
+    return property != Property::volume || pulseSinkExposesVolume(sink);
+}
+
+AudioStatus PulseAudioHardware::isPropertySettable(AudioObjectID object, const AudioPropertyAddress& address,
+                                                   bool* outSettable) {
+    const Property property = propertyAt(object, address);
+    if (property == Property::none) return unknownOrBadObject(object);
+    if (property == Property::defaultOutputDevice) {
+        *outSettable = false;
+        return kAudioNoError;
+    }
+    PulseSinkRecord sink;
+    if (const AudioStatus status = deviceSink(object, sink)) return status;
+    if (property == Property::volume && !pulseSinkExposesVolume(sink)) return kAudioErrorUnknownProperty;
+    *outSettable = property == Property::volume || property == Property::mute;
+    return kAudioNoError;
+}
+
+AudioStatus PulseAudioHardware::setPropertyData(AudioObjectID object, const AudioPropertyAddress& address,
+                                                const AudioPropertyValue& value) {
+    const Property property = propertyAt(object, address);
+    if (property == Property::none) return unknownOrBadObject(object);
+    if (property == Property::mute) {
+        const auto* muted = std::get_if<std::uint32_t>(&value);
+        if (muted == nullptr) return kAudioErrorBadPropertySize;
+        const auto index = pulseSinkIndex(object);
+        return audioStatusFromPulseError(requests_.setSinkMute(*index, *muted != 0));
+    }
+    if (property != Property::volume) return kAudioErrorIllegalOperation;
+
+    const auto* scalar = std::get_if<float>(&value);
+    if (scalar == nullptr) return kAudioErrorBadPropertySize;
+    PulseSinkRecord sink;
+    if (const AudioStatus status = deviceSink(object, sink)) return status;
+    if (!pulseSinkExposesVolume(sink)) return kAudioErrorUnknownProperty;
+    return audioStatusFromPulseError(
+        requests_.setSinkVolume(sink.index, pulseScaledVolumes(sink.channelVolumes, *scalar)));
+}
+
+}  // namespace kelvane::platform

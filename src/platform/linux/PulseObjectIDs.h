@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "platform/AudioPropertyAddress.h"
+
+namespace kelvane::platform {
+
+// Audio object IDs of the PulseAudio layer. Sink indices start at 0, which
+// names no object, and 1 is the system object, so a device's ID is its sink
+// index plus a base: sink 0 is device 1000. IDs from kPulseFirstNonDeviceID
+// up are left for taps, aggregate devices and process objects.
+inline constexpr AudioObjectID kPulseDeviceIDBase = 1000;
+inline constexpr AudioObjectID kPulseFirstNonDeviceID = 0x8000'0000u;
+
+constexpr AudioObjectID pulseDeviceID(std::uint32_t sinkIndex) {
+    return sinkIndex < kPulseFirstNonDeviceID - kPulseDeviceIDBase ? kPulseDeviceIDBase + sinkIndex
+                                                                   : kAudioObjectUnknown;
+}
+
+constexpr std::optional<std::uint32_t> pulseSinkIndex(AudioObjectID device) {
+    if (device < kPulseDeviceIDBase || device >= kPulseFirstNonDeviceID) return std::nullopt;
+    return device - kPulseDeviceIDBase;
+}
+
+}  // namespace kelvane::platform
