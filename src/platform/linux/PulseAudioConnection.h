@@ -25,7 +25,7 @@ public:
         std::chrono::milliseconds connect{500};
         // Longest wait for one operation's answer; a server that does not
         // answer in time is dropped, as if it had gone away.
-        std::chrono::milliseconds operation{1000};
+        std::chrono::milliseconds operation{500};
         // After a failed connection attempt, calls fail at once for this long
         // instead of trying again.
         std::chrono::milliseconds retryPause{500};

@@ -185,6 +185,24 @@ TEST_F(PulseAdapters, ReconnectsAfterTheServerWasStoppedAndStartedAgain) {
     EXPECT_NO_THROW((void)controller.readVolume(speakers));
 }
 
+TEST_F(PulseAdapters, ServerThatStopsAnsweringCostsOneBoundedWaitPerCall) {
+    const auto speakers = useDefault(PrivatePulseServer::kBuiltInSpeakers);
+    server.freeze();
+    for (int call = 0; call < 3; ++call) {
+        const auto started = Clock::now();
+        EXPECT_EQ(provider.defaultOutputDevice(), std::nullopt) << call;
+        EXPECT_LT(Clock::now() - started, 800ms) << call;
+    }
+    server.thaw();
+    std::optional<AudioOutputDevice> after;
+    const auto deadline = Clock::now() + 5s;
+    while (!after && Clock::now() < deadline) {
+        after = provider.defaultOutputDevice();
+        if (!after) std::this_thread::sleep_for(50ms);
+    }
+    EXPECT_EQ(after, speakers);
+}
+
 // Without any server every call fails at once, and the provider has no device.
 TEST(PulseWithoutServer, ReadsFailQuicklyAndThereIsNoDevice) {
     const char* saved = std::getenv("PULSE_SERVER");
