@@ -1,0 +1,30 @@
+// One refresh's worth of audio layer traffic against a private PulseAudio
+// daemon: the default output device described in full, then its volume read.
+
+#include <benchmark/benchmark.h>
+
+#include "app/CoreAudioDeviceProvider.h"
+#include "app/CoreAudioSystemVolumeController.h"
+#include "fixtures/PrivatePulseServer.h"
+#include "platform/linux/PulseAudioHardware.h"
+
+namespace {
+
+void describeDefaultDeviceAndReadVolume(benchmark::State& state) {
+    kelvane::testing::PrivatePulseServer server;
+    server.setDefaultSink(kelvane::testing::PrivatePulseServer::kBuiltInSpeakers);
+    kelvane::platform::PulseAudioHardware hardware;
+    kelvane::CoreAudioDeviceProvider provider(hardware);
+    kelvane::CoreAudioSystemVolumeController controller(hardware);
+    for (auto _ : state) {
+        const auto device = provider.defaultOutputDevice();
+        if (!device) {
+            state.SkipWithError("no default output device");
+            break;
+        }
+        benchmark::DoNotOptimize(controller.readVolume(*device));
+    }
+}
+BENCHMARK(describeDefaultDeviceAndReadVolume)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
