@@ -34,11 +34,13 @@ KelvaneState KelvaneController::updateEQProfile(const EQTransform& transform) {
 }
 
 KelvaneState KelvaneController::setEQEnabled(bool enabled) {
-    return updateEQProfile([enabled](const EQProfile& profile) { return std::pair{profile.settingEnabled(enabled), false}; });
+    return updateEQProfile(
+        [enabled](const EQProfile& profile) { return std::pair{profile.settingEnabled(enabled), false}; });
 }
 
 KelvaneState KelvaneController::selectEQPreset(EQPresetName preset) {
-    return updateEQProfile([preset](const EQProfile& profile) { return std::pair{profile.selectingPreset(preset), false}; });
+    return updateEQProfile(
+        [preset](const EQProfile& profile) { return std::pair{profile.selectingPreset(preset), false}; });
 }
 
 KelvaneState KelvaneController::updateEQBand(std::int64_t bandID, double gainDB) {
@@ -54,7 +56,8 @@ KelvaneState KelvaneController::updateEQBand(std::int64_t bandID, double gainDB)
 }
 
 KelvaneState KelvaneController::updateEQPreamp(double preampDB) {
-    return updateEQProfile([preampDB](const EQProfile& profile) { return std::pair{profile.settingPreamp(preampDB), false}; });
+    return updateEQProfile(
+        [preampDB](const EQProfile& profile) { return std::pair{profile.settingPreamp(preampDB), false}; });
 }
 
 KelvaneState KelvaneController::resetEQProfile() {
@@ -96,8 +99,8 @@ KelvaneState KelvaneController::switchCurrentOutputToSoftwareProcessing() {
     lastAudibleLevel_ = carriedAudibleLevel;
     KelvaneState next = second;
     next.volume = first.volume;
-    next.audioProcessing =
-        audioProcessingState(second.outputDevice, second.mode, second.permissions, second.audioProcessing.profile, false);
+    next.audioProcessing = audioProcessingState(second.outputDevice, second.mode, second.permissions,
+                                                second.audioProcessing.profile, false);
     state_ = std::move(next);
     return state_;
 }
