@@ -1,0 +1,12 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Native functions that can fail return false and write one NUL-terminated
+// message into a caller-owned buffer, cut to fit. Both do nothing when the
+// buffer is null or its capacity is 0.
+void KVSetError(char* errorMessage, std::size_t errorMessageCapacity, const char* message);
+// "<operation> failed with status <status>."
+void KVSetStatusError(char* errorMessage, std::size_t errorMessageCapacity, const char* operation,
+                      std::int32_t status);
