@@ -6,9 +6,14 @@
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
-#define KV_DSP_DISPATCH __attribute__((target_clones("fma", "default")))
+// The fused multiply-adds are exact either way; with the FMA instructions
+// they are single instructions instead of library calls. Chosen per call
+// rather than by an ifunc, whose resolver runs before sanitizers start.
+#define KV_DSP_FMA_DISPATCH 1
+#define KV_TARGET_FMA __attribute__((target("fma")))
 #else
-#define KV_DSP_DISPATCH
+#define KV_DSP_FMA_DISPATCH 0
+#define KV_TARGET_FMA
 #endif
 
 #define KV_ALWAYS_INLINE inline __attribute__((always_inline))
@@ -186,9 +191,27 @@ KV_ALWAYS_INLINE std::int32_t clipHoldFramesFor(double sampleRate) {
 
 }  // namespace
 
-KV_DSP_DISPATCH
+namespace {
+
+KV_TARGET_FMA float processSampleFMA(KVSoftwareVolumeSession* session, std::uint32_t channel,
+                                     bool eqEnabled, bool* clipped, float sample, float gain,
+                                     float preampGain) {
+    return processSample(session, channel, eqEnabled, clipped, sample, gain, preampGain);
+}
+
+KV_ALWAYS_INLINE bool hasFMA() {
+#if KV_DSP_FMA_DISPATCH
+    return __builtin_cpu_supports("fma");
+#else
+    return true;
+#endif
+}
+
+}  // namespace
+
 float KVProcessSample(KVSoftwareVolumeSession* session, std::uint32_t channel, bool eqEnabled,
                       bool* clipped, float sample, float gain, float preampGain) {
+    if (hasFMA()) return processSampleFMA(session, channel, eqEnabled, clipped, sample, gain, preampGain);
     return processSample(session, channel, eqEnabled, clipped, sample, gain, preampGain);
 }
 
@@ -196,16 +219,11 @@ void KVUpdateChannelLevel(std::uint32_t channel, float* levelL, float* levelR, f
     updateChannelLevel(channel, levelL, levelR, magnitude);
 }
 
-KV_DSP_DISPATCH
-std::int32_t KVSoftwareVolumeIOProc(platform::AudioObjectID /*device*/,
-                                    const platform::AudioTimeStamp* /*now*/,
-                                    const platform::AudioBufferList* inputData,
-                                    const platform::AudioTimeStamp* /*inputTime*/,
-                                    platform::AudioBufferList* outputData,
-                                    const platform::AudioTimeStamp* /*outputTime*/,
-                                    void* clientData) {
-    auto* session = static_cast<KVSoftwareVolumeSession*>(clientData);
-    if (session == nullptr || inputData == nullptr || outputData == nullptr) return 0;
+namespace {
+
+KV_ALWAYS_INLINE void processCycle(KVSoftwareVolumeSession* session,
+                                   const platform::AudioBufferList* inputData,
+                                   platform::AudioBufferList* outputData) {
 
     CycleState cycle{};
     cycle.gain = session->gain.load(relaxed);
@@ -279,6 +297,30 @@ std::int32_t KVSoftwareVolumeIOProc(platform::AudioObjectID /*device*/,
                 static_cast<std::int64_t>(hold) - static_cast<std::int64_t>(largestFrameCount);
             session->clipHoldFrames.store(left < 1 ? 0 : static_cast<std::int32_t>(left), relaxed);
         }
+    }
+}
+
+KV_TARGET_FMA void processCycleFMA(KVSoftwareVolumeSession* session,
+                                   const platform::AudioBufferList* inputData,
+                                   platform::AudioBufferList* outputData) {
+    processCycle(session, inputData, outputData);
+}
+
+}  // namespace
+
+std::int32_t KVSoftwareVolumeIOProc(platform::AudioObjectID /*device*/,
+                                    const platform::AudioTimeStamp* /*now*/,
+                                    const platform::AudioBufferList* inputData,
+                                    const platform::AudioTimeStamp* /*inputTime*/,
+                                    platform::AudioBufferList* outputData,
+                                    const platform::AudioTimeStamp* /*outputTime*/,
+                                    void* clientData) {
+    auto* session = static_cast<KVSoftwareVolumeSession*>(clientData);
+    if (session == nullptr || inputData == nullptr || outputData == nullptr) return 0;
+    if (hasFMA()) {
+        processCycleFMA(session, inputData, outputData);
+    } else {
+        processCycle(session, inputData, outputData);
     }
     return 0;
 }

@@ -127,6 +127,36 @@ void FakeAudioHardware::fail(const FakeAudioFailure& failure) {
     failures_.push_back(failure);
 }
 
+void FakeAudioHardware::fail(FakeAudioCall call, AudioStatus status, int times) {
+    FakeAudioFailure failure;
+    failure.call = call;
+    failure.status = status;
+    failure.times = times;
+    fail(failure);
+}
+
+void FakeAudioHardware::failOn(FakeAudioCall call, AudioObjectID object, AudioStatus status,
+                               int times) {
+    FakeAudioFailure failure;
+    failure.call = call;
+    failure.status = status;
+    failure.object = object;
+    failure.times = times;
+    fail(failure);
+}
+
+void FakeAudioHardware::failProperty(FakeAudioCall call, std::optional<AudioObjectID> object,
+                                     const AudioPropertyAddress& address, AudioStatus status,
+                                     int times) {
+    FakeAudioFailure failure;
+    failure.call = call;
+    failure.status = status;
+    failure.object = object;
+    failure.address = address;
+    failure.times = times;
+    fail(failure);
+}
+
 void FakeAudioHardware::clearFailures() {
     std::lock_guard lock(mutex_);
     failures_.clear();

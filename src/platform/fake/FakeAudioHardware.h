@@ -96,6 +96,12 @@ public:
 
     // --- Scripted answers, checked in the order added.
     void fail(const FakeAudioFailure& failure);
+    // Shorthands: every call of a kind; calls naming one object; property
+    // calls at one address (of one object, or of any with std::nullopt).
+    void fail(FakeAudioCall call, AudioStatus status, int times = -1);
+    void failOn(FakeAudioCall call, AudioObjectID object, AudioStatus status, int times = -1);
+    void failProperty(FakeAudioCall call, std::optional<AudioObjectID> object,
+                      const AudioPropertyAddress& address, AudioStatus status, int times = -1);
     void clearFailures();
 
     // --- Taps and aggregate devices.

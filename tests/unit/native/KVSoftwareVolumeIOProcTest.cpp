@@ -144,7 +144,7 @@ TEST_P(SignalPath, MatchesReferenceBitForBit) {
         TestBuffers output(sizes, bufferChannels);
         std::vector<ReferenceBuffer> referenceInput, referenceOutput;
         for (std::uint32_t i = 0; i < bufferCount; ++i) {
-            input.bytes(i) = makeSamples(c.format, samplesPerBuffer, cycle * 31 + i);
+            input.fill(i, makeSamples(c.format, samplesPerBuffer, cycle * 31 + i));
             referenceInput.push_back({bufferChannels, input.bytes(i)});
             referenceOutput.push_back({bufferChannels, output.bytes(i)});
         }
@@ -369,7 +369,7 @@ TEST(IOProc, ShortSamplesOfEachWidthProcessNothing) {
         auto session = makeSession({c.format, 1, false, 48000.0, 0.5f});
         TestBuffers input({c.bytes}, 1);
         TestBuffers output({c.bytes}, 1);
-        std::fill(input.bytes(0).begin(), input.bytes(0).end(), 0x7F);
+        input.fill(0, 0x7F);
         runCycle(session.get(), &input.list(), &output.list());
         EXPECT_EQ(output.bytes(0), input.bytes(0)) << formatName(c.format);
         EXPECT_EQ(readLevels(session.get()).levelL, 0.0f) << formatName(c.format);

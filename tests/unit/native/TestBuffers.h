@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -43,7 +44,13 @@ public:
     }
 
     const std::vector<unsigned char>& bytes(std::size_t buffer) const { return storage_[buffer]; }
-    std::vector<unsigned char>& bytes(std::size_t buffer) { return storage_[buffer]; }
+    // Overwrites a buffer's bytes in place (the list keeps pointing at them).
+    void fill(std::size_t buffer, const std::vector<unsigned char>& bytes) {
+        std::memcpy(storage_[buffer].data(), bytes.data(), std::min(bytes.size(), storage_[buffer].size()));
+    }
+    void fill(std::size_t buffer, unsigned char byte) {
+        std::fill(storage_[buffer].begin(), storage_[buffer].end(), byte);
+    }
     platform::AudioBuffer& buffer(std::size_t index) { return buffers_[index]; }
     platform::AudioBufferList& list() { return list_; }
 
