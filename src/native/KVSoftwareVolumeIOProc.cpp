@@ -1,6 +1,7 @@
 #include "native/KVSoftwareVolumeIOProc.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 
@@ -18,11 +19,27 @@
 
 #define KV_ALWAYS_INLINE inline __attribute__((always_inline))
 
+#if defined(__GNUC__) && !defined(__clang__)
+// GCC's block vectorizer packs the filter histories into vectors and back on
+// every sample, which costs more than it saves on this recursion.
+#pragma GCC optimize("no-tree-slp-vectorize")
+#endif
+
 namespace platform = kelvane::platform;
 
 namespace {
 
 constexpr auto relaxed = std::memory_order_relaxed;
+constexpr std::uint32_t kBands = KVSoftwareEQBandsPerBank;
+constexpr std::uint32_t kSharedSlot = KVSoftwareFilterChannelSlots - 1;
+
+KV_ALWAYS_INLINE bool hasFMA() {
+#if KV_DSP_FMA_DISPATCH
+    return __builtin_cpu_supports("fma");
+#else
+    return true;
+#endif
+}
 
 // Round to nearest, ties to even, without a library call. The IO thread runs
 // in the default rounding mode, in which these conversions round that way.
@@ -100,33 +117,47 @@ struct SampleCodec<KVSampleFormat::int32> {
     }
 };
 
-KV_ALWAYS_INLINE float runEqualizer(KVSoftwareVolumeSession* session, std::uint32_t channel,
-                                    float v) {
-    const std::uint32_t slot =
-        channel < KVSoftwareFilterChannelSlots - 1 ? channel : KVSoftwareFilterChannelSlots - 1;
+// The active design, read whole: the bank index first, then its values.
+KV_ALWAYS_INLINE void loadCoefficients(const KVSoftwareVolumeSession* session,
+                                       KVBiquadCoefficients (&out)[kBands]) {
     const KVSoftwareEQBank& bank =
         session->coefficients[session->activeBank.load(std::memory_order_acquire) & 1u];
-    KVBiquadHistory* history = session->filterState[slot];
-    float y = v;
-    for (std::uint32_t k = 0; k < KVSoftwareEQBandsPerBank; ++k) {
-        const KVSoftwareEQBank::Band& c = bank.bands[k];
-        KVBiquadHistory& h = history[k];
-        float t = c.b1.load(relaxed) * h.x1;
-        t = std::fma(c.b0.load(relaxed), v, t);
-        t = std::fma(c.b2.load(relaxed), h.x2, t);
-        t = std::fma(-c.a1.load(relaxed), h.y1, t);
-        y = std::fma(-c.a2.load(relaxed), h.y2, t);
-        h.x2 = h.x1;
-        h.x1 = v;
-        h.y2 = h.y1;
-        h.y1 = y;
+    for (std::uint32_t k = 0; k < kBands; ++k) {
+        const KVSoftwareEQBank::Band& band = bank.bands[k];
+        out[k] = {band.b0.load(relaxed), band.b1.load(relaxed), band.b2.load(relaxed),
+                  band.a1.load(relaxed), band.a2.load(relaxed)};
+    }
+}
+
+// The five bands in order on one channel slot's history.
+KV_ALWAYS_INLINE float equalize(const KVBiquadCoefficients (&c)[kBands],
+                                KVBiquadHistory (&h)[kBands], float v) {
+#pragma GCC unroll 5
+    for (std::uint32_t k = 0; k < kBands; ++k) {
+        float t = c[k].b1 * h[k].x1;
+        t = std::fma(c[k].b0, v, t);
+        t = std::fma(c[k].b2, h[k].x2, t);
+        t = std::fma(-c[k].a1, h[k].y1, t);
+        const float y = std::fma(-c[k].a2, h[k].y2, t);
+        h[k].x2 = h[k].x1;
+        h[k].x1 = v;
+        h[k].y2 = h[k].y1;
+        h[k].y1 = y;
         v = y;
     }
-    if (!std::isfinite(y)) {
+    if (!std::isfinite(v)) {
         // A NaN or infinity would stay in the recursion for good and silence
         // this slot for the rest of the session; start it afresh instead.
-        for (std::uint32_t k = 0; k < KVSoftwareEQBandsPerBank; ++k) history[k] = {};
+        for (std::uint32_t k = 0; k < kBands; ++k) h[k] = {};
     }
+    return v;
+}
+
+KV_ALWAYS_INLINE float limit(float y, bool& clipped) {
+    if (y > 1.0f || y < -1.0f) clipped = true;
+    if (!std::isfinite(y)) return 0.0f;
+    if (y > 1.0f) return 1.0f;
+    if (y < -1.0f) return -1.0f;
     return y;
 }
 
@@ -134,48 +165,228 @@ KV_ALWAYS_INLINE float processSample(KVSoftwareVolumeSession* session, std::uint
                                      bool eqEnabled, bool* clipped, float sample, float gain,
                                      float preampGain) {
     float y = sample * gain;
-    if (eqEnabled) y = runEqualizer(session, channel, (sample * gain) * preampGain);
-    if (y > 1.0f || y < -1.0f) *clipped = true;
-    if (!std::isfinite(y)) return 0.0f;
-    if (y > 1.0f) return 1.0f;
-    if (y < -1.0f) return -1.0f;
+    if (eqEnabled) {
+        KVBiquadCoefficients coefficients[kBands];
+        loadCoefficients(session, coefficients);
+        KVBiquadHistory(&history)[kBands] =
+            session->filterState[channel < kSharedSlot ? channel : kSharedSlot];
+        y = equalize(coefficients, history, (sample * gain) * preampGain);
+    }
+    bool clippedHere = false;
+    y = limit(y, clippedHere);
+    if (clippedHere) *clipped = true;
     return y;
 }
 
-KV_ALWAYS_INLINE void updateChannelLevel(std::uint32_t channel, float* levelL, float* levelR,
-                                         float magnitude) {
-    if (channel == 0) {
-        if (magnitude > *levelL) *levelL = magnitude;
-    } else if (channel == 1) {
-        if (magnitude > *levelR) *levelR = magnitude;
-    }
-}
-
-struct CycleState {
+// What one IO cycle holds constant, and what it gathers.
+struct Cycle {
     float gain;
     float preampGain;
-    bool eqEnabled;
+    KVBiquadCoefficients coefficients[kBands];
     bool clipped;
     float level0;
     float level1;
 };
 
-// count samples in place; channel is the buffer's own channel when
-// nonInterleaved, else the sample's position within its frame.
-template <KVSampleFormat Format>
-KV_ALWAYS_INLINE void processSamples(KVSoftwareVolumeSession* session, unsigned char* data,
-                                     std::uint32_t count, std::uint32_t channels,
-                                     bool nonInterleaved, std::uint32_t bufferIndex,
-                                     CycleState& cycle) {
+// The samples first, first + stride, ... below count, all of one channel
+// slot, in place. The slot's history lives in locals meanwhile.
+template <KVSampleFormat Format, bool EQ>
+KV_ALWAYS_INLINE float processRun(unsigned char* data, std::size_t first, std::size_t stride,
+                                  std::size_t count, KVBiquadHistory (&slot)[kBands],
+                                  Cycle& cycle) {
     using Codec = SampleCodec<Format>;
-    std::uint32_t channel = nonInterleaved ? bufferIndex : 0;
-    for (std::uint32_t j = 0; j < count; ++j) {
-        unsigned char* p = data + static_cast<std::size_t>(j) * Codec::size;
-        const float y = processSample(session, channel, cycle.eqEnabled, &cycle.clipped,
-                                      Codec::read(p), cycle.gain, cycle.preampGain);
+    KVBiquadHistory history[kBands];
+    if (EQ) std::memcpy(history, slot, sizeof history);
+    const float gain = cycle.gain;
+    const float preampGain = cycle.preampGain;
+    bool clipped = false;
+    float level = 0.0f;
+    for (std::size_t j = first; j < count; j += stride) {
+        unsigned char* p = data + j * Codec::size;
+        const float sample = Codec::read(p);
+        float y = sample * gain;
+        if (EQ) y = equalize(cycle.coefficients, history, (sample * gain) * preampGain);
+        y = limit(y, clipped);
         Codec::write(p, y);
-        updateChannelLevel(channel, &cycle.level0, &cycle.level1, std::fabs(y));
-        if (!nonInterleaved && ++channel == channels) channel = 0;
+        const float magnitude = std::fabs(y);
+        if (magnitude > level) level = magnitude;
+    }
+    if (EQ) std::memcpy(slot, history, sizeof history);
+    if (clipped) cycle.clipped = true;
+    return level;
+}
+
+KV_ALWAYS_INLINE void meter(std::uint32_t channel, float level, Cycle& cycle) {
+    KVUpdateChannelLevel(channel, &cycle.level0, &cycle.level1, level);
+}
+
+#if KV_DSP_FMA_DISPATCH
+// Up to four interleaved channels with their own slots side by side in the
+// lanes of one vector: the same operations in the same order as the scalar
+// path, lane by lane, so the results are identical. Unused lanes carry zeros.
+// Processes whole frames only and answers the first sample index it left.
+template <KVSampleFormat Format, bool EQ, std::uint32_t lanes>
+KV_TARGET_FMA std::size_t processLanes(unsigned char* data, std::size_t count,
+                                       std::uint32_t channels, std::uint32_t firstChannel,
+                                       KVBiquadHistory (*filterState)[kBands], Cycle& cycle,
+                                       float (&levels)[4]) {
+    using Codec = SampleCodec<Format>;
+    __m128 x1[kBands], x2[kBands], y1[kBands], y2[kBands];
+    __m128 b0[kBands], b1[kBands], b2[kBands], a1[kBands], a2[kBands];
+    if (EQ) {
+        for (std::uint32_t k = 0; k < kBands; ++k) {
+            float lane[4][4] = {};
+            for (std::uint32_t l = 0; l < lanes; ++l) {
+                const KVBiquadHistory& h = filterState[firstChannel + l][k];
+                lane[0][l] = h.x1;
+                lane[1][l] = h.x2;
+                lane[2][l] = h.y1;
+                lane[3][l] = h.y2;
+            }
+            x1[k] = _mm_loadu_ps(lane[0]);
+            x2[k] = _mm_loadu_ps(lane[1]);
+            y1[k] = _mm_loadu_ps(lane[2]);
+            y2[k] = _mm_loadu_ps(lane[3]);
+            b0[k] = _mm_set1_ps(cycle.coefficients[k].b0);
+            b1[k] = _mm_set1_ps(cycle.coefficients[k].b1);
+            b2[k] = _mm_set1_ps(cycle.coefficients[k].b2);
+            a1[k] = _mm_set1_ps(cycle.coefficients[k].a1);
+            a2[k] = _mm_set1_ps(cycle.coefficients[k].a2);
+        }
+    }
+    const __m128 gain = _mm_set1_ps(cycle.gain);
+    const __m128 preampGain = _mm_set1_ps(cycle.preampGain);
+    const __m128 one = _mm_set1_ps(1.0f);
+    const __m128 minusOne = _mm_set1_ps(-1.0f);
+    const __m128 largest = _mm_set1_ps(std::numeric_limits<float>::max());
+    const __m128 signBit = _mm_set1_ps(-0.0f);
+    __m128 level = _mm_setzero_ps();
+    __m128 clipped = _mm_setzero_ps();
+
+    std::size_t frame = 0;
+    for (; frame + firstChannel + lanes <= count; frame += channels) {
+        unsigned char* p = data + (frame + firstChannel) * Codec::size;
+        const __m128 sample = _mm_setr_ps(Codec::read(p), Codec::read(p + Codec::size),
+                                          lanes > 2 ? Codec::read(p + 2 * Codec::size) : 0.0f,
+                                          lanes > 3 ? Codec::read(p + 3 * Codec::size) : 0.0f);
+        __m128 y = _mm_mul_ps(sample, gain);
+        if (EQ) {
+            __m128 v = _mm_mul_ps(_mm_mul_ps(sample, gain), preampGain);
+#pragma GCC unroll 5
+            for (std::uint32_t k = 0; k < kBands; ++k) {
+                __m128 t = _mm_mul_ps(b1[k], x1[k]);
+                t = _mm_fmadd_ps(b0[k], v, t);
+                t = _mm_fmadd_ps(b2[k], x2[k], t);
+                t = _mm_fnmadd_ps(a1[k], y1[k], t);
+                const __m128 out = _mm_fnmadd_ps(a2[k], y2[k], t);
+                x2[k] = x1[k];
+                x1[k] = v;
+                y2[k] = y1[k];
+                y1[k] = out;
+                v = out;
+            }
+            const __m128 finite = _mm_cmple_ps(_mm_andnot_ps(signBit, v), largest);
+            if (_mm_movemask_ps(finite) != 0xF) {
+                // As in the scalar path: a lane gone non-finite starts afresh.
+                for (std::uint32_t k = 0; k < kBands; ++k) {
+                    x1[k] = _mm_and_ps(x1[k], finite);
+                    x2[k] = _mm_and_ps(x2[k], finite);
+                    y1[k] = _mm_and_ps(y1[k], finite);
+                    y2[k] = _mm_and_ps(y2[k], finite);
+                }
+            }
+            y = v;
+        }
+        clipped = _mm_or_ps(clipped, _mm_or_ps(_mm_cmpgt_ps(y, one), _mm_cmplt_ps(y, minusOne)));
+        const __m128 finite = _mm_cmple_ps(_mm_andnot_ps(signBit, y), largest);
+        y = _mm_min_ps(_mm_max_ps(_mm_and_ps(y, finite), minusOne), one);
+        level = _mm_max_ps(level, _mm_andnot_ps(signBit, y));
+        Codec::write(p, _mm_cvtss_f32(y));
+        Codec::write(p + Codec::size, _mm_cvtss_f32(_mm_shuffle_ps(y, y, 1)));
+        if (lanes > 2) Codec::write(p + 2 * Codec::size, _mm_cvtss_f32(_mm_shuffle_ps(y, y, 2)));
+        if (lanes > 3) Codec::write(p + 3 * Codec::size, _mm_cvtss_f32(_mm_shuffle_ps(y, y, 3)));
+    }
+
+    if (EQ) {
+        for (std::uint32_t k = 0; k < kBands; ++k) {
+            float lane[4][4];
+            _mm_storeu_ps(lane[0], x1[k]);
+            _mm_storeu_ps(lane[1], x2[k]);
+            _mm_storeu_ps(lane[2], y1[k]);
+            _mm_storeu_ps(lane[3], y2[k]);
+            for (std::uint32_t l = 0; l < lanes; ++l) {
+                filterState[firstChannel + l][k] = {lane[0][l], lane[1][l], lane[2][l], lane[3][l]};
+            }
+        }
+    }
+    if (_mm_movemask_ps(clipped) != 0) cycle.clipped = true;
+    _mm_storeu_ps(levels, level);
+    return frame;
+}
+#endif
+
+// One buffer's count samples, in place. Each channel slot runs on its own:
+// channels 0 to 6 each stride through the buffer, and channels 7 and up,
+// which share slot 7, go through it together in sample order, so every
+// history sees its samples in the order they were played.
+template <KVSampleFormat Format, bool EQ, bool Vector>
+KV_ALWAYS_INLINE void processBuffer(KVSoftwareVolumeSession* session, unsigned char* data,
+                                    std::size_t count, std::uint32_t channels,
+                                    bool nonInterleaved, std::uint32_t bufferIndex, Cycle& cycle) {
+    if (nonInterleaved) {
+        const std::uint32_t slot = bufferIndex < kSharedSlot ? bufferIndex : kSharedSlot;
+        const float level =
+            processRun<Format, EQ>(data, 0, 1, count, session->filterState[slot], cycle);
+        meter(bufferIndex, level, cycle);
+        return;
+    }
+    const std::uint32_t ownSlots = channels < kSharedSlot ? channels : kSharedSlot;
+    std::uint32_t channel = 0;
+#if KV_DSP_FMA_DISPATCH
+    if constexpr (Vector) {
+        // Groups of up to four channels; what is left of a partial last
+        // frame goes on through the scalar path from where the lanes stopped.
+        while (ownSlots - channel >= 2) {
+            const std::uint32_t lanes = ownSlots - channel < 4 ? ownSlots - channel : 4;
+            float levels[4];
+            KVBiquadHistory(*slots)[kBands] = session->filterState;
+            const std::size_t next =
+                lanes == 4   ? processLanes<Format, EQ, 4>(data, count, channels, channel, slots, cycle, levels)
+                : lanes == 3 ? processLanes<Format, EQ, 3>(data, count, channels, channel, slots, cycle, levels)
+                             : processLanes<Format, EQ, 2>(data, count, channels, channel, slots, cycle, levels);
+            for (std::uint32_t l = 0; l < lanes; ++l) {
+                const float rest = processRun<Format, EQ>(data, next + channel + l, channels, count,
+                                                          session->filterState[channel + l], cycle);
+                meter(channel + l, levels[l] > rest ? levels[l] : rest, cycle);
+            }
+            channel += lanes;
+        }
+    }
+#endif
+    for (; channel < ownSlots; ++channel) {
+        const float level = processRun<Format, EQ>(data, channel, channels, count,
+                                                   session->filterState[channel], cycle);
+        meter(channel, level, cycle);
+    }
+    if (channels <= kSharedSlot) return;
+    for (std::size_t frame = 0; frame + kSharedSlot < count; frame += channels) {
+        const std::size_t end = frame + channels < count ? frame + channels : count;
+        processRun<Format, EQ>(data, frame + kSharedSlot, 1, end,
+                               session->filterState[kSharedSlot], cycle);
+    }
+}
+
+template <KVSampleFormat Format, bool Vector>
+KV_ALWAYS_INLINE void processBufferOfFormat(KVSoftwareVolumeSession* session, bool eqEnabled,
+                                            unsigned char* data, std::size_t count,
+                                            std::uint32_t channels, bool nonInterleaved,
+                                            std::uint32_t bufferIndex, Cycle& cycle) {
+    if (eqEnabled) {
+        processBuffer<Format, true, Vector>(session, data, count, channels, nonInterleaved,
+                                            bufferIndex, cycle);
+    } else {
+        processBuffer<Format, false, Vector>(session, data, count, channels, nonInterleaved,
+                                             bufferIndex, cycle);
     }
 }
 
@@ -189,46 +400,18 @@ KV_ALWAYS_INLINE std::int32_t clipHoldFramesFor(double sampleRate) {
     return frames > 0.0 ? static_cast<std::int32_t>(frames) : 0;
 }
 
-}  // namespace
-
-namespace {
-
-KV_TARGET_FMA float processSampleFMA(KVSoftwareVolumeSession* session, std::uint32_t channel,
-                                     bool eqEnabled, bool* clipped, float sample, float gain,
-                                     float preampGain) {
-    return processSample(session, channel, eqEnabled, clipped, sample, gain, preampGain);
-}
-
-KV_ALWAYS_INLINE bool hasFMA() {
-#if KV_DSP_FMA_DISPATCH
-    return __builtin_cpu_supports("fma");
-#else
-    return true;
-#endif
-}
-
-}  // namespace
-
-float KVProcessSample(KVSoftwareVolumeSession* session, std::uint32_t channel, bool eqEnabled,
-                      bool* clipped, float sample, float gain, float preampGain) {
-    if (hasFMA()) return processSampleFMA(session, channel, eqEnabled, clipped, sample, gain, preampGain);
-    return processSample(session, channel, eqEnabled, clipped, sample, gain, preampGain);
-}
-
-void KVUpdateChannelLevel(std::uint32_t channel, float* levelL, float* levelR, float magnitude) {
-    updateChannelLevel(channel, levelL, levelR, magnitude);
-}
-
-namespace {
-
+// Vector: the lanes of processLanes may be used (FMA instructions present).
+template <bool Vector>
 KV_ALWAYS_INLINE void processCycle(KVSoftwareVolumeSession* session,
                                    const platform::AudioBufferList* inputData,
                                    platform::AudioBufferList* outputData) {
-
-    CycleState cycle{};
+    Cycle cycle{};
     cycle.gain = session->gain.load(relaxed);
-    cycle.eqEnabled = session->eqEnabled.load(relaxed);
+    const bool eqEnabled = session->eqEnabled.load(relaxed);
     cycle.preampGain = session->preampGain.load(relaxed);
+    // One design for the whole cycle: a change made meanwhile applies from
+    // the next cycle on, like the gain.
+    if (eqEnabled) loadCoefficients(session, cycle.coefficients);
 
     const KVSampleFormat format = session->sampleFormat;
     const std::uint32_t bytesPerSample = KVSampleFormatBytesPerSample(format);
@@ -259,24 +442,24 @@ KV_ALWAYS_INLINE void processCycle(KVSoftwareVolumeSession* session,
         const std::uint32_t frames = (output.mDataByteSize / bytesPerSample) / channels;
         if (frames > largestFrameCount) largestFrameCount = frames;
 
-        const std::uint32_t count = bytes / bytesPerSample;
+        const std::size_t count = bytes / bytesPerSample;
         auto* data = static_cast<unsigned char*>(output.mData);
         switch (format) {
             case KVSampleFormat::float32:
-                processSamples<KVSampleFormat::float32>(session, data, count, channels,
-                                                        nonInterleaved, i, cycle);
+                processBufferOfFormat<KVSampleFormat::float32, Vector>(session, eqEnabled, data, count,
+                                                               channels, nonInterleaved, i, cycle);
                 break;
             case KVSampleFormat::float64:
-                processSamples<KVSampleFormat::float64>(session, data, count, channels,
-                                                        nonInterleaved, i, cycle);
+                processBufferOfFormat<KVSampleFormat::float64, Vector>(session, eqEnabled, data, count,
+                                                               channels, nonInterleaved, i, cycle);
                 break;
             case KVSampleFormat::int16:
-                processSamples<KVSampleFormat::int16>(session, data, count, channels,
-                                                      nonInterleaved, i, cycle);
+                processBufferOfFormat<KVSampleFormat::int16, Vector>(session, eqEnabled, data, count,
+                                                             channels, nonInterleaved, i, cycle);
                 break;
             case KVSampleFormat::int32:
-                processSamples<KVSampleFormat::int32>(session, data, count, channels,
-                                                      nonInterleaved, i, cycle);
+                processBufferOfFormat<KVSampleFormat::int32, Vector>(session, eqEnabled, data, count,
+                                                             channels, nonInterleaved, i, cycle);
                 break;
         }
     }
@@ -303,10 +486,32 @@ KV_ALWAYS_INLINE void processCycle(KVSoftwareVolumeSession* session,
 KV_TARGET_FMA void processCycleFMA(KVSoftwareVolumeSession* session,
                                    const platform::AudioBufferList* inputData,
                                    platform::AudioBufferList* outputData) {
-    processCycle(session, inputData, outputData);
+    processCycle<true>(session, inputData, outputData);
+}
+
+KV_TARGET_FMA float processSampleFMA(KVSoftwareVolumeSession* session, std::uint32_t channel,
+                                     bool eqEnabled, bool* clipped, float sample, float gain,
+                                     float preampGain) {
+    return processSample(session, channel, eqEnabled, clipped, sample, gain, preampGain);
 }
 
 }  // namespace
+
+float KVProcessSample(KVSoftwareVolumeSession* session, std::uint32_t channel, bool eqEnabled,
+                      bool* clipped, float sample, float gain, float preampGain) {
+    if (hasFMA()) {
+        return processSampleFMA(session, channel, eqEnabled, clipped, sample, gain, preampGain);
+    }
+    return processSample(session, channel, eqEnabled, clipped, sample, gain, preampGain);
+}
+
+void KVUpdateChannelLevel(std::uint32_t channel, float* levelL, float* levelR, float magnitude) {
+    if (channel == 0) {
+        if (magnitude > *levelL) *levelL = magnitude;
+    } else if (channel == 1) {
+        if (magnitude > *levelR) *levelR = magnitude;
+    }
+}
 
 std::int32_t KVSoftwareVolumeIOProc(platform::AudioObjectID /*device*/,
                                     const platform::AudioTimeStamp* /*now*/,
@@ -320,7 +525,7 @@ std::int32_t KVSoftwareVolumeIOProc(platform::AudioObjectID /*device*/,
     if (hasFMA()) {
         processCycleFMA(session, inputData, outputData);
     } else {
-        processCycle(session, inputData, outputData);
+        processCycle<false>(session, inputData, outputData);
     }
     return 0;
 }

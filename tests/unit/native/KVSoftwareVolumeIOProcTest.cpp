@@ -101,15 +101,17 @@ struct PathCase {
     std::uint32_t channels;
     bool nonInterleaved;
     bool eq;
-    // 0: the output buffers say their channel count; otherwise they leave it 0.
+    // The output buffers leave their channel count 0 for the stream's.
     bool channelsFromStream;
+    // Interleaved buffers end with part of a frame.
+    bool partialFrame = false;
 };
 
 std::string pathCaseName(const testing::TestParamInfo<PathCase>& info) {
     const PathCase& c = info.param;
     return std::string(formatName(c.format)) + "_" + std::to_string(c.channels) + "ch_" +
            (c.nonInterleaved ? "planar" : "interleaved") + (c.eq ? "_eq" : "_flat") +
-           (c.channelsFromStream ? "_streamChannels" : "");
+           (c.channelsFromStream ? "_streamChannels" : "") + (c.partialFrame ? "_partialFrame" : "");
 }
 
 class SignalPath : public testing::TestWithParam<PathCase> {};
@@ -136,7 +138,8 @@ TEST_P(SignalPath, MatchesReferenceBitForBit) {
 
     const std::uint32_t frames = 64;
     const std::uint32_t bufferCount = c.nonInterleaved ? c.channels : 1;
-    const std::uint32_t samplesPerBuffer = c.nonInterleaved ? frames : frames * c.channels;
+    const std::uint32_t samplesPerBuffer =
+        c.nonInterleaved ? frames : frames * c.channels + (c.partialFrame ? c.channels / 2 + 1 : 0);
     const std::uint32_t bufferChannels = c.channelsFromStream ? 0 : (c.nonInterleaved ? 1 : c.channels);
     for (std::uint32_t cycle = 0; cycle < 4; ++cycle) {
         std::vector<std::uint32_t> sizes(bufferCount, samplesPerBuffer * reference.bytesPerSample());
@@ -174,6 +177,7 @@ std::vector<PathCase> pathCases() {
         }
         cases.push_back({format, 2, false, true, true});
         cases.push_back({format, 3, true, true, true});
+        for (std::uint32_t channels : {2u, 6u, 9u}) cases.push_back({format, channels, false, true, false, true});
     }
     return cases;
 }
@@ -414,6 +418,26 @@ TEST(IOProc, SameMemoryAsInputAndOutputIsProcessedInPlace) {
     auto buffers = TestBuffers::of<float>({{0.5f, -0.5f}}, 2);
     runCycle(session.get(), &buffers.list(), &buffers.list());
     EXPECT_EQ(buffers.samples<float>(0), (std::vector<float>{0.25f, -0.25f}));
+}
+
+TEST(IOProc, ChannelGoneNonFiniteRecoversWithoutTouchingTheOthers) {
+    const KVSoftwareEQProfile profile = boostedProfile();
+    auto run = [&profile](float firstLeft) {
+        auto session = makeSession({KVSampleFormat::float32, 3, false, 48000.0, 0.9f});
+        KVSoftwareVolumeSessionSetEQProfile(session.get(), &profile);
+        std::vector<float> samples(3 * 32);
+        for (std::size_t j = 0; j < samples.size(); ++j) samples[j] = 0.4f * std::sin(0.3f * static_cast<float>(j));
+        samples[0] = firstLeft;
+        auto input = TestBuffers::of<float>({samples}, 3);
+        TestBuffers output({static_cast<std::uint32_t>(samples.size() * 4)}, 3);
+        runCycle(session.get(), &input.list(), &output.list());
+        return std::make_pair(output.samples<float>(0), readLevels(session.get()));
+    };
+    // A NaN, or a silent first sample on fresh histories: the same from then on.
+    const auto afterNaN = run(std::numeric_limits<float>::quiet_NaN());
+    const auto afterSilence = run(0.0f);
+    EXPECT_EQ(afterNaN.first, afterSilence.first);
+    EXPECT_EQ(afterNaN.second, afterSilence.second);
 }
 
 // --- Meters
