@@ -62,8 +62,7 @@ KelvaneState KelvaneController::refresh() {
     const PermissionState permissions = permissions_->currentPermissionState();
 
     if (!isEnabled_) {
-        // Without a device the last shown profile stays, so the equalizer
-        // screen does not jump to flat while the system is off.
+        // Without a device the last shown profile stays (the enabled path shows the default instead).
         EQProfile currentProfile = device ? profile(*device) : state_.audioProcessing.profile;
         const AudioProcessingDiagnostic diagnostic =
             audioProcessingDiagnostic(device, ControlMode::disabled(), permissions);

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,20 @@ TEST(ControllerRefresh, PortCallsInOrder) {
         EXPECT_EQ(state, controller.state());
         EXPECT_EQ(state.isEnabled, testCase.enabled);
         EXPECT_EQ(state.mode.kind() == ControlMode::Kind::disabled, !testCase.enabled);
+    }
+}
+
+TEST(ControllerConstruction, RejectsAMissingPort) {
+    for (int missing = 0; missing < 7; ++missing) {
+        SCOPED_TRACE(missing);
+        const RecordingPorts ports;
+        const auto pick = [missing](int index, auto port) { return index == missing ? nullptr : port; };
+        EXPECT_THROW(KelvaneController(pick(0, ports.audioDevices), pick(1, ports.displays),
+                                       pick(2, ports.permissions), pick(3, ports.systemVolume),
+                                       pick(4, ports.ddcVolume), pick(5, ports.softwareVolume),
+                                       pick(6, ports.eqProfileStore), ModeSelector{}, VolumeReducer(0.0625),
+                                       VolumeSnapshot::defaultAudible()),
+                     std::invalid_argument);
     }
 }
 
