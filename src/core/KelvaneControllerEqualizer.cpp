@@ -13,7 +13,7 @@ namespace kelvane {
 
 namespace {
 
-// The preamp the first boost of a band lowers a 0 dB preamp to, so the boost cannot clip.
+// The preamp the first boost of a band lowers a 0 dB preamp to, to leave the boost some headroom.
 constexpr double boostHintPreampDB = -2.0;
 
 } // namespace
