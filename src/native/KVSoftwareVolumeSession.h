@@ -58,8 +58,10 @@ struct KVSoftwareVolumeSession {
     std::atomic<std::int32_t> clipHoldFrames;
 
     // Two coefficient banks. The control side designs into the bank that
-    // activeBank does not name, then publishes it by storing activeBank; the
-    // IO thread reads activeBank and then that bank's values.
+    // activeBank does not name, then publishes it by storing activeBank
+    // (release); each IO cycle loads activeBank (acquire) and copies that
+    // bank, so a cycle runs one whole design. Only two updates landing within
+    // one such copy could mix designs, and then only for that cycle.
     KVSoftwareEQBank coefficients[2];
     std::atomic<std::uint32_t> activeBank;
 

@@ -175,6 +175,24 @@ TEST(SetEQProfile, PreampIsClampedToPlusSixDecibels) {
     }
 }
 
+TEST(SetEQProfile, EachProfileReplacesTheOneBefore) {
+    auto session = makeSession();
+    for (float gainDB : {6.0f, -3.0f, 9.0f, 0.0f, 2.0f}) {
+        const KVSoftwareEQProfile profile = profileWithBand(1000.0f, gainDB);
+        KVSoftwareVolumeSessionSetEQProfile(session.get(), &profile);
+        const KVBiquadCoefficients expected =
+            gainDB == 0.0f ? KVBiquadIdentity : asCoefficients(referencePeakingBand(48000.0f, 1000.0f, gainDB));
+        EXPECT_EQ(KVSoftwareVolumeSessionActiveCoefficients(session.get(), 2), expected) << gainDB;
+        // And the callback runs that design: one sample through fresh histories.
+        auto input = TestBuffers::of<float>({{0.5f}}, 1);
+        auto output = TestBuffers::of<float>({{0.0f}}, 1);
+        session->channelCount = 1;
+        KVSoftwareVolumeIOProc(0, nullptr, &input.list(), nullptr, &output.list(), nullptr, session.get());
+        EXPECT_EQ(output.samples<float>(0)[0], std::fma(expected.b0, 0.5f, expected.b1 * 0.0f)) << gainDB;
+        for (auto& band : session->filterState[0]) band = {};
+    }
+}
+
 TEST(SetEQProfile, LeavesFilterHistoriesAlone) {
     auto session = makeSession();
     session->filterState[3][1] = {0.1f, 0.2f, 0.3f, 0.4f};
