@@ -1,0 +1,42 @@
+#pragma once
+
+#include "core/EQProfile.h"
+#include "core/SoundLevelSnapshot.h"
+#include "core/VolumeSnapshot.h"
+#include "native/KVSoftwareEQProfile.h"
+
+#include <string>
+
+struct KVSoftwareVolumeSession;
+
+namespace kelvane {
+
+// Owns one running native software volume session of one output device, from
+// construction until `stop` or destruction. Main thread only.
+class CoreAudioSoftwareVolumeSession {
+public:
+    // Starts a session on the device with that UID at the volume's gain;
+    // throws KelvaneError::commandFailed with the native message.
+    CoreAudioSoftwareVolumeSession(const std::string& deviceUID, const VolumeSnapshot& initialVolume);
+    ~CoreAudioSoftwareVolumeSession();
+    CoreAudioSoftwareVolumeSession(const CoreAudioSoftwareVolumeSession&) = delete;
+    CoreAudioSoftwareVolumeSession& operator=(const CoreAudioSoftwareVolumeSession&) = delete;
+
+    // Each does nothing once stopped (reads give zero).
+    void setVolume(const VolumeSnapshot& volume);
+    void setEQProfile(const EQProfile& profile);
+    [[nodiscard]] SoundLevelSnapshot readLevels() const;
+    // Ends the session; later calls do nothing.
+    void stop();
+
+    // 0 when muted, else the clamped level: linear, so 0.5 halves the amplitude.
+    [[nodiscard]] static float gain(const VolumeSnapshot& volume);
+    // At most the first five bands; positions the profile lacks hold the
+    // default bands. No clamping: the native side clamps.
+    [[nodiscard]] static KVSoftwareEQProfile nativeProfile(const EQProfile& profile);
+
+private:
+    KVSoftwareVolumeSession* session = nullptr;
+};
+
+} // namespace kelvane

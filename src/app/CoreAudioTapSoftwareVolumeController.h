@@ -1,0 +1,44 @@
+#pragma once
+
+#include "app/CoreAudioSoftwareVolumeSession.h"
+#include "core/SoftwareVolumeControlling.h"
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace kelvane {
+
+// Software volume for HDMI and DisplayPort outputs through native tap
+// sessions: at most one running session per device, keyed by the device's id
+// and created with its UID. Every operation but `stopAll` first stops the
+// sessions of all other devices, so only the device the core asks about keeps
+// one. The last volume set per device is remembered for the controller's
+// life, so a new session starts where the last one was left. Main thread only.
+class CoreAudioTapSoftwareVolumeController final : public SoftwareVolumeControlling {
+public:
+    CoreAudioTapSoftwareVolumeController() = default;
+    ~CoreAudioTapSoftwareVolumeController() override;
+    CoreAudioTapSoftwareVolumeController(const CoreAudioTapSoftwareVolumeController&) = delete;
+    CoreAudioTapSoftwareVolumeController& operator=(const CoreAudioTapSoftwareVolumeController&) = delete;
+
+    [[nodiscard]] bool isAvailable(const AudioOutputDevice& device) override;
+    // Never starts a session.
+    [[nodiscard]] VolumeSnapshot readVolume(const AudioOutputDevice& device) override;
+    void setVolume(const VolumeSnapshot& volume, const AudioOutputDevice& device) override;
+    void setEQProfile(const EQProfile& profile, const AudioOutputDevice& device) override;
+    // Never starts a session; zero without one.
+    [[nodiscard]] SoundLevelSnapshot readLevels(const AudioOutputDevice& device) override;
+    // The remembered volumes stay.
+    void stopAll() override;
+
+private:
+    std::map<std::string, VolumeSnapshot> volumes;
+    std::map<std::string, std::unique_ptr<CoreAudioSoftwareVolumeSession>> sessions;
+
+    CoreAudioSoftwareVolumeSession& softwareSession(const AudioOutputDevice& device);
+    void stopSessions(const std::string& except);
+    [[nodiscard]] VolumeSnapshot rememberedVolume(const std::string& deviceID) const;
+};
+
+} // namespace kelvane
