@@ -1,0 +1,290 @@
+#include "app/CoreAudioTapSoftwareVolumeController.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/KelvaneError.h"
+#include "fixtures/ScopedAudioHardware.h"
+#include "platform/AudioTransportType.h"
+#include "platform/fake/FakeAudioHardware.h"
+#include "unit/session/StereoBuffers.h"
+
+namespace kelvane::testing {
+namespace {
+
+using platform::FakeAudioCall;
+using platform::FakeAudioFailure;
+using platform::FakeAudioHardware;
+
+AudioOutputDevice device(std::string id, AudioTransport transport, std::optional<std::string> uid) {
+    AudioOutputDevice out;
+    out.id = std::move(id);
+    out.name = "Output " + out.id;
+    out.transport = transport;
+    out.coreAudioUID = std::move(uid);
+    return out;
+}
+
+const AudioOutputDevice hdmi = device("73", AudioTransport::hdmi, "hdmi-uid");
+const AudioOutputDevice displayPort = device("74", AudioTransport::displayPort, "dp-uid");
+const AudioOutputDevice speakers = device("75", AudioTransport::builtIn, "speakers-uid");
+
+void expectUnsupported(const std::function<void()>& operation) {
+    try {
+        operation();
+        ADD_FAILURE() << "no error";
+    } catch (const KelvaneError& error) {
+        EXPECT_EQ(error, KelvaneError::unsupportedDevice());
+    }
+}
+
+class SoftwareVolumeControllerTest : public ::testing::Test {
+protected:
+    SoftwareVolumeControllerTest() : installed(fake) {
+        fake.addDevice(73, hdmi.name, *hdmi.coreAudioUID, platform::kAudioTransportHDMI);
+        fake.addDevice(74, displayPort.name, *displayPort.coreAudioUID, platform::kAudioTransportDisplayPort);
+        fake.addDevice(75, speakers.name, *speakers.coreAudioUID, platform::kAudioTransportBuiltIn);
+    }
+
+    // The device UIDs of the running sessions' taps.
+    std::vector<std::string> tappedDevices() const {
+        std::vector<std::string> out;
+        for (const auto& [id, tap] : fake.taps()) out.push_back(tap.deviceUID);
+        return out;
+    }
+
+    // The gain the one running session applies, measured on a cycle of audio
+    // at 0.5 (the equalizer off).
+    float measuredGain() {
+        const auto aggregates = fake.aggregateDevices();
+        EXPECT_EQ(aggregates.size(), 1u);
+        if (aggregates.size() != 1) return -1.0f;
+        StereoBuffers input = StereoBuffers::constant(64, 0.5f, 0.5f);
+        StereoBuffers output = StereoBuffers::constant(64, -1.0f, -1.0f);
+        EXPECT_EQ(fake.runIOCycles(aggregates.begin()->first, input.list(), output.list()), 1u);
+        return output.samples().back() / 0.5f;
+    }
+
+    FakeAudioHardware fake;
+    test::ScopedAudioHardware installed;
+    CoreAudioTapSoftwareVolumeController controller;
+};
+
+TEST_F(SoftwareVolumeControllerTest, AvailableForMonitorsWithAUID) {
+    struct Case {
+        AudioOutputDevice device;
+        bool available;
+    };
+    const std::vector<Case> cases{
+        {hdmi, true},
+        {displayPort, true},
+        {speakers, false},
+        {device("76", AudioTransport::usb, "usb-uid"), false},
+        {device("77", AudioTransport::hdmi, std::nullopt), false},
+        {device("78", AudioTransport::hdmi, ""), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.device.id);
+        EXPECT_EQ(controller.isAvailable(c.device), c.available);
+    }
+}
+
+TEST_F(SoftwareVolumeControllerTest, UnavailableDevicesAreRefusedWithoutATap) {
+    for (const AudioOutputDevice& unavailable : {speakers, device("78", AudioTransport::hdmi, "")}) {
+        SCOPED_TRACE(unavailable.id);
+        expectUnsupported([&] { (void)controller.readVolume(unavailable); });
+        expectUnsupported([&] { controller.setVolume(VolumeSnapshot(0.5, false), unavailable); });
+        expectUnsupported([&] { controller.setEQProfile(EQProfile::defaultProfile(), unavailable); });
+        expectUnsupported([&] { (void)controller.readLevels(unavailable); });
+    }
+    EXPECT_EQ(fake.callCount(FakeAudioCall::createProcessTap), 0u);
+}
+
+TEST_F(SoftwareVolumeControllerTest, ReadsNeverStartASession) {
+    EXPECT_EQ(controller.readVolume(hdmi), VolumeSnapshot::fullScale());
+    EXPECT_EQ(controller.readLevels(hdmi), SoundLevelSnapshot::zero());
+    EXPECT_EQ(fake.callCount(FakeAudioCall::createProcessTap), 0u);
+}
+
+TEST_F(SoftwareVolumeControllerTest, SetVolumeStartsOneSessionAndAppliesTheGain) {
+    controller.setVolume(VolumeSnapshot(0.5, false), hdmi);
+    EXPECT_EQ(tappedDevices(), std::vector<std::string>{"hdmi-uid"});
+    EXPECT_FLOAT_EQ(measuredGain(), 0.5f);
+
+    controller.setVolume(VolumeSnapshot(0.25, false), hdmi);
+    EXPECT_EQ(fake.callCount(FakeAudioCall::createProcessTap), 1u);
+    EXPECT_FLOAT_EQ(measuredGain(), 0.25f);
+    EXPECT_EQ(controller.readVolume(hdmi), VolumeSnapshot(0.25, false));
+}
+
+TEST_F(SoftwareVolumeControllerTest, MutedVolumeSilencesButKeepsItsLevel) {
+    controller.setVolume(VolumeSnapshot(0.8, true), hdmi);
+    EXPECT_FLOAT_EQ(measuredGain(), 0.0f);
+    EXPECT_EQ(controller.readVolume(hdmi), VolumeSnapshot(0.8, true));
+
+    controller.setVolume(VolumeSnapshot(0.8, false), hdmi);
+    EXPECT_FLOAT_EQ(measuredGain(), 0.8f);
+}
+
+TEST_F(SoftwareVolumeControllerTest, AskingAboutAnotherDeviceStopsTheRunningSession) {
+    struct Case {
+        const char* name;
+        std::function<void(CoreAudioTapSoftwareVolumeController&)> operation;
+        std::vector<std::string> tapped;  // afterwards
+    };
+    const std::vector<Case> cases{
+        {"availability of the speakers", [](auto& c) { (void)c.isAvailable(speakers); }, {}},
+        {"volume read of another monitor", [](auto& c) { (void)c.readVolume(displayPort); }, {}},
+        {"meter read of the speakers", [](auto& c) {
+             try {
+                 (void)c.readLevels(speakers);
+             } catch (const KelvaneError&) {
+             }
+         }, {}},
+        {"volume of another monitor", [](auto& c) { c.setVolume(VolumeSnapshot(0.3, false), displayPort); },
+         {"dp-uid"}},
+        {"the same monitor", [](auto& c) { (void)c.isAvailable(hdmi); }, {"hdmi-uid"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeAudioHardware local;
+        test::ScopedAudioHardware use(local);
+        CoreAudioTapSoftwareVolumeController subject;
+        subject.setVolume(VolumeSnapshot(0.6, false), hdmi);
+        ASSERT_EQ(local.taps().size(), 1u);
+        c.operation(subject);
+        std::vector<std::string> tapped;
+        for (const auto& [id, tap] : local.taps()) tapped.push_back(tap.deviceUID);
+        EXPECT_EQ(tapped, c.tapped);
+        EXPECT_EQ(local.aggregateDevices().size(), c.tapped.size());
+        // The stopped device's volume is still remembered.
+        EXPECT_EQ(subject.readVolume(hdmi), VolumeSnapshot(0.6, false));
+    }
+}
+
+TEST_F(SoftwareVolumeControllerTest, NewSessionStartsAtTheRememberedVolume) {
+    controller.setVolume(VolumeSnapshot(0.3, false), hdmi);
+    controller.stopAll();
+    EXPECT_TRUE(fake.taps().empty());
+    EXPECT_TRUE(fake.aggregateDevices().empty());
+    EXPECT_EQ(controller.readVolume(hdmi), VolumeSnapshot(0.3, false));
+
+    // An equalizer change starts a session without setting a volume.
+    controller.setEQProfile(EQProfile::defaultProfile(), hdmi);
+    EXPECT_EQ(fake.callCount(FakeAudioCall::createProcessTap), 2u);
+    EXPECT_FLOAT_EQ(measuredGain(), 0.3f);
+
+    controller.stopAll();
+    controller.setEQProfile(EQProfile::defaultProfile(), displayPort);
+    EXPECT_FLOAT_EQ(measuredGain(), 1.0f);  // never set: full scale
+}
+
+TEST_F(SoftwareVolumeControllerTest, FailedCreationIsReportedAndRetried) {
+    fake.fail(FakeAudioFailure{FakeAudioCall::createProcessTap, platform::kAudioErrorNotPermitted, std::nullopt,
+                               std::nullopt, 1});
+    try {
+        controller.setVolume(VolumeSnapshot(0.4, false), hdmi);
+        ADD_FAILURE() << "no error";
+    } catch (const KelvaneError& error) {
+        EXPECT_EQ(error, KelvaneError::commandFailed(
+                             "Core Audio process tap creation failed with status " +
+                             std::to_string(platform::kAudioErrorNotPermitted) +
+                             ". Grant system audio recording access to Kelvane in System Settings, then relaunch."));
+    }
+    EXPECT_EQ(controller.readVolume(hdmi), VolumeSnapshot::fullScale());
+
+    controller.setVolume(VolumeSnapshot(0.4, false), hdmi);
+    EXPECT_EQ(fake.callCount(FakeAudioCall::createProcessTap), 2u);
+    EXPECT_FLOAT_EQ(measuredGain(), 0.4f);
+}
+
+TEST_F(SoftwareVolumeControllerTest, ProfileAndMetersReachTheSession) {
+    controller.setVolume(VolumeSnapshot(1.0, false), hdmi);
+    // Flat bands with a -6 dB preamp: the equalizer path scales by the preamp alone.
+    controller.setEQProfile(EQProfile(true, EQPresetName::flat, std::nullopt, -6.0), hdmi);
+    EXPECT_NEAR(measuredGain(), std::pow(10.0, -6.0 / 20.0), 1e-4);
+
+    const SoundLevelSnapshot levels = controller.readLevels(hdmi);
+    EXPECT_NEAR(levels.levelL, 0.5 * std::pow(10.0, -6.0 / 20.0), 1e-4);
+    EXPECT_NEAR(levels.levelR, levels.levelL, 1e-9);
+    EXPECT_GT(levels.peakL, 0.0);
+    EXPECT_FALSE(levels.clipping);
+}
+
+TEST_F(SoftwareVolumeControllerTest, DestroyingTheControllerStopsItsSessions) {
+    {
+        CoreAudioTapSoftwareVolumeController scoped;
+        scoped.setVolume(VolumeSnapshot(0.5, false), displayPort);
+        EXPECT_EQ(fake.taps().size(), 1u);
+    }
+    EXPECT_TRUE(fake.taps().empty());
+    EXPECT_TRUE(fake.aggregateDevices().empty());
+}
+
+TEST(SoftwareVolumeSessionGainTest, IsTheClampedLevelOrZeroWhenMuted) {
+    VolumeSnapshot nonFinite;
+    nonFinite.level = std::nan("");
+    VolumeSnapshot above;
+    above.level = 1.5;
+    const std::vector<std::pair<VolumeSnapshot, float>> cases{
+        {VolumeSnapshot(0.5, false), 0.5f}, {VolumeSnapshot(0.8, true), 0.0f}, {VolumeSnapshot(1.0, true), 0.0f},
+        {VolumeSnapshot(0.0, false), 0.0f}, {nonFinite, 0.0f},                  {above, 1.0f},
+    };
+    for (const auto& [volume, gain] : cases) {
+        SCOPED_TRACE(volume.level);
+        EXPECT_EQ(CoreAudioSoftwareVolumeSession::gain(volume), gain);
+    }
+}
+
+TEST(SoftwareVolumeSessionProfileTest, SendsAtMostFiveBandsAndFillsTheRestFromTheDefaults) {
+    auto bands = [](std::vector<std::pair<double, double>> frequencyAndGain) {
+        std::vector<EQBand> out;
+        std::int64_t id = 0;
+        for (const auto& [frequency, gain] : frequencyAndGain) out.emplace_back(id++, frequency, "", gain);
+        return out;
+    };
+    struct Case {
+        const char* name;
+        std::vector<EQBand> bands;
+        std::uint32_t bandCount;
+        std::vector<KVSoftwareEQBand> expected;
+    };
+    const std::vector<Case> cases{
+        {"three bands", bands({{100, 3}, {500, -2}, {2000, 6}}), 3,
+         {{100, 3}, {500, -2}, {2000, 6}, {4000, 0}, {12000, 0}}},
+        {"seven bands", bands({{30, 1}, {60, 2}, {120, 3}, {240, 4}, {480, 5}, {960, 6}, {1920, 7}}), 5,
+         {{30, 1}, {60, 2}, {120, 3}, {240, 4}, {480, 5}}},
+        {"no bands", {}, 0, {{60, 0}, {250, 0}, {1000, 0}, {4000, 0}, {12000, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EQProfile profile;
+        profile.enabled = true;
+        profile.preampDB = -3.5;
+        profile.bands = c.bands;
+        const KVSoftwareEQProfile native = CoreAudioSoftwareVolumeSession::nativeProfile(profile);
+        EXPECT_TRUE(native.enabled);
+        EXPECT_EQ(native.preampDB, -3.5f);
+        EXPECT_EQ(native.bandCount, c.bandCount);
+        EXPECT_EQ(std::vector<KVSoftwareEQBand>(native.bands, native.bands + 5), c.expected);
+    }
+
+    // Beyond the native range it is passed on as it is: the native side clamps.
+    EQProfile loud;
+    loud.preampDB = 20.0;
+    loud.bands = bands({{1000, 0}});
+    loud.bands[0].gainDB = 30.0;
+    const KVSoftwareEQProfile native = CoreAudioSoftwareVolumeSession::nativeProfile(loud);
+    EXPECT_FALSE(native.enabled);
+    EXPECT_EQ(native.preampDB, 20.0f);
+    EXPECT_EQ(native.bands[0], (KVSoftwareEQBand{1000, 30}));
+}
+
+}  // namespace
+}  // namespace kelvane::testing
