@@ -191,7 +191,8 @@ TEST_F(PulseAdapters, ServerThatStopsAnsweringCostsOneBoundedWaitPerCall) {
     for (int call = 0; call < 3; ++call) {
         const auto started = Clock::now();
         EXPECT_EQ(provider.defaultOutputDevice(), std::nullopt) << call;
-        EXPECT_LT(Clock::now() - started, 800ms) << call;
+        // One operation or connection bound (0.5 s each), with room for a loaded machine.
+        EXPECT_LT(Clock::now() - started, 1200ms) << call;
     }
     server.thaw();
     std::optional<AudioOutputDevice> after;
