@@ -123,6 +123,23 @@ TEST_F(PulseAdapters, MonitorWithoutHardwareVolumeHasNoVolumeToReadOrWrite) {
     EXPECT_EQ(server.sinkVolumes(PrivatePulseServer::kHdmiMonitor), (std::vector<std::uint32_t>{65536, 65536}));
 }
 
+// A tunnel sink forwards its volume to the far side, so the server marks it
+// as having hardware volume; dressed as HDMI it stands for a monitor whose
+// volume the computer can set.
+TEST_F(PulseAdapters, MonitorWithHardwareVolumeOffersItsVolume) {
+    const std::uint32_t tunnel = server.loadModule(
+        "module-tunnel-sink", "server=" + server.address() +
+                                  " sink=kelvane_test_null sink_name=kelvane_test_hw_hdmi"
+                                  " sink_properties=device.profile.name=hdmi-stereo");
+    const auto device = useDefault("kelvane_test_hw_hdmi");
+    EXPECT_EQ(device.transport, AudioTransport::hdmi);
+    EXPECT_TRUE(device.supportsNativeVolume);
+    controller.setVolume(VolumeSnapshot(0.5, false), device);
+    EXPECT_EQ(server.sinkVolumes("kelvane_test_hw_hdmi"), (std::vector<std::uint32_t>{32768, 32768}));
+    EXPECT_EQ(controller.readVolume(device), VolumeSnapshot(0.5, false));
+    server.unloadModule(tunnel);
+}
+
 TEST_F(PulseAdapters, TapSinkAsDefaultReadsAsTheDeviceItTaps) {
     const std::uint32_t tap = server.loadModule(
         "module-null-sink", "sink_name=kelvane_test_tap sink_properties=kelvane.tap.device=kelvane_test_usb_headset");
