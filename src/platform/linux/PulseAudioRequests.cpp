@@ -1,11 +1,13 @@
 #include "platform/linux/PulseAudioRequests.h"
 
+#include <pulse/channelmap.h>
 #include <pulse/error.h>
 #include <pulse/introspect.h>
 #include <pulse/proplist.h>
 #include <pulse/volume.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace kelvane::platform {
 namespace {
@@ -32,6 +34,9 @@ PulseSinkRecord recordOf(const pa_sink_info& info) {
     sink.channels = info.sample_spec.channels;
     sink.sampleFormat = info.sample_spec.format;
     sink.monitorSourceName = info.monitor_source_name != nullptr ? info.monitor_source_name : "";
+    char map[PA_CHANNEL_MAP_SNPRINT_MAX];
+    sink.channelMap = pa_channel_map_snprint(map, sizeof map, &info.channel_map);
+    sink.ownerModule = info.owner_module;
     return sink;
 }
 
@@ -48,6 +53,17 @@ struct SinkReply {
     }
     static void trampoline(pa_context*, const pa_sink_info* info, int endOfList, void* userdata) {
         static_cast<SinkReply*>(userdata)->onSinkInfo(info, endOfList);
+    }
+};
+
+struct SinkListReply {
+    std::vector<PulseSinkRecord> sinks;
+
+    void onSinkInfo(const pa_sink_info* info, int endOfList) {
+        if (endOfList == 0 && info != nullptr) sinks.push_back(recordOf(*info));
+    }
+    static void trampoline(pa_context*, const pa_sink_info* info, int endOfList, void* userdata) {
+        static_cast<SinkListReply*>(userdata)->onSinkInfo(info, endOfList);
     }
 };
 
@@ -118,6 +134,17 @@ int PulseAudioRequests::sinkByName(const std::string& name, PulseSinkRecord& sin
             ? pa_context_get_sink_info_by_name(session.context(), name.c_str(), &SinkReply::trampoline, &reply)
             : nullptr);
     return finishLookup(status == PA_ERR_NOENTITY ? 0 : status, reply, sink);
+}
+
+int PulseAudioRequests::sinks(std::vector<PulseSinkRecord>& sinks) {
+    PulseAudioConnection::Session session(connection_);
+    SinkListReply reply;
+    const int status = session.await(
+        session.context() ? pa_context_get_sink_info_list(session.context(), &SinkListReply::trampoline, &reply)
+                          : nullptr);
+    if (status != 0) return status;
+    sinks = std::move(reply.sinks);
+    return 0;
 }
 
 int PulseAudioRequests::setSinkVolume(std::uint32_t index, const std::vector<std::uint32_t>& channelVolumes) {

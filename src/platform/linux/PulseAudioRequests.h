@@ -22,6 +22,8 @@ public:
     int defaultSinkName(std::string& name);
     int sinkByIndex(std::uint32_t index, PulseSinkRecord& sink);
     int sinkByName(const std::string& name, PulseSinkRecord& sink);
+    // Every sink of the server, in the server's order.
+    int sinks(std::vector<PulseSinkRecord>& sinks);
     // One volume per channel of the sink, in its channel order.
     int setSinkVolume(std::uint32_t index, const std::vector<std::uint32_t>& channelVolumes);
     int setSinkMute(std::uint32_t index, bool muted);

@@ -23,6 +23,8 @@ struct PulseSinkRecord {
     std::uint8_t channels = 0;
     int sampleFormat = 0;  // pa_sample_format_t
     std::string monitorSourceName;
+    std::string channelMap;  // pa_channel_map_snprint form, "front-left,front-right"
+    std::uint32_t ownerModule = 0xFFFFFFFFu;  // PA_INVALID_INDEX when no module owns it
 
     bool operator==(const PulseSinkRecord&) const = default;
 };

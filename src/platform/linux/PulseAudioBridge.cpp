@@ -1,0 +1,292 @@
+#include "platform/linux/PulseAudioBridge.h"
+
+#include <pulse/channelmap.h>
+#include <pulse/error.h>
+#include <pulse/proplist.h>
+#include <pulse/rtclock.h>
+#include <pulse/thread-mainloop.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+#include "platform/AudioBufferList.h"
+
+namespace kelvane::platform {
+namespace {
+
+constexpr auto relaxed = std::memory_order_relaxed;
+constexpr const char* kStreamName = "Kelvane Software Volume";
+constexpr std::chrono::milliseconds kStartBound{2000};
+// The latency the rate follows is the one found over this long after the
+// first data, once both buffers have settled.
+constexpr std::uint64_t kSettleMicroseconds = 1'000'000;
+// Smoothing of the measured latency per fragment (about 0.2 s at 10 ms).
+constexpr double kLatencySmoothing = 0.05;
+// A latency error is taken up over this long by the rate nudge.
+constexpr double kCorrectionSeconds = 2.0;
+
+// A one-shot timer that wakes a waiting main thread. Made and freed with the
+// mainloop lock held.
+class StartDeadline {
+public:
+    StartDeadline(pa_threaded_mainloop* mainloop, pa_context* context, std::chrono::milliseconds bound)
+        : mainloop_(mainloop) {
+        const auto usec = static_cast<pa_usec_t>(std::chrono::microseconds(bound).count());
+        event_ = pa_context_rttime_new(context, pa_rtclock_now() + usec, &StartDeadline::expiredTrampoline, this);
+    }
+    ~StartDeadline() {
+        if (event_ != nullptr) pa_threaded_mainloop_get_api(mainloop_)->time_free(event_);
+    }
+    StartDeadline(const StartDeadline&) = delete;
+    StartDeadline& operator=(const StartDeadline&) = delete;
+
+    bool expired() const { return expired_ || event_ == nullptr; }
+
+private:
+    // Mainloop thread.
+    void onExpired() {
+        expired_ = true;
+        pa_threaded_mainloop_signal(mainloop_, 0);
+    }
+    static void expiredTrampoline(pa_mainloop_api*, pa_time_event*, const timeval*, void* userdata) {
+        static_cast<StartDeadline*>(userdata)->onExpired();
+    }
+
+    pa_threaded_mainloop* mainloop_;
+    pa_time_event* event_ = nullptr;
+    bool expired_ = false;
+};
+
+std::uint32_t bytesFor(std::chrono::microseconds span, const pa_sample_spec& spec) {
+    return static_cast<std::uint32_t>(pa_usec_to_bytes(static_cast<pa_usec_t>(span.count()), &spec));
+}
+
+bool isFailed(pa_stream* stream) {
+    const auto state = pa_stream_get_state(stream);
+    return state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED;
+}
+
+}  // namespace
+
+PulseAudioBridge::PulseAudioBridge(PulseAudioConnection& connection, AudioObjectID device,
+                                   PulseBridgeEndpoints endpoints, PulseBridgeTuning tuning)
+    : connection_(connection), device_(device), endpoints_(std::move(endpoints)), tuning_(tuning) {}
+
+PulseAudioBridge::~PulseAudioBridge() { stop(); }
+
+void PulseAudioBridge::setIOProc(AudioDeviceIOProc proc, void* clientData) {
+    proc_ = proc;
+    clientData_ = clientData;
+}
+
+PulseAudioBridge::Statistics PulseAudioBridge::statistics() const {
+    return {callbacks_.load(relaxed), framesRecorded_.load(relaxed), framesDropped_.load(relaxed),
+            playbackRate_.load(relaxed), playbackLatency_.load(relaxed)};
+}
+
+pa_stream* PulseAudioBridge::newStream(pa_context* context, const char* name) {
+    pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, endpoints_.rate, endpoints_.channels};
+    pa_channel_map map;
+    const pa_channel_map* mapPointer = nullptr;
+    if (!endpoints_.channelMap.empty() && pa_channel_map_parse(&map, endpoints_.channelMap.c_str()) != nullptr &&
+        map.channels == spec.channels) {
+        mapPointer = &map;
+    }
+    pa_proplist* properties = pa_proplist_new();
+    pa_proplist_sets(properties, PA_PROP_MEDIA_NAME, name);
+    pa_stream* stream = pa_stream_new_with_proplist(context, name, &spec, mapPointer, properties);
+    pa_proplist_free(properties);
+    if (stream != nullptr) pa_stream_set_state_callback(stream, &PulseAudioBridge::stateTrampoline, this);
+    return stream;
+}
+
+int PulseAudioBridge::start() {
+    if (running()) return 0;
+    PulseAudioConnection::Session session(connection_);
+    if (session.status() != 0) return session.status();
+    pa_context* context = session.context();
+    const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, endpoints_.rate, endpoints_.channels};
+    if (!pa_sample_spec_valid(&spec)) return PA_ERR_INVALID;
+
+    mainloop_ = session.mainloop();
+    frameBytes_ = pa_frame_size(&spec);
+    sampleTime_ = 0;
+    smoothedLatency_ = 0.0;
+    settledLatency_ = 0.0;
+    startedAt_ = 0;
+    nextRateCheck_ = 0;
+    currentRate_ = endpoints_.rate;
+    playbackRate_.store(endpoints_.rate, relaxed);
+
+    record_ = newStream(context, kStreamName);
+    playback_ = newStream(context, kStreamName);
+    if (record_ == nullptr || playback_ == nullptr) {
+        const int error = pa_context_errno(context);
+        disconnect();
+        return error != 0 ? error : PA_ERR_INTERNAL;
+    }
+    pa_stream_set_read_callback(record_, &PulseAudioBridge::readTrampoline, this);
+
+    const std::uint32_t fragment = bytesFor(tuning_.fragment, spec);
+    pa_buffer_attr recordAttributes{};
+    recordAttributes.maxlength = static_cast<std::uint32_t>(-1);
+    recordAttributes.fragsize = fragment;
+    pa_buffer_attr playbackAttributes{};
+    playbackAttributes.tlength = bytesFor(tuning_.playbackCeiling, spec);
+    playbackAttributes.maxlength = playbackAttributes.tlength;
+    playbackAttributes.prebuf = fragment;
+    playbackAttributes.minreq = fragment;
+    playbackAttributes.fragsize = static_cast<std::uint32_t>(-1);
+
+    // Neither stream may be moved elsewhere: if the tap or the device goes,
+    // the bridge stops carrying audio instead of playing to another output.
+    const auto recordFlags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_DONT_MOVE);
+    const auto playbackFlags =
+        static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_DONT_MOVE | PA_STREAM_VARIABLE_RATE |
+                                       PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE);
+    if (pa_stream_connect_playback(playback_, endpoints_.sinkName.c_str(), &playbackAttributes, playbackFlags,
+                                   nullptr, nullptr) < 0 ||
+        pa_stream_connect_record(record_, endpoints_.sourceName.c_str(), &recordAttributes, recordFlags) < 0) {
+        const int error = pa_context_errno(context);
+        disconnect();
+        return error != 0 ? error : PA_ERR_INTERNAL;
+    }
+
+    {
+        StartDeadline deadline(mainloop_, context, kStartBound);
+        while (!(pa_stream_get_state(record_) == PA_STREAM_READY &&
+                 pa_stream_get_state(playback_) == PA_STREAM_READY)) {
+            if (isFailed(record_) || isFailed(playback_) || deadline.expired() ||
+                pa_context_get_state(context) != PA_CONTEXT_READY) {
+                const int error = isFailed(record_) || isFailed(playback_) ? pa_context_errno(context) : PA_ERR_TIMEOUT;
+                disconnect();
+                return error != 0 ? error : PA_ERR_NOENTITY;
+            }
+            pa_threaded_mainloop_wait(mainloop_);
+        }
+    }
+    return 0;
+}
+
+void PulseAudioBridge::stop() {
+    if (!running()) return;
+    PulseAudioConnection::Session session(connection_);
+    disconnect();
+}
+
+void PulseAudioBridge::disconnect() {
+    // With the callbacks cleared under the lock, the mainloop thread cannot
+    // call into this bridge once the lock is released.
+    for (pa_stream** stream : {&record_, &playback_}) {
+        if (*stream == nullptr) continue;
+        pa_stream_set_read_callback(*stream, nullptr, nullptr);
+        pa_stream_set_state_callback(*stream, nullptr, nullptr);
+        if (pa_stream_get_state(*stream) != PA_STREAM_UNCONNECTED) pa_stream_disconnect(*stream);
+        pa_stream_unref(*stream);
+        *stream = nullptr;
+    }
+}
+
+void PulseAudioBridge::onStreamStateChanged() {
+    if (mainloop_ != nullptr) pa_threaded_mainloop_signal(mainloop_, 0);
+}
+
+void PulseAudioBridge::onRecordReadable() {
+    while (pa_stream_readable_size(record_) > 0) {
+        const void* data = nullptr;
+        std::size_t bytes = 0;
+        if (pa_stream_peek(record_, &data, &bytes) < 0 || bytes == 0) return;
+        if (data != nullptr) {
+            deliver(data, bytes);
+        } else {
+            // A hole in the recording: nothing to play for it.
+            framesDropped_.fetch_add(static_cast<std::uint32_t>(bytes / frameBytes_), relaxed);
+        }
+        pa_stream_drop(record_);
+    }
+    followLatency();
+}
+
+void PulseAudioBridge::deliver(const void* data, std::size_t bytes) {
+    const std::size_t frames = bytes / frameBytes_;
+    framesRecorded_.fetch_add(static_cast<std::uint32_t>(frames), relaxed);
+    std::size_t room = 0;
+    if (pa_stream_get_state(playback_) == PA_STREAM_READY) {
+        room = pa_stream_writable_size(playback_);
+        if (room == static_cast<std::size_t>(-1)) room = 0;
+    }
+    // What does not fit under the ceiling is dropped, never queued.
+    std::size_t playable = std::min(frames * frameBytes_, room) / frameBytes_ * frameBytes_;
+    void* out = nullptr;
+    if (playable > 0 && (pa_stream_begin_write(playback_, &out, &playable) < 0 || out == nullptr)) playable = 0;
+    playable = playable / frameBytes_ * frameBytes_;
+    framesDropped_.fetch_add(static_cast<std::uint32_t>(frames - playable / frameBytes_), relaxed);
+    if (playable == 0) {
+        if (out != nullptr) pa_stream_cancel_write(playback_);
+        sampleTime_ += frames;
+        return;
+    }
+
+    // A callback that leaves part of its output alone plays silence there.
+    std::memset(out, 0, playable);
+    // The callback only reads its input; the list's type has no const buffer.
+    AudioBuffer input{endpoints_.channels, static_cast<std::uint32_t>(playable), const_cast<void*>(data)};
+    AudioBuffer output{endpoints_.channels, static_cast<std::uint32_t>(playable), out};
+    AudioBufferList inputList{1, &input};
+    AudioBufferList outputList{1, &output};
+    const AudioTimeStamp now{static_cast<double>(sampleTime_), pa_rtclock_now() * 1000};
+    if (proc_ != nullptr) proc_(device_, &now, &inputList, &now, &outputList, &now, clientData_);
+    callbacks_.fetch_add(1, relaxed);
+    sampleTime_ += frames;
+    // Dropped: a refused write loses this fragment only; the next one is tried afresh.
+    pa_stream_write(playback_, out, playable, nullptr, 0, PA_SEEK_RELATIVE);
+}
+
+void PulseAudioBridge::followLatency() {
+    pa_usec_t latency = 0;
+    int negative = 0;
+    if (pa_stream_get_latency(playback_, &latency, &negative) != 0) return;  // no timing yet
+    const double measured = negative != 0 ? 0.0 : static_cast<double>(latency);
+    const std::uint64_t now = pa_rtclock_now();
+    if (startedAt_ == 0) {
+        startedAt_ = now;
+        smoothedLatency_ = measured;
+        nextRateCheck_ = now + kSettleMicroseconds;
+    }
+    smoothedLatency_ += kLatencySmoothing * (measured - smoothedLatency_);
+    playbackLatency_.store(static_cast<std::uint32_t>(smoothedLatency_), relaxed);
+    if (now < nextRateCheck_) return;
+    nextRateCheck_ = now + static_cast<std::uint64_t>(tuning_.rateInterval.count());
+    if (settledLatency_ == 0.0) {
+        settledLatency_ = std::max(smoothedLatency_, 1.0);
+        return;
+    }
+
+    // A latency above the settled one means the device plays slower than the
+    // tap records: play our stream a little faster, and the other way round.
+    const double error = (smoothedLatency_ - settledLatency_) / 1e6;
+    const double deviation =
+        std::clamp(error / kCorrectionSeconds, -tuning_.maximumRateDeviation, tuning_.maximumRateDeviation);
+    const auto rate = static_cast<std::uint32_t>(std::lround(endpoints_.rate * (1.0 + deviation)));
+    if (rate == currentRate_) return;
+    currentRate_ = rate;
+    playbackRate_.store(rate, relaxed);
+    // Fire and forget: a refused nudge leaves the rate as it was.
+    if (pa_operation* operation = pa_stream_update_sample_rate(playback_, rate, nullptr, nullptr)) {
+        pa_operation_unref(operation);
+    }
+}
+
+// Mainloop thread.
+void PulseAudioBridge::readTrampoline(pa_stream*, std::size_t, void* userdata) {
+    static_cast<PulseAudioBridge*>(userdata)->onRecordReadable();
+}
+
+// Mainloop thread.
+void PulseAudioBridge::stateTrampoline(pa_stream*, void* userdata) {
+    static_cast<PulseAudioBridge*>(userdata)->onStreamStateChanged();
+}
+
+}  // namespace kelvane::platform

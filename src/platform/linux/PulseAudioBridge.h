@@ -1,0 +1,123 @@
+#pragma once
+
+#include <pulse/stream.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+#include "platform/AudioDeviceIOProc.h"
+#include "platform/linux/PulseAudioConnection.h"
+
+namespace kelvane::platform {
+
+// The two ends of a bridge and the format both streams carry (float32).
+struct PulseBridgeEndpoints {
+    std::string sourceName;  // the tap sink's monitor
+    std::string sinkName;    // the device
+    std::uint32_t rate = 48000;
+    std::uint8_t channels = 2;
+    std::string channelMap;  // pa_channel_map_snprint form; empty for the default
+
+    bool operator==(const PulseBridgeEndpoints&) const = default;
+};
+
+// How the bridge buffers.
+struct PulseBridgeTuning {
+    // What the record stream delivers at a time.
+    std::chrono::microseconds fragment{10'000};
+    // The playback buffer never holds more than this; what does not fit is dropped.
+    std::chrono::microseconds playbackCeiling{40'000};
+    // How often the playback rate is nudged toward the latency found at start.
+    std::chrono::microseconds rateInterval{1'000'000};
+    // The largest nudge, as a fraction of the nominal rate.
+    double maximumRateDeviation = 0.005;
+};
+
+// An aggregate device: a record stream on a tap's monitor and a playback
+// stream on the device, made when started and gone when stopped. While
+// started, every recorded fragment is handed to the IO callback, on the
+// mainloop thread, as its input with a playback buffer of the same size as
+// its output, which is then written.
+//
+// Delay stays bounded: the playback buffer never grows past its ceiling, and
+// the playback stream (variable rate) is nudged so that its latency stays
+// where it settled after start, which takes up the drift between the tap's
+// clock and the device's. Our own streams carry our process ID, so no tap
+// ever moves them.
+//
+// Main thread only, except statistics(). The mainloop thread shares with the
+// main thread only the relaxed atomic counters; the IO path allocates nothing
+// and takes no lock of ours.
+class PulseAudioBridge {
+public:
+    struct Statistics {
+        // Counted from construction, wrapping at 2^32.
+        std::uint32_t callbacks = 0;
+        std::uint32_t framesRecorded = 0;
+        std::uint32_t framesDropped = 0;  // recorded but not played: no room, or not ready
+        std::uint32_t playbackRate = 0;   // Hz, as last nudged
+        std::uint32_t playbackLatencyMicroseconds = 0;  // smoothed
+    };
+
+    PulseAudioBridge(PulseAudioConnection& connection, AudioObjectID device, PulseBridgeEndpoints endpoints,
+                     PulseBridgeTuning tuning = {});
+    ~PulseAudioBridge();
+    PulseAudioBridge(const PulseAudioBridge&) = delete;
+    PulseAudioBridge& operator=(const PulseAudioBridge&) = delete;
+
+    // While stopped. A null proc clears it.
+    void setIOProc(AudioDeviceIOProc proc, void* clientData);
+    // Connects both streams and waits, bounded, until both are ready. 0 or a
+    // PA_ERR_* code; on failure nothing is left connected.
+    int start();
+    // Once it has returned the callback is not running and will not run again
+    // until the next start.
+    void stop();
+    bool running() const { return record_ != nullptr; }
+
+    const PulseBridgeEndpoints& endpoints() const { return endpoints_; }
+    Statistics statistics() const;
+
+private:
+    void disconnect();  // with the mainloop lock held
+    pa_stream* newStream(pa_context* context, const char* name);
+
+    // Mainloop thread.
+    void onRecordReadable();
+    void onStreamStateChanged();
+    void deliver(const void* data, std::size_t bytes);
+    void followLatency();
+
+    static void readTrampoline(pa_stream* stream, std::size_t bytes, void* userdata);
+    static void stateTrampoline(pa_stream* stream, void* userdata);
+
+    PulseAudioConnection& connection_;
+    AudioObjectID device_;
+    PulseBridgeEndpoints endpoints_;
+    PulseBridgeTuning tuning_;
+    AudioDeviceIOProc proc_ = nullptr;
+    void* clientData_ = nullptr;
+
+    pa_threaded_mainloop* mainloop_ = nullptr;  // while started
+    pa_stream* record_ = nullptr;
+    pa_stream* playback_ = nullptr;
+    std::size_t frameBytes_ = 0;
+
+    // Mainloop thread only, while started.
+    std::uint64_t sampleTime_ = 0;
+    double smoothedLatency_ = 0.0;  // microseconds
+    double settledLatency_ = 0.0;   // the target; 0 until found
+    std::uint64_t startedAt_ = 0;   // pa_rtclock_now
+    std::uint64_t nextRateCheck_ = 0;
+    std::uint32_t currentRate_ = 0;
+
+    std::atomic<std::uint32_t> callbacks_{0};
+    std::atomic<std::uint32_t> framesRecorded_{0};
+    std::atomic<std::uint32_t> framesDropped_{0};
+    std::atomic<std::uint32_t> playbackRate_{0};
+    std::atomic<std::uint32_t> playbackLatency_{0};
+};
+
+}  // namespace kelvane::platform

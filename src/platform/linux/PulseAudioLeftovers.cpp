@@ -1,0 +1,100 @@
+#include "platform/linux/PulseAudioLeftovers.h"
+
+#include <pulse/def.h>
+#include <pulse/introspect.h>
+#include <pulse/proplist.h>
+
+#include <algorithm>
+#include <iterator>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "platform/linux/PulseAudioRequests.h"
+#include "platform/linux/PulseModuleRequests.h"
+#include "platform/linux/PulseSinkClassification.h"
+#include "platform/linux/PulseSinkInputRequests.h"
+#include "platform/linux/PulseTapSinkSpec.h"
+
+namespace kelvane::platform {
+namespace {
+
+// The process IDs of the server's clients, filled on the mainloop thread.
+struct ClientListReply {
+    std::set<std::uint32_t> processIDs;
+
+    void onClientInfo(const pa_client_info* info, int endOfList) {
+        if (endOfList != 0 || info == nullptr || info->proplist == nullptr) return;
+        if (const auto id = pulseProcessIDFromText(pa_proplist_gets(info->proplist, PA_PROP_APPLICATION_PROCESS_ID))) {
+            processIDs.insert(*id);
+        }
+    }
+    static void trampoline(pa_context*, const pa_client_info* info, int endOfList, void* userdata) {
+        static_cast<ClientListReply*>(userdata)->onClientInfo(info, endOfList);
+    }
+};
+
+int liveProcessIDs(PulseAudioConnection& connection, std::set<std::uint32_t>& processIDs) {
+    PulseAudioConnection::Session session(connection);
+    ClientListReply reply;
+    const int status = session.await(
+        session.context() ? pa_context_get_client_info_list(session.context(), &ClientListReply::trampoline, &reply)
+                          : nullptr);
+    if (status != 0) return status;
+    processIDs = std::move(reply.processIDs);
+    return 0;
+}
+
+bool ownerIsAlive(const PulseSinkRecord& sink, const std::set<std::uint32_t>& live) {
+    const auto owner = sink.properties.find(kPulseTapOwnerProperty);
+    if (owner == sink.properties.end()) return false;
+    const auto id = pulseProcessIDFromText(owner->second.c_str());
+    return id && live.contains(*id);
+}
+
+}  // namespace
+
+int pulseRepairLeftoverTaps(PulseAudioConnection& connection, unsigned& repaired) {
+    repaired = 0;
+    PulseAudioRequests sinks(connection);
+    std::vector<PulseSinkRecord> all;
+    if (const int error = sinks.sinks(all)) return error;
+    std::vector<PulseSinkRecord> leftovers;
+    std::copy_if(all.begin(), all.end(), std::back_inserter(leftovers),
+                 [](const PulseSinkRecord& sink) { return pulseTappedSinkName(sink).has_value(); });
+    if (leftovers.empty()) return 0;
+
+    std::set<std::uint32_t> live;
+    if (const int error = liveProcessIDs(connection, live)) return error;
+    PulseSinkInputRequests streams(connection);
+    std::vector<PulseSinkInputRecord> inputs;
+    if (const int error = streams.sinkInputs(inputs)) return error;
+
+    int firstError = 0;
+    const auto note = [&firstError](int error) {
+        if (firstError == 0) firstError = error;
+    };
+    for (const auto& tap : leftovers) {
+        if (ownerIsAlive(tap, live)) continue;
+        PulseSinkRecord device;
+        if (sinks.sinkByName(*pulseTappedSinkName(tap), device) == 0) {
+            for (const auto& input : inputs) {
+                // A stream that cannot go back is moved by the server to its
+                // default sink when the tap is unloaded; nothing is lost.
+                if (input.sink == tap.index) streams.move(input.index, device.index);
+            }
+        }
+        if (tap.ownerModule == PA_INVALID_INDEX) {
+            note(PA_ERR_NOTSUPPORTED);
+            continue;
+        }
+        if (const int error = PulseModuleRequests(connection).unload(tap.ownerModule)) {
+            note(error);
+            continue;
+        }
+        ++repaired;
+    }
+    return firstError;
+}
+
+}  // namespace kelvane::platform

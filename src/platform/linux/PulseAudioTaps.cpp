@@ -1,0 +1,227 @@
+#include "platform/linux/PulseAudioTaps.h"
+
+#include <pulse/def.h>
+#include <pulse/error.h>
+
+#include <algorithm>
+
+#include "platform/linux/PulseAudioRequests.h"
+#include "platform/linux/PulseModuleRequests.h"
+#include "platform/linux/PulseSinkClassification.h"
+#include "platform/linux/PulseSinkInputRequests.h"
+#include "platform/linux/PulseTapSinkSpec.h"
+
+namespace kelvane::platform {
+namespace {
+
+std::uint8_t tapChannels(const PulseTapRequest& request, std::uint8_t deviceChannels) {
+    if (request.mono) return 1;
+    if (request.mixdown) return std::min<std::uint8_t>(deviceChannels, 2);
+    return deviceChannels;
+}
+
+}  // namespace
+
+bool pulseStreamFollowsTap(const PulseSinkInputRecord& stream, std::uint32_t deviceSinkIndex,
+                           std::uint32_t ownProcessID, const std::vector<std::uint32_t>& excludedProcessIDs) {
+    if (stream.sink != deviceSinkIndex) return false;
+    if (!stream.processID) return true;
+    if (*stream.processID == ownProcessID) return false;
+    return std::find(excludedProcessIDs.begin(), excludedProcessIDs.end(), *stream.processID) ==
+           excludedProcessIDs.end();
+}
+
+PulseAudioTaps::PulseAudioTaps(PulseAudioConnection& connection, std::uint32_t ownProcessID)
+    : connection_(connection), ownProcessID_(ownProcessID) {}
+
+PulseAudioTaps::~PulseAudioTaps() {
+    std::vector<std::uint32_t> ids;
+    {
+        PulseAudioConnection::Session session(connection_);
+        for (const auto& [id, entry] : entries_) ids.push_back(id);
+    }
+    // Failures are dropped: a tap left behind is drained by the next start's sweep.
+    for (const std::uint32_t id : ids) destroy(id);
+    PulseAudioConnection::Session session(connection_);
+    unsubscribe();
+}
+
+int PulseAudioTaps::create(const PulseTapRequest& request, std::uint32_t& tapID) {
+    PulseAudioRequests sinks(connection_);
+    PulseSinkRecord device;
+    if (const int error = sinks.sinkByName(request.deviceSinkName, device)) return error;
+    if (pulseTappedSinkName(device)) return PA_ERR_INVALID;
+
+    PulseTapSinkSpec spec;
+    std::uint32_t id = 0;
+    {
+        PulseAudioConnection::Session session(connection_);
+        id = nextID_++;
+    }
+    spec.sinkName = "kelvane_tap_" + std::to_string(ownProcessID_) + "_" + std::to_string(id);
+    spec.description = request.description;
+    spec.tappedSinkName = device.name;
+    spec.ownerProcessID = ownProcessID_;
+    spec.rate = device.sampleRate;
+    spec.channels = tapChannels(request, device.channels);
+    // The device's own channel order, so its streams are not remixed twice.
+    if (spec.channels == device.channels) spec.channelMap = device.channelMap;
+
+    PulseModuleRequests modules(connection_);
+    std::uint32_t moduleIndex = 0;
+    if (const int error = modules.load("module-null-sink", pulseTapSinkModuleArguments(spec), moduleIndex)) {
+        return error;
+    }
+    PulseSinkRecord sink;
+    if (const int error = sinks.sinkByName(spec.sinkName, sink)) {
+        modules.unload(moduleIndex);  // dropped: the lookup's failure is what we report
+        return error;
+    }
+
+    Entry entry;
+    entry.tap = PulseTap{id,          sink.name,        sink.index,          moduleIndex,   sink.monitorSourceName,
+                         device.name, device.index,     sink.sampleRate,     sink.channels, sink.channelMap};
+    entry.excludedProcessIDs = request.excludedProcessIDs;
+    {
+        // Registered before the sweep below, so a stream that appears during
+        // the sweep is followed by the subscription.
+        PulseAudioConnection::Session session(connection_);
+        if (session.status() != 0) {
+            modules.unload(moduleIndex);  // dropped: most likely the server went away
+            return session.status();
+        }
+        ensureSubscribed(session.context());
+        entries_.emplace(id, entry);
+    }
+
+    PulseSinkInputRequests streams(connection_);
+    std::vector<PulseSinkInputRecord> inputs;
+    if (streams.sinkInputs(inputs) == 0) {
+        for (const auto& input : inputs) {
+            if (!pulseStreamFollowsTap(input, device.index, ownProcessID_, entry.excludedProcessIDs)) continue;
+            // Dropped: a stream that refuses to move (PA_STREAM_DONT_MOVE) or
+            // ended meanwhile keeps playing on the device, as it would anyway.
+            streams.move(input.index, sink.index);
+        }
+    }
+    tapID = id;
+    return 0;
+}
+
+int PulseAudioTaps::destroy(std::uint32_t tapID) {
+    Entry entry;
+    {
+        PulseAudioConnection::Session session(connection_);
+        const auto found = entries_.find(tapID);
+        if (found == entries_.end()) return PA_ERR_NOENTITY;
+        entry = found->second;
+        entries_.erase(found);  // first, so the subscription no longer follows the device
+    }
+
+    PulseAudioRequests sinks(connection_);
+    PulseSinkRecord device;
+    if (sinks.sinkByName(entry.tap.deviceSinkName, device) == 0) {
+        PulseSinkInputRequests streams(connection_);
+        std::vector<PulseSinkInputRecord> inputs;
+        if (streams.sinkInputs(inputs) == 0) {
+            for (const auto& input : inputs) {
+                // Dropped: whatever stays behind is moved by the server to its
+                // default sink when the tap is unloaded below.
+                if (input.sink == entry.tap.sinkIndex) streams.move(input.index, device.index);
+            }
+        }
+    }
+    return PulseModuleRequests(connection_).unload(entry.tap.moduleIndex);
+}
+
+std::optional<PulseTap> PulseAudioTaps::tap(std::uint32_t tapID) {
+    PulseAudioConnection::Session session(connection_);
+    const auto found = entries_.find(tapID);
+    if (found == entries_.end()) return std::nullopt;
+    return found->second.tap;
+}
+
+std::optional<PulseTap> PulseAudioTaps::tapNamed(const std::string& sinkName) {
+    PulseAudioConnection::Session session(connection_);
+    for (const auto& [id, entry] : entries_) {
+        if (entry.tap.sinkName == sinkName) return entry.tap;
+    }
+    return std::nullopt;
+}
+
+void PulseAudioTaps::ensureSubscribed(pa_context* context) {
+    if (context == subscribed_) return;
+    unsubscribe();
+    subscribed_ = pa_context_ref(context);
+    pa_context_set_subscribe_callback(context, &PulseAudioTaps::subscriptionTrampoline, this);
+    // Fire and forget: a failed subscription only means new streams are not followed.
+    if (pa_operation* operation = pa_context_subscribe(context, PA_SUBSCRIPTION_MASK_SINK_INPUT, nullptr, nullptr)) {
+        pa_operation_unref(operation);
+    }
+}
+
+void PulseAudioTaps::unsubscribe() {
+    for (pa_operation* operation : pending_) {
+        if (pa_operation_get_state(operation) == PA_OPERATION_RUNNING) pa_operation_cancel(operation);
+        pa_operation_unref(operation);
+    }
+    pending_.clear();
+    if (subscribed_ == nullptr) return;
+    pa_context_set_subscribe_callback(subscribed_, nullptr, nullptr);
+    pa_context_unref(subscribed_);
+    subscribed_ = nullptr;
+}
+
+void PulseAudioTaps::forgetFinishedOperations() {
+    std::erase_if(pending_, [](pa_operation* operation) {
+        if (pa_operation_get_state(operation) == PA_OPERATION_RUNNING) return false;
+        pa_operation_unref(operation);
+        return true;
+    });
+}
+
+const PulseAudioTaps::Entry* PulseAudioTaps::entryFollowedBy(const PulseSinkInputRecord& stream) const {
+    for (const auto& [id, entry] : entries_) {
+        if (pulseStreamFollowsTap(stream, entry.tap.deviceSinkIndex, ownProcessID_, entry.excludedProcessIDs)) {
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
+void PulseAudioTaps::onSinkInputEvent(pa_context* context, pa_subscription_event_type_t type, std::uint32_t index) {
+    const auto kind = type & PA_SUBSCRIPTION_EVENT_TYPE_MASK;
+    if ((type & PA_SUBSCRIPTION_EVENT_FACILITY_MASK) != PA_SUBSCRIPTION_EVENT_SINK_INPUT) return;
+    if (kind != PA_SUBSCRIPTION_EVENT_NEW && kind != PA_SUBSCRIPTION_EVENT_CHANGE) return;
+    if (entries_.empty()) return;
+    forgetFinishedOperations();
+    if (pa_operation* operation =
+            pa_context_get_sink_input_info(context, index, &PulseAudioTaps::sinkInputInfoTrampoline, this)) {
+        pending_.push_back(operation);
+    }
+}
+
+void PulseAudioTaps::onSinkInputInfo(pa_context* context, const pa_sink_input_info* info, int endOfList) {
+    if (endOfList != 0 || info == nullptr) return;
+    const Entry* entry = entryFollowedBy(pulseSinkInputRecord(*info));
+    if (entry == nullptr) return;
+    // Fire and forget, as in create: a stream that refuses stays on the device.
+    if (pa_operation* operation =
+            pa_context_move_sink_input_by_index(context, info->index, entry->tap.sinkIndex, nullptr, nullptr)) {
+        pa_operation_unref(operation);
+    }
+}
+
+// Mainloop thread.
+void PulseAudioTaps::subscriptionTrampoline(pa_context* context, pa_subscription_event_type_t type,
+                                            std::uint32_t index, void* userdata) {
+    static_cast<PulseAudioTaps*>(userdata)->onSinkInputEvent(context, type, index);
+}
+
+// Mainloop thread.
+void PulseAudioTaps::sinkInputInfoTrampoline(pa_context* context, const pa_sink_input_info* info, int endOfList,
+                                             void* userdata) {
+    static_cast<PulseAudioTaps*>(userdata)->onSinkInputInfo(context, info, endOfList);
+}
+
+}  // namespace kelvane::platform

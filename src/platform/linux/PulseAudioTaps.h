@@ -1,0 +1,108 @@
+#pragma once
+
+#include <pulse/context.h>
+#include <pulse/introspect.h>
+#include <pulse/operation.h>
+#include <pulse/subscribe.h>
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/linux/PulseAudioConnection.h"
+#include "platform/linux/PulseSinkInputRecord.h"
+
+namespace kelvane::platform {
+
+// One process tap as the server holds it: a private null sink that the
+// device's streams play to instead of the device.
+struct PulseTap {
+    std::uint32_t id = 0;       // ours, from 1
+    std::string sinkName;       // the tap's UID
+    std::uint32_t sinkIndex = 0;
+    std::uint32_t moduleIndex = 0;
+    std::string monitorSourceName;
+    std::string deviceSinkName;  // the tapped device
+    std::uint32_t deviceSinkIndex = 0;
+    std::uint32_t rate = 0;
+    std::uint8_t channels = 0;
+    std::string channelMap;
+
+    bool operator==(const PulseTap&) const = default;
+};
+
+// What to make a tap with.
+struct PulseTapRequest {
+    std::string deviceSinkName;
+    std::string description = "Kelvane Software Volume";
+    // Streams of these processes stay on the device; our own always do.
+    std::vector<std::uint32_t> excludedProcessIDs;
+    bool mono = false;     // one channel
+    bool mixdown = false;  // at most two channels
+};
+
+// Whether a stream belongs on the tap of the device with sink index
+// `deviceSinkIndex`: it plays there and is neither ours nor excluded.
+bool pulseStreamFollowsTap(const PulseSinkInputRecord& stream, std::uint32_t deviceSinkIndex,
+                           std::uint32_t ownProcessID, const std::vector<std::uint32_t>& excludedProcessIDs);
+
+// The process taps of one connection. While a tap exists every stream on its
+// device except ours and the excluded ones is moved to it: those playing when
+// it is made, and every one that appears on the device later (a sink-input
+// subscription, followed on the mainloop thread). Destroying a tap moves its
+// streams back to the device and unloads its module; so does destroying this
+// object for every tap still held.
+//
+// create, destroy and tap are for the main thread. The table of taps is
+// guarded by the mainloop lock, which the mainloop thread holds while it
+// runs the subscription's callbacks.
+class PulseAudioTaps {
+public:
+    PulseAudioTaps(PulseAudioConnection& connection, std::uint32_t ownProcessID);
+    ~PulseAudioTaps();
+    PulseAudioTaps(const PulseAudioTaps&) = delete;
+    PulseAudioTaps& operator=(const PulseAudioTaps&) = delete;
+
+    // 0 or a PA_ERR_* code: PA_ERR_NOENTITY for a device that does not exist,
+    // PA_ERR_INVALID for a device that is itself a tap.
+    int create(const PulseTapRequest& request, std::uint32_t& tapID);
+    // PA_ERR_NOENTITY for a tap we do not hold.
+    int destroy(std::uint32_t tapID);
+    std::optional<PulseTap> tap(std::uint32_t tapID);
+    std::optional<PulseTap> tapNamed(const std::string& sinkName);
+
+    std::uint32_t ownProcessID() const { return ownProcessID_; }
+
+private:
+    struct Entry {
+        PulseTap tap;
+        std::vector<std::uint32_t> excludedProcessIDs;
+    };
+
+    // With the mainloop lock held (a Session on the main thread).
+    void ensureSubscribed(pa_context* context);
+    void unsubscribe();
+    void forgetFinishedOperations();
+    const Entry* entryFollowedBy(const PulseSinkInputRecord& stream) const;
+
+    // Mainloop thread: a stream appeared or changed; look where it plays.
+    void onSinkInputEvent(pa_context* context, pa_subscription_event_type_t type, std::uint32_t index);
+    // Mainloop thread: move it when it plays on a tapped device.
+    void onSinkInputInfo(pa_context* context, const pa_sink_input_info* info, int endOfList);
+
+    static void subscriptionTrampoline(pa_context* context, pa_subscription_event_type_t type, std::uint32_t index,
+                                       void* userdata);
+    static void sinkInputInfoTrampoline(pa_context* context, const pa_sink_input_info* info, int endOfList,
+                                        void* userdata);
+
+    PulseAudioConnection& connection_;
+    std::uint32_t ownProcessID_;
+    std::uint32_t nextID_ = 1;
+    std::map<std::uint32_t, Entry> entries_;
+    pa_context* subscribed_ = nullptr;  // a reference of our own
+    std::vector<pa_operation*> pending_;  // lookups whose callback names this object
+};
+
+}  // namespace kelvane::platform

@@ -1,0 +1,71 @@
+#include "platform/linux/PulseSinkInputRequests.h"
+
+#include <pulse/def.h>
+#include <pulse/error.h>
+#include <pulse/proplist.h>
+
+#include <utility>
+
+namespace kelvane::platform {
+namespace {
+
+struct SinkInputListReply {
+    std::vector<PulseSinkInputRecord> inputs;
+
+    // Mainloop thread.
+    void onSinkInputInfo(const pa_sink_input_info* info, int endOfList) {
+        if (endOfList == 0 && info != nullptr) inputs.push_back(pulseSinkInputRecord(*info));
+    }
+    static void trampoline(pa_context*, const pa_sink_input_info* info, int endOfList, void* userdata) {
+        static_cast<SinkInputListReply*>(userdata)->onSinkInputInfo(info, endOfList);
+    }
+};
+
+struct SuccessReply {
+    bool succeeded = false;
+
+    // Mainloop thread.
+    void onResult(int success) { succeeded = success != 0; }
+    static void trampoline(pa_context*, int success, void* userdata) {
+        static_cast<SuccessReply*>(userdata)->onResult(success);
+    }
+};
+
+}  // namespace
+
+PulseSinkInputRecord pulseSinkInputRecord(const pa_sink_input_info& info) {
+    PulseSinkInputRecord input;
+    input.index = info.index;
+    input.sink = info.sink;
+    if (info.proplist != nullptr) {
+        input.processID = pulseProcessIDFromText(pa_proplist_gets(info.proplist, PA_PROP_APPLICATION_PROCESS_ID));
+    }
+    return input;
+}
+
+int PulseSinkInputRequests::sinkInputs(std::vector<PulseSinkInputRecord>& inputs) {
+    PulseAudioConnection::Session session(connection_);
+    SinkInputListReply reply;
+    const int status = session.await(
+        session.context()
+            ? pa_context_get_sink_input_info_list(session.context(), &SinkInputListReply::trampoline, &reply)
+            : nullptr);
+    if (status != 0) return status;
+    inputs = std::move(reply.inputs);
+    return 0;
+}
+
+int PulseSinkInputRequests::move(std::uint32_t sinkInput, std::uint32_t sink) {
+    PulseAudioConnection::Session session(connection_);
+    SuccessReply reply;
+    const int status = session.await(
+        session.context() ? pa_context_move_sink_input_by_index(session.context(), sinkInput, sink,
+                                                                &SuccessReply::trampoline, &reply)
+                          : nullptr);
+    if (status != 0) return status;
+    if (reply.succeeded) return 0;
+    const int error = pa_context_errno(session.context());
+    return error != 0 ? error : PA_ERR_UNKNOWN;
+}
+
+}  // namespace kelvane::platform

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <pulse/introspect.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/linux/PulseAudioConnection.h"
+#include "platform/linux/PulseSinkInputRecord.h"
+
+namespace kelvane::platform {
+
+// Listing and moving playing streams. Main thread only; each call is one
+// synchronous exchange. Statuses are 0 or a PA_ERR_* code.
+class PulseSinkInputRequests {
+public:
+    explicit PulseSinkInputRequests(PulseAudioConnection& connection) : connection_(connection) {}
+
+    int sinkInputs(std::vector<PulseSinkInputRecord>& inputs);
+    // PA_ERR_NOENTITY when the stream or the sink is gone, PA_ERR_NOTSUPPORTED
+    // (or another code) when the stream refuses to move.
+    int move(std::uint32_t sinkInput, std::uint32_t sink);
+
+private:
+    PulseAudioConnection& connection_;
+};
+
+// The record of one pa_sink_input_info, for the callbacks that receive one.
+PulseSinkInputRecord pulseSinkInputRecord(const pa_sink_input_info& info);
+
+}  // namespace kelvane::platform

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kelvane::platform {
+
+// The property that names the process that made a tap sink (decimal), so a
+// start-up sweep can tell a live run's taps from a crashed run's.
+inline constexpr const char* kPulseTapOwnerProperty = "kelvane.tap.owner";
+
+// What one tap sink is made with: a module-null-sink of float32 samples.
+struct PulseTapSinkSpec {
+    std::string sinkName;        // our own name, [A-Za-z0-9_.-] only
+    std::string description;     // device.description
+    std::string tappedSinkName;  // kPulseTapDeviceProperty
+    std::uint32_t ownerProcessID = 0;
+    std::uint32_t rate = 48000;
+    std::uint8_t channels = 2;
+    std::string channelMap;  // pa_channel_map_snprint form; empty for the default
+
+    bool operator==(const PulseTapSinkSpec&) const = default;
+};
+
+// `text` between `quote` characters, with the quote and backslash escaped, as
+// the server's module arguments and property lists read quoted values back.
+std::string pulseQuoted(std::string_view text, char quote);
+
+// The module arguments for `spec`. Every value is quoted, and the property
+// list is quoted once more inside its argument, so no name or description
+// (they come from the server or the caller) can end a value early and add
+// arguments or properties of its own.
+std::string pulseTapSinkModuleArguments(const PulseTapSinkSpec& spec);
+
+}  // namespace kelvane::platform
