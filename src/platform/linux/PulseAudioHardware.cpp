@@ -1,6 +1,7 @@
 #include "platform/linux/PulseAudioHardware.h"
 
 #include <pulse/def.h>
+#include <unistd.h>
 
 #include "platform/AudioTransportType.h"
 #include "platform/linux/PulseAudioStatus.h"
@@ -62,7 +63,7 @@ AudioStatus unknownOrBadObject(AudioObjectID object) {
 PulseAudioHardware::PulseAudioHardware() : PulseAudioHardware(PulseAudioConnection::Timing{}) {}
 
 PulseAudioHardware::PulseAudioHardware(PulseAudioConnection::Timing timing)
-    : connection_("Kelvane", timing), requests_(connection_) {}
+    : connection_("Kelvane", timing), requests_(connection_), taps_(connection_, static_cast<std::uint32_t>(getpid())) {}
 
 PulseAudioHardware::~PulseAudioHardware() = default;
 
@@ -92,8 +93,9 @@ AudioStatus PulseAudioHardware::defaultOutputDevice(AudioObjectID& device) {
 }
 
 AudioStatus PulseAudioHardware::getPropertyData(AudioObjectID object, const AudioPropertyAddress& address,
-                                                const AudioPropertyValue* /*qualifier*/,
+                                                const AudioPropertyValue* qualifier,
                                                 AudioPropertyValue* outValue) {
+    if (isStreamProperty(object, address)) return streamPropertyData(object, address, qualifier, outValue);
     const Property property = propertyAt(object, address);
     if (property == Property::none) return unknownOrBadObject(object);
     if (property == Property::defaultOutputDevice) {
@@ -134,6 +136,11 @@ AudioStatus PulseAudioHardware::getPropertyData(AudioObjectID object, const Audi
 }
 
 bool PulseAudioHardware::hasProperty(AudioObjectID object, const AudioPropertyAddress& address) {
+    if (isStreamProperty(object, address)) {
+        AudioPropertyValue value;
+        return object == kAudioObjectSystemObject ||
+               streamPropertyData(object, address, nullptr, &value) == kAudioNoError;
+    }
     const Property property = propertyAt(object, address);
     if (property == Property::none) return false;
     if (property == Property::defaultOutputDevice) return true;
@@ -144,6 +151,10 @@ bool PulseAudioHardware::hasProperty(AudioObjectID object, const AudioPropertyAd
 
 AudioStatus PulseAudioHardware::isPropertySettable(AudioObjectID object, const AudioPropertyAddress& address,
                                                    bool* outSettable) {
+    if (isStreamProperty(object, address)) {
+        *outSettable = false;
+        return kAudioNoError;
+    }
     const Property property = propertyAt(object, address);
     if (property == Property::none) return unknownOrBadObject(object);
     if (property == Property::defaultOutputDevice) {
@@ -159,6 +170,7 @@ AudioStatus PulseAudioHardware::isPropertySettable(AudioObjectID object, const A
 
 AudioStatus PulseAudioHardware::setPropertyData(AudioObjectID object, const AudioPropertyAddress& address,
                                                 const AudioPropertyValue& value) {
+    if (isStreamProperty(object, address)) return kAudioErrorIllegalOperation;
     const Property property = propertyAt(object, address);
     if (property == Property::none) return unknownOrBadObject(object);
     if (property == Property::mute) {

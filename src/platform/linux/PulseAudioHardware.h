@@ -1,10 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <memory>
 
 #include "platform/AudioHardware.h"
+#include "platform/linux/PulseAudioBridge.h"
 #include "platform/linux/PulseAudioConnection.h"
 #include "platform/linux/PulseAudioRequests.h"
+#include "platform/linux/PulseAudioTaps.h"
 #include "platform/linux/PulseSinkRecord.h"
 
 namespace kelvane::platform {
@@ -28,7 +32,14 @@ namespace kelvane::platform {
 //                  'mute' outp/0    uint32 0 or 1, settable
 // Elements 1 and 2 of the volume are never present.
 //
-// Taps, aggregate devices and IO callbacks live in PulseAudioHardwareStreams.cpp.
+//   system object  'id2p' global/0  uint32 process object of the PID given as
+//                                    qualifier (any PID above 0), see PulseObjectIDs.h
+//   tap            'tuid' global/0  text, the tap sink's name
+//                  'tfmt' global/0  AudioStreamDescription, float32 interleaved
+//
+// Taps, aggregate devices and IO callbacks live in PulseAudioHardwareStreams.cpp:
+// a tap is a PulseAudioTaps tap, an aggregate device a PulseAudioBridge from
+// the tap's monitor to the device, with at most one IO callback.
 class PulseAudioHardware final : public AudioHardware {
 public:
     PulseAudioHardware();
@@ -56,15 +67,35 @@ public:
     AudioStatus stopDevice(AudioObjectID device, AudioDeviceIOProcID procID) override;
     AudioStatus destroyIOProcID(AudioObjectID device, AudioDeviceIOProcID procID) override;
 
+    // The start-up sweep of tap sinks a crashed run left (PulseAudioLeftovers.h);
+    // `repaired` counts them. Call once, before the first tap.
+    AudioStatus repairLeftoverTaps(unsigned& repaired);
+
     PulseAudioConnection& connection() { return connection_; }
     PulseAudioRequests& requests() { return requests_; }
 
 private:
     AudioStatus defaultOutputDevice(AudioObjectID& device);
     AudioStatus deviceSink(AudioObjectID device, PulseSinkRecord& sink);
+    // Properties of taps and the process object lookup (PulseAudioHardwareStreams.cpp).
+    bool isStreamProperty(AudioObjectID object, const AudioPropertyAddress& address) const;
+    AudioStatus streamPropertyData(AudioObjectID object, const AudioPropertyAddress& address,
+                                   const AudioPropertyValue* qualifier, AudioPropertyValue* outValue);
+
+    struct Aggregate {
+        std::unique_ptr<PulseAudioBridge> bridge;
+        std::uintptr_t registration = 0;  // 0 for none
+    };
+    Aggregate* aggregateAt(AudioObjectID device, AudioDeviceIOProcID procID, AudioStatus& status);
 
     PulseAudioConnection connection_;
     PulseAudioRequests requests_;
+    // Declared after the connection and in this order, so bridges stop
+    // before the taps they read are drained and unloaded.
+    PulseAudioTaps taps_;
+    std::map<AudioObjectID, Aggregate> aggregates_;
+    std::uint32_t nextAggregate_ = 1;
+    std::uintptr_t nextRegistration_ = 1;
 };
 
 }  // namespace kelvane::platform

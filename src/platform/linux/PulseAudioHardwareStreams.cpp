@@ -1,37 +1,164 @@
-#include "platform/linux/PulseAudioHardware.h"
+#include <pulse/error.h>
 
-// Process taps, aggregate devices (bridges) and IO callbacks. Not built yet:
-// each answers kAudioErrorIllegalOperation, so the software volume path
-// reports a failed start instead of running.
+#include "platform/AudioStreamDescription.h"
+#include "platform/linux/PulseAudioHardware.h"
+#include "platform/linux/PulseAudioLeftovers.h"
+#include "platform/linux/PulseAudioStatus.h"
+#include "platform/linux/PulseObjectIDs.h"
+
+// Process taps, aggregate devices (bridges) and IO callbacks.
 
 namespace kelvane::platform {
+namespace {
 
-AudioStatus PulseAudioHardware::createProcessTap(const TapDescription&, AudioObjectID*) {
-    return kAudioErrorIllegalOperation;
+std::optional<std::uint32_t> tapNumber(AudioObjectID object) { return pulseRangeNumber(kPulseTapIDBase, object); }
+
+const std::string* uidIn(const DescriptionValue* value) {
+    if (value == nullptr) return nullptr;
+    if (const std::string* text = value->text()) return text;
+    if (const auto* list = value->list(); list != nullptr && !list->empty()) {
+        if (const DescriptionValue* uid = list->front().find("uid")) return uid->text();
+    }
+    return nullptr;
 }
 
-AudioStatus PulseAudioHardware::destroyProcessTap(AudioObjectID) { return kAudioErrorIllegalOperation; }
-
-AudioStatus PulseAudioHardware::createAggregateDevice(const AggregateDeviceDescription&, AudioObjectID*) {
-    return kAudioErrorIllegalOperation;
+AudioDeviceIOProcID registrationHandle(std::uintptr_t registration) {
+    return reinterpret_cast<AudioDeviceIOProcID>(registration);
 }
 
-AudioStatus PulseAudioHardware::destroyAggregateDevice(AudioObjectID) { return kAudioErrorIllegalOperation; }
+}  // namespace
 
-AudioStatus PulseAudioHardware::createIOProcID(AudioObjectID, AudioDeviceIOProc, void*, AudioDeviceIOProcID*) {
-    return kAudioErrorIllegalOperation;
+bool PulseAudioHardware::isStreamProperty(AudioObjectID object, const AudioPropertyAddress& address) const {
+    if (object == kAudioObjectSystemObject) {
+        return address == globalAddress(kAudioPropertyTranslatePIDToProcessObject);
+    }
+    if (!tapNumber(object)) return false;
+    return address == globalAddress(kAudioPropertyTapUID) || address == globalAddress(kAudioPropertyTapFormat);
 }
 
-AudioStatus PulseAudioHardware::startDevice(AudioObjectID, AudioDeviceIOProcID) {
-    return kAudioErrorIllegalOperation;
+AudioStatus PulseAudioHardware::streamPropertyData(AudioObjectID object, const AudioPropertyAddress& address,
+                                                   const AudioPropertyValue* qualifier,
+                                                   AudioPropertyValue* outValue) {
+    if (object == kAudioObjectSystemObject) {
+        const auto* pid = qualifier != nullptr ? std::get_if<std::uint32_t>(qualifier) : nullptr;
+        if (pid == nullptr) return kAudioErrorBadPropertySize;
+        *outValue = std::uint32_t{pulseRangeID(kPulseProcessObjectIDBase, *pid)};
+        return kAudioNoError;
+    }
+    const auto tap = taps_.tap(*tapNumber(object));
+    if (!tap) return kAudioErrorBadObject;
+    if (address.selector == kAudioPropertyTapUID) {
+        *outValue = tap->sinkName;
+    } else {
+        *outValue = AudioStreamDescription{static_cast<double>(tap->rate), kAudioFormatLinearPCM,
+                                           kAudioFormatFlagIsFloat, tap->channels, 32};
+    }
+    return kAudioNoError;
 }
 
-AudioStatus PulseAudioHardware::stopDevice(AudioObjectID, AudioDeviceIOProcID) {
-    return kAudioErrorIllegalOperation;
+AudioStatus PulseAudioHardware::repairLeftoverTaps(unsigned& repaired) {
+    return audioStatusFromPulseError(pulseRepairLeftoverTaps(connection_, repaired));
 }
 
-AudioStatus PulseAudioHardware::destroyIOProcID(AudioObjectID, AudioDeviceIOProcID) {
-    return kAudioErrorIllegalOperation;
+AudioStatus PulseAudioHardware::createProcessTap(const TapDescription& description, AudioObjectID* outTapID) {
+    PulseTapRequest request;
+    request.deviceSinkName = description.deviceUID;
+    if (!description.name.empty()) request.description = description.name;
+    for (const AudioObjectID process : description.excludedProcesses) {
+        if (const auto pid = pulseRangeNumber(kPulseProcessObjectIDBase, process)) {
+            request.excludedProcessIDs.push_back(*pid);
+        }
+    }
+    request.mono = description.mono;
+    request.mixdown = description.mixdown;
+    std::uint32_t id = 0;
+    if (const int error = taps_.create(request, id)) return audioStatusFromPulseError(error);
+    *outTapID = pulseRangeID(kPulseTapIDBase, id);
+    return kAudioNoError;
+}
+
+AudioStatus PulseAudioHardware::destroyProcessTap(AudioObjectID tap) {
+    const auto number = tapNumber(tap);
+    if (!number) return kAudioErrorBadObject;
+    return audioStatusFromPulseError(taps_.destroy(*number));
+}
+
+AudioStatus PulseAudioHardware::createAggregateDevice(const AggregateDeviceDescription& description,
+                                                      AudioObjectID* outDeviceID) {
+    const DescriptionValue map(description);
+    const std::string* tapUID = uidIn(map.find("taps"));
+    const std::string* deviceUID = uidIn(map.find("master"));
+    if (deviceUID == nullptr) deviceUID = uidIn(map.find("subdevices"));
+    if (tapUID == nullptr || deviceUID == nullptr) return kAudioErrorIllegalOperation;
+
+    const auto tap = taps_.tapNamed(*tapUID);
+    if (!tap) return kAudioErrorBadObject;
+    PulseSinkRecord device;
+    if (const int error = requests_.sinkByName(*deviceUID, device)) return audioStatusFromPulseError(error);
+    if (nextAggregate_ >= kPulseObjectRangeSize) return kAudioErrorUnspecified;
+
+    const AudioObjectID id = pulseRangeID(kPulseAggregateIDBase, nextAggregate_++);
+    PulseBridgeEndpoints endpoints{tap->monitorSourceName, device.name, tap->rate, tap->channels, tap->channelMap};
+    aggregates_[id].bridge = std::make_unique<PulseAudioBridge>(connection_, id, std::move(endpoints));
+    *outDeviceID = id;
+    return kAudioNoError;
+}
+
+AudioStatus PulseAudioHardware::destroyAggregateDevice(AudioObjectID device) {
+    // The bridge stops as it goes.
+    return aggregates_.erase(device) > 0 ? kAudioNoError : kAudioErrorBadObject;
+}
+
+PulseAudioHardware::Aggregate* PulseAudioHardware::aggregateAt(AudioObjectID device, AudioDeviceIOProcID procID,
+                                                                AudioStatus& status) {
+    const auto found = aggregates_.find(device);
+    if (found == aggregates_.end()) {
+        status = kAudioErrorBadObject;
+        return nullptr;
+    }
+    if (procID == nullptr || found->second.registration != reinterpret_cast<std::uintptr_t>(procID)) {
+        status = kAudioErrorIllegalOperation;
+        return nullptr;
+    }
+    status = kAudioNoError;
+    return &found->second;
+}
+
+AudioStatus PulseAudioHardware::createIOProcID(AudioObjectID device, AudioDeviceIOProc proc, void* clientData,
+                                               AudioDeviceIOProcID* outProcID) {
+    const auto found = aggregates_.find(device);
+    if (found == aggregates_.end()) return kAudioErrorBadObject;
+    // One callback per bridge: it owns the playback buffer it fills.
+    if (proc == nullptr || found->second.registration != 0) return kAudioErrorIllegalOperation;
+    found->second.bridge->setIOProc(proc, clientData);
+    found->second.registration = nextRegistration_++;
+    *outProcID = registrationHandle(found->second.registration);
+    return kAudioNoError;
+}
+
+AudioStatus PulseAudioHardware::startDevice(AudioObjectID device, AudioDeviceIOProcID procID) {
+    AudioStatus status = kAudioNoError;
+    Aggregate* aggregate = aggregateAt(device, procID, status);
+    if (aggregate == nullptr) return status;
+    return audioStatusFromPulseError(aggregate->bridge->start());
+}
+
+AudioStatus PulseAudioHardware::stopDevice(AudioObjectID device, AudioDeviceIOProcID procID) {
+    AudioStatus status = kAudioNoError;
+    Aggregate* aggregate = aggregateAt(device, procID, status);
+    if (aggregate == nullptr) return status;
+    aggregate->bridge->stop();
+    return kAudioNoError;
+}
+
+AudioStatus PulseAudioHardware::destroyIOProcID(AudioObjectID device, AudioDeviceIOProcID procID) {
+    AudioStatus status = kAudioNoError;
+    Aggregate* aggregate = aggregateAt(device, procID, status);
+    if (aggregate == nullptr) return status;
+    aggregate->bridge->stop();
+    aggregate->bridge->setIOProc(nullptr, nullptr);
+    aggregate->registration = 0;
+    return kAudioNoError;
 }
 
 }  // namespace kelvane::platform

@@ -24,4 +24,20 @@ constexpr std::optional<std::uint32_t> pulseSinkIndex(AudioObjectID device) {
     return device - kPulseDeviceIDBase;
 }
 
+// Taps, aggregate devices and process objects, each in a range of 2^28 IDs:
+// a tap's or aggregate device's serial (from 1), a process object's PID.
+inline constexpr AudioObjectID kPulseTapIDBase = kPulseFirstNonDeviceID;
+inline constexpr AudioObjectID kPulseAggregateIDBase = 0x9000'0000u;
+inline constexpr AudioObjectID kPulseProcessObjectIDBase = 0xA000'0000u;
+inline constexpr std::uint32_t kPulseObjectRangeSize = 0x1000'0000u;
+
+constexpr AudioObjectID pulseRangeID(AudioObjectID base, std::uint32_t number) {
+    return number > 0 && number < kPulseObjectRangeSize ? base + number : kAudioObjectUnknown;
+}
+
+constexpr std::optional<std::uint32_t> pulseRangeNumber(AudioObjectID base, AudioObjectID object) {
+    if (object <= base || object - base >= kPulseObjectRangeSize) return std::nullopt;
+    return object - base;
+}
+
 }  // namespace kelvane::platform

@@ -4,25 +4,37 @@
 
 namespace kelvane::platform {
 
-std::string pulseQuoted(std::string_view text, char quote) {
-    std::string quoted(1, quote);
+std::string pulsePropertyValue(std::string_view text) {
+    std::string quoted(1, '"');
     for (const char c : text) {
-        if (c == quote || c == '\\') quoted += '\\';
+        if (c == '"' || c == '\\') quoted += '\\';
         quoted += c;
     }
-    quoted += quote;
+    quoted += '"';
+    return quoted;
+}
+
+std::string pulsePropertyListArgument(std::string_view properties) {
+    std::string quoted(1, '\'');
+    for (const char c : properties) {
+        if (c == '\'') quoted += '\\';
+        quoted += c;
+    }
+    quoted += '\'';
     return quoted;
 }
 
 std::string pulseTapSinkModuleArguments(const PulseTapSinkSpec& spec) {
-    const std::string properties = std::string("device.description=") + pulseQuoted(spec.description, '"') + " " +
-                                   kPulseTapDeviceProperty + "=" + pulseQuoted(spec.tappedSinkName, '"') + " " +
+    const std::string properties = std::string("device.description=") + pulsePropertyValue(spec.description) + " " +
+                                   kPulseTapDeviceProperty + "=" + pulsePropertyValue(spec.tappedSinkName) + " " +
                                    kPulseTapOwnerProperty + "=" +
-                                   pulseQuoted(std::to_string(spec.ownerProcessID), '"');
-    std::string arguments = "sink_name=" + pulseQuoted(spec.sinkName, '"') + " format=float32le rate=" +
-                            std::to_string(spec.rate) + " channels=" + std::to_string(spec.channels);
-    if (!spec.channelMap.empty()) arguments += " channel_map=" + pulseQuoted(spec.channelMap, '"');
-    arguments += " sink_properties=" + pulseQuoted(properties, '\'');
+                                   pulsePropertyValue(std::to_string(spec.ownerProcessID));
+    // The sink name is ours and the channel map the server's own text: plain
+    // tokens that need no quoting (a quoted argument would keep any backslash).
+    std::string arguments = "sink_name=" + spec.sinkName + " format=float32le rate=" + std::to_string(spec.rate) +
+                            " channels=" + std::to_string(spec.channels);
+    if (!spec.channelMap.empty()) arguments += " channel_map=" + spec.channelMap;
+    arguments += " sink_properties=" + pulsePropertyListArgument(properties);
     return arguments;
 }
 

@@ -23,14 +23,21 @@ struct PulseTapSinkSpec {
     bool operator==(const PulseTapSinkSpec&) const = default;
 };
 
-// `text` between `quote` characters, with the quote and backslash escaped, as
-// the server's module arguments and property lists read quoted values back.
-std::string pulseQuoted(std::string_view text, char quote);
+// A property list value: `text` in double quotes with quotes and backslashes
+// escaped, as the server's property list parser reads it back.
+std::string pulsePropertyValue(std::string_view text);
 
-// The module arguments for `spec`. Every value is quoted, and the property
-// list is quoted once more inside its argument, so no name or description
-// (they come from the server or the caller) can end a value early and add
-// arguments or properties of its own.
+// A module argument holding a property list: `properties` in single quotes
+// with single quotes escaped. The argument parser skips the character after
+// a backslash but keeps both, leaving the one unescaping to the property
+// list parser, so backslashes are not doubled here. `properties` must not end
+// in a backslash (property values built above always end in a quote).
+std::string pulsePropertyListArgument(std::string_view properties);
+
+// The module arguments for `spec`. Every value is quoted, the property list
+// once more inside its argument, so no name or description (they come from
+// the server or the caller) can end a value early and add arguments or
+// properties of its own.
 std::string pulseTapSinkModuleArguments(const PulseTapSinkSpec& spec);
 
 }  // namespace kelvane::platform

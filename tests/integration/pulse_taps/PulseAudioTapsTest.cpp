@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "TapTestSupport.h"
+#include "platform/linux/PulseAudioHardware.h"
+#include "platform/linux/PulseObjectIDs.h"
+
+namespace kelvane::testing {
+namespace {
+
+using platform::AudioObjectID;
+using platform::AudioStreamDescription;
+using platform::kAudioNoError;
+using platform::PulseAudioHardware;
+
+const Tone kLongTone{.frequencyHz = 440.0, .seconds = 60.0, .amplitude = 0.1};
+
+class PulseTaps : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { server_ = new PrivatePulseServer(); }
+    static void TearDownTestSuite() {
+        delete server_;
+        server_ = nullptr;
+    }
+    void TearDown() override {
+        // Every test leaves the server as it found it: no tap sink behind.
+        EXPECT_TRUE(sinkNamesStartingWith(*server_, "kelvane_tap_").empty());
+    }
+
+    std::uint32_t hdmi() const { return server_->sinkIndex(PrivatePulseServer::kHdmiMonitor); }
+
+    // Starts a tone on `sink` and waits until its stream shows; answers it.
+    platform::PulseSinkInputRecord playOn(const std::string& sink, std::vector<std::unique_ptr<BackgroundProcess>>& players) {
+        const auto before = watcher_.all();
+        players.push_back(server_->startTone(sink, kLongTone));
+        platform::PulseSinkInputRecord appeared;
+        EXPECT_TRUE(eventually([&] {
+            for (const auto& input : watcher_.all()) {
+                const bool known = std::any_of(before.begin(), before.end(),
+                                               [&](const auto& old) { return old.index == input.index; });
+                if (!known) {
+                    appeared = input;
+                    return true;
+                }
+            }
+            return false;
+        }));
+        return appeared;
+    }
+
+    std::uint32_t sinkOf(std::uint32_t stream) {
+        for (const auto& input : watcher_.all()) {
+            if (input.index == stream) return input.sink;
+        }
+        return PA_INVALID_INDEX;
+    }
+
+    static PrivatePulseServer* server_;
+    StreamWatcher watcher_;
+};
+
+PrivatePulseServer* PulseTaps::server_ = nullptr;
+
+TEST_F(PulseTaps, HoldsTheDeviceStreamsFollowsNewOnesAndGivesThemBack) {
+    PulseAudioHardware hardware;
+    std::vector<std::unique_ptr<BackgroundProcess>> players;
+    const auto first = playOn(PrivatePulseServer::kHdmiMonitor, players);
+    const auto elsewhere = playOn(PrivatePulseServer::kBuiltInSpeakers, players);
+    const std::size_t modulesBefore = lineCount(server_->pactl({"list", "short", "modules"}));
+
+    AudioObjectID tap = 0;
+    ASSERT_EQ(hardware.createProcessTap(tapOn(PrivatePulseServer::kHdmiMonitor), &tap), kAudioNoError);
+    const std::string uid = tapUID(hardware, tap);
+    ASSERT_FALSE(uid.empty());
+    const std::uint32_t tapSink = server_->sinkIndex(uid);
+
+    EXPECT_TRUE(eventually([&] { return sinkOf(first.index) == tapSink; }));
+    const auto later = playOn(PrivatePulseServer::kHdmiMonitor, players);
+    EXPECT_TRUE(eventually([&] { return sinkOf(later.index) == tapSink; }));
+    EXPECT_EQ(sinkOf(elsewhere.index), server_->sinkIndex(PrivatePulseServer::kBuiltInSpeakers));
+    EXPECT_EQ(watcher_.countOn(hdmi()), 0u);
+
+    AudioStreamDescription format;
+    ASSERT_EQ(platform::readProperty(hardware, tap, platform::globalAddress(platform::kAudioPropertyTapFormat),
+                                     &format),
+              kAudioNoError);
+    EXPECT_EQ(format, (AudioStreamDescription{48000.0, platform::kAudioFormatLinearPCM,
+                                              platform::kAudioFormatFlagIsFloat, 2, 32}));
+    const std::string listing = server_->pactl({"list", "sinks"});
+    EXPECT_NE(listing.find("Description: Kelvane Software Volume"), std::string::npos);
+    EXPECT_NE(listing.find("kelvane.tap.device = \"kelvane_test_hdmi\""), std::string::npos);
+    // The tap is no output of its own: the default stays the device.
+    AudioObjectID defaultDevice = 0;
+    platform::readProperty(hardware, platform::kAudioObjectSystemObject,
+                           platform::globalAddress(platform::kAudioPropertyDefaultOutputDevice), &defaultDevice);
+    EXPECT_EQ(defaultDevice, platform::pulseDeviceID(hdmi()));
+
+    ASSERT_EQ(hardware.destroyProcessTap(tap), kAudioNoError);
+    EXPECT_EQ(sinkOf(first.index), hdmi());
+    EXPECT_EQ(sinkOf(later.index), hdmi());
+    EXPECT_EQ(lineCount(server_->pactl({"list", "short", "modules"})), modulesBefore);
+    EXPECT_NE(hardware.destroyProcessTap(tap), kAudioNoError);
+}
+
+TEST_F(PulseTaps, LeavesExcludedProcessesAndOurOwnStreamsOnTheDevice) {
+    PulseAudioHardware hardware;
+    std::vector<std::unique_ptr<BackgroundProcess>> players;
+    const auto excluded = playOn(PrivatePulseServer::kHdmiMonitor, players);
+    const auto other = playOn(PrivatePulseServer::kHdmiMonitor, players);
+    ASSERT_TRUE(excluded.processID.has_value());
+
+    // Our own playback stream on the device: a bridge from another sink's monitor.
+    platform::PulseAudioBridge ours(hardware.connection(), 1,
+                                    {std::string(PrivatePulseServer::kPlainNullSink) + ".monitor",
+                                     PrivatePulseServer::kHdmiMonitor, 48000, 2, ""});
+    ASSERT_EQ(ours.start(), 0);
+
+    AudioObjectID process = 0;
+    const platform::AudioPropertyValue pid{*excluded.processID};
+    ASSERT_EQ(platform::readProperty(hardware, platform::kAudioObjectSystemObject,
+                                     platform::globalAddress(platform::kAudioPropertyTranslatePIDToProcessObject),
+                                     &process, &pid),
+              kAudioNoError);
+    AudioObjectID tap = 0;
+    ASSERT_EQ(hardware.createProcessTap(tapOn(PrivatePulseServer::kHdmiMonitor, {process}), &tap), kAudioNoError);
+    const std::uint32_t tapSink = server_->sinkIndex(tapUID(hardware, tap));
+    EXPECT_TRUE(eventually([&] { return sinkOf(other.index) == tapSink; }));
+
+    // Ours made after the tap stays too.
+    platform::PulseAudioBridge oursLater(hardware.connection(), 2,
+                                         {std::string(PrivatePulseServer::kPlainNullSink) + ".monitor",
+                                          PrivatePulseServer::kHdmiMonitor, 48000, 2, ""});
+    ASSERT_EQ(oursLater.start(), 0);
+    std::this_thread::sleep_for(300ms);  // time for the subscription to act, were it to
+    const auto onDevice = watcher_.on(hdmi());
+    const auto self = static_cast<std::uint32_t>(getpid());
+    EXPECT_EQ(std::count_if(onDevice.begin(), onDevice.end(), [&](const auto& s) { return s.processID == self; }), 2);
+    EXPECT_EQ(sinkOf(excluded.index), hdmi());
+
+    ours.stop();
+    oursLater.stop();
+    ASSERT_EQ(hardware.destroyProcessTap(tap), kAudioNoError);
+    EXPECT_EQ(sinkOf(other.index), hdmi());
+}
+
+TEST_F(PulseTaps, NamesAreQuotedSoTheyCannotAddArguments) {
+    PulseAudioHardware hardware;
+    auto description = tapOn(PrivatePulseServer::kHdmiMonitor);
+    description.name = R"(Kelvane "x" it's \ sink_name=evil' device.class="y")";
+    AudioObjectID tap = 0;
+    ASSERT_EQ(hardware.createProcessTap(description, &tap), kAudioNoError);
+    const std::string listing = server_->pactl({"list", "sinks"});
+    EXPECT_NE(listing.find("Description: " + description.name + "\n"), std::string::npos) << listing;
+    EXPECT_TRUE(sinkNamesStartingWith(*server_, "evil").empty());
+    EXPECT_EQ(listing.find("device.class = \"y\""), std::string::npos);
+    EXPECT_EQ(hardware.destroyProcessTap(tap), kAudioNoError);
+}
+
+TEST_F(PulseTaps, RefusesDevicesThatAreMissingOrTapsThemselves) {
+    PulseAudioHardware hardware;
+    AudioObjectID tap = 0;
+    EXPECT_EQ(hardware.createProcessTap(tapOn("no_such_sink"), &tap), platform::kAudioErrorBadObject);
+    ASSERT_EQ(hardware.createProcessTap(tapOn(PrivatePulseServer::kHdmiMonitor), &tap), kAudioNoError);
+    AudioObjectID tapOfTap = 0;
+    EXPECT_NE(hardware.createProcessTap(tapOn(tapUID(hardware, tap)), &tapOfTap), kAudioNoError);
+    EXPECT_EQ(hardware.destroyProcessTap(tap), kAudioNoError);
+    EXPECT_FALSE(hardware.hasProperty(tap, platform::globalAddress(platform::kAudioPropertyTapUID)));
+}
+
+TEST_F(PulseTaps, DestroyingTheLayerGivesEveryStreamBack) {
+    std::vector<std::unique_ptr<BackgroundProcess>> players;
+    const auto stream = playOn(PrivatePulseServer::kDisplayPortMonitor, players);
+    {
+        PulseAudioHardware hardware;
+        AudioObjectID tap = 0;
+        ASSERT_EQ(hardware.createProcessTap(tapOn(PrivatePulseServer::kDisplayPortMonitor), &tap), kAudioNoError);
+        EXPECT_TRUE(eventually([&] { return sinkOf(stream.index) != server_->sinkIndex(PrivatePulseServer::kDisplayPortMonitor); }));
+    }
+    EXPECT_EQ(sinkOf(stream.index), server_->sinkIndex(PrivatePulseServer::kDisplayPortMonitor));
+}
+
+}  // namespace
+}  // namespace kelvane::testing

@@ -1,0 +1,108 @@
+#pragma once
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "fixtures/PrivatePulseServer.h"
+#include "platform/AudioHardware.h"
+#include "platform/linux/PulseAudioConnection.h"
+#include "platform/linux/PulseSinkInputRequests.h"
+
+namespace kelvane::testing {
+
+using namespace std::chrono_literals;
+
+// Polls `condition` until it holds or `timeout` passes; answers the last result.
+inline bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 3s) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= deadline) return condition();
+        std::this_thread::sleep_for(10ms);
+    }
+    return true;
+}
+
+// The server's playing streams, as a client of its own sees them.
+class StreamWatcher {
+public:
+    std::vector<platform::PulseSinkInputRecord> all() {
+        std::vector<platform::PulseSinkInputRecord> inputs;
+        platform::PulseSinkInputRequests(connection_).sinkInputs(inputs);
+        return inputs;
+    }
+    std::vector<platform::PulseSinkInputRecord> on(std::uint32_t sink) {
+        std::vector<platform::PulseSinkInputRecord> found;
+        for (const auto& input : all()) {
+            if (input.sink == sink) found.push_back(input);
+        }
+        return found;
+    }
+    std::size_t countOn(std::uint32_t sink) { return on(sink).size(); }
+
+private:
+    platform::PulseAudioConnection connection_{"Kelvane test watcher"};
+};
+
+// The sink names of `pactl list short sinks` that start with `prefix`.
+inline std::vector<std::string> sinkNamesStartingWith(const PrivatePulseServer& server, const std::string& prefix) {
+    std::vector<std::string> names;
+    const std::string listing = server.pactl({"list", "short", "sinks"});
+    std::size_t at = 0;
+    while (at < listing.size()) {
+        const std::size_t end = listing.find('\n', at);
+        const std::string line = listing.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        const std::size_t tab = line.find('\t');
+        if (tab != std::string::npos) {
+            const std::string name = line.substr(tab + 1, line.find('\t', tab + 1) - tab - 1);
+            if (name.rfind(prefix, 0) == 0) names.push_back(name);
+        }
+        if (end == std::string::npos) break;
+        at = end + 1;
+    }
+    return names;
+}
+
+inline std::size_t lineCount(const std::string& text) {
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+// The tap's UID, through the layer.
+inline std::string tapUID(platform::AudioHardware& hardware, platform::AudioObjectID tap) {
+    std::string uid;
+    platform::readProperty(hardware, tap, platform::globalAddress(platform::kAudioPropertyTapUID), &uid);
+    return uid;
+}
+
+inline platform::TapDescription tapOn(const std::string& deviceUID,
+                                      std::vector<platform::AudioObjectID> excluded = {}) {
+    platform::TapDescription description;
+    description.excludedProcesses = std::move(excluded);
+    description.deviceUID = deviceUID;
+    description.name = "Kelvane Software Volume";
+    description.isPrivate = true;
+    description.muteBehavior = platform::TapMuteBehavior::mutedWhenTapped;
+    return description;
+}
+
+// The nine-key description the software volume session makes.
+inline platform::AggregateDeviceDescription aggregateFor(const std::string& deviceUID, const std::string& tapUID) {
+    using platform::DescriptionValue;
+    return {
+        {"name", "Kelvane Software Volume"},
+        {"uid", "app.kelvane.software.00000000-0000-0000-0000-000000000000"},
+        {"private", true},
+        {"stacked", false},
+        {"subdevices", DescriptionValue::List{DescriptionValue::Map{{"uid", deviceUID}}}},
+        {"master", deviceUID},
+        {"clock", deviceUID},
+        {"taps", DescriptionValue::List{DescriptionValue::Map{{"uid", tapUID}, {"drift", true}}}},
+        {"tapautostart", true},
+    };
+}
+
+}  // namespace kelvane::testing
