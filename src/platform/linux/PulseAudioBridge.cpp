@@ -2,6 +2,7 @@
 
 #include <pulse/channelmap.h>
 #include <pulse/error.h>
+#include <pulse/introspect.h>
 #include <pulse/proplist.h>
 #include <pulse/rtclock.h>
 #include <pulse/thread-mainloop.h>
@@ -165,6 +166,15 @@ int PulseAudioBridge::start() {
                 return error != 0 ? error : PA_ERR_NOENTITY;
             }
             pa_threaded_mainloop_wait(mainloop_);
+        }
+    }
+    if (!endpoints_.restartSinkName.empty()) {
+        // Fire and forget, both in order: a refusal only delays the first data.
+        for (const int suspend : {1, 0}) {
+            if (pa_operation* operation = pa_context_suspend_sink_by_name(context, endpoints_.restartSinkName.c_str(),
+                                                                          suspend, nullptr, nullptr)) {
+                pa_operation_unref(operation);
+            }
         }
     }
     return 0;

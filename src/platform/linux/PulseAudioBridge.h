@@ -15,6 +15,10 @@ namespace kelvane::platform {
 // The two ends of a bridge and the format both streams carry (float32).
 struct PulseBridgeEndpoints {
     std::string sourceName;  // the tap sink's monitor
+    // The sink whose monitor sourceName is, when it is a null sink of ours:
+    // restarted once the record stream is connected, so that it renders in
+    // fragments at once instead of finishing its current (up to 2 s) block.
+    std::string restartSinkName;
     std::string sinkName;    // the device
     std::uint32_t rate = 48000;
     std::uint8_t channels = 2;

@@ -98,7 +98,8 @@ AudioStatus PulseAudioHardware::createAggregateDevice(const AggregateDeviceDescr
     if (nextAggregate_ >= kPulseObjectRangeSize) return kAudioErrorUnspecified;
 
     const AudioObjectID id = pulseRangeID(kPulseAggregateIDBase, nextAggregate_++);
-    PulseBridgeEndpoints endpoints{tap->monitorSourceName, device.name, tap->rate, tap->channels, tap->channelMap};
+    PulseBridgeEndpoints endpoints{tap->monitorSourceName, tap->sinkName, device.name, tap->rate, tap->channels,
+                                   tap->channelMap};
     aggregates_[id].bridge = std::make_unique<PulseAudioBridge>(connection_, id, std::move(endpoints));
     *outDeviceID = id;
     return kAudioNoError;

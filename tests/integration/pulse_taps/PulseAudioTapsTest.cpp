@@ -114,7 +114,7 @@ TEST_F(PulseTaps, LeavesExcludedProcessesAndOurOwnStreamsOnTheDevice) {
 
     // Our own playback stream on the device: a bridge from another sink's monitor.
     platform::PulseAudioBridge ours(hardware.connection(), 1,
-                                    {std::string(PrivatePulseServer::kPlainNullSink) + ".monitor",
+                                    {std::string(PrivatePulseServer::kPlainNullSink) + ".monitor", "",
                                      PrivatePulseServer::kHdmiMonitor, 48000, 2, ""});
     ASSERT_EQ(ours.start(), 0);
 
@@ -131,7 +131,7 @@ TEST_F(PulseTaps, LeavesExcludedProcessesAndOurOwnStreamsOnTheDevice) {
 
     // Ours made after the tap stays too.
     platform::PulseAudioBridge oursLater(hardware.connection(), 2,
-                                         {std::string(PrivatePulseServer::kPlainNullSink) + ".monitor",
+                                         {std::string(PrivatePulseServer::kPlainNullSink) + ".monitor", "",
                                           PrivatePulseServer::kHdmiMonitor, 48000, 2, ""});
     ASSERT_EQ(oursLater.start(), 0);
     std::this_thread::sleep_for(300ms);  // time for the subscription to act, were it to

@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "TapTestSupport.h"
+#include "platform/linux/PulseAudioHardware.h"
+
+namespace kelvane::testing {
+namespace {
+
+using platform::AudioBufferList;
+using platform::AudioDeviceIOProc;
+using platform::AudioDeviceIOProcID;
+using platform::AudioObjectID;
+using platform::AudioStatus;
+using platform::AudioTimeStamp;
+using platform::kAudioNoError;
+using platform::PulseAudioHardware;
+
+std::atomic<unsigned> gCallbacks{0};
+
+AudioStatus scaleBy(const AudioBufferList* input, AudioBufferList* output, float factor) {
+    gCallbacks.fetch_add(1, std::memory_order_relaxed);
+    for (std::uint32_t i = 0; i < std::min(input->mNumberBuffers, output->mNumberBuffers); ++i) {
+        const auto& in = input->mBuffers[i];
+        auto& out = output->mBuffers[i];
+        const std::uint32_t count = std::min(in.mDataByteSize, out.mDataByteSize) / 4;
+        const auto* from = static_cast<const float*>(in.mData);
+        auto* to = static_cast<float*>(out.mData);
+        for (std::uint32_t j = 0; j < count; ++j) to[j] = from[j] * factor;
+    }
+    return 0;
+}
+
+AudioStatus passThrough(AudioObjectID, const AudioTimeStamp*, const AudioBufferList* input, const AudioTimeStamp*,
+                        AudioBufferList* output, const AudioTimeStamp*, void*) {
+    return scaleBy(input, output, 1.0f);
+}
+
+AudioStatus halve(AudioObjectID, const AudioTimeStamp*, const AudioBufferList* input, const AudioTimeStamp*,
+                  AudioBufferList* output, const AudioTimeStamp*, void*) {
+    return scaleBy(input, output, 0.5f);
+}
+
+// A tap on a device, an aggregate device bridging it back, one IO callback:
+// what a software volume session holds.
+struct SoftwarePath {
+    SoftwarePath(PulseAudioHardware& layer, const std::string& device, AudioDeviceIOProc proc) : hardware(layer) {
+        EXPECT_EQ(hardware.createProcessTap(tapOn(device), &tap), kAudioNoError);
+        uid = tapUID(hardware, tap);
+        EXPECT_EQ(hardware.createAggregateDevice(aggregateFor(device, uid), &aggregate), kAudioNoError);
+        EXPECT_EQ(hardware.createIOProcID(aggregate, proc, nullptr, &procID), kAudioNoError);
+    }
+    ~SoftwarePath() {
+        hardware.stopDevice(aggregate, procID);
+        hardware.destroyIOProcID(aggregate, procID);
+        hardware.destroyAggregateDevice(aggregate);
+        hardware.destroyProcessTap(tap);
+    }
+    AudioStatus start() { return hardware.startDevice(aggregate, procID); }
+    AudioStatus stop() { return hardware.stopDevice(aggregate, procID); }
+
+    PulseAudioHardware& hardware;
+    AudioObjectID tap = 0;
+    std::string uid;
+    AudioObjectID aggregate = 0;
+    AudioDeviceIOProcID procID = nullptr;
+};
+
+class PulseBridge : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { server_ = new PrivatePulseServer(); }
+    static void TearDownTestSuite() {
+        delete server_;
+        server_ = nullptr;
+    }
+    void TearDown() override { EXPECT_TRUE(sinkNamesStartingWith(*server_, "kelvane_tap_").empty()); }
+
+    std::size_t sourceOutputs() const { return lineCount(server_->pactl({"list", "short", "source-outputs"})); }
+
+    static PrivatePulseServer* server_;
+    StreamWatcher watcher_;
+};
+
+PrivatePulseServer* PulseBridge::server_ = nullptr;
+
+struct AmplitudeCase {
+    const char* name;
+    AudioDeviceIOProc proc;
+    double factor;
+};
+
+TEST_F(PulseBridge, CarriesTheTapToTheDeviceThroughTheCallback) {
+    const AmplitudeCase cases[] = {{"pass-through", &passThrough, 1.0}, {"halving", &halve, 0.5}};
+    const Tone tone{.frequencyHz = 1000.0, .seconds = 0.8, .amplitude = 0.5};
+    const auto window = static_cast<std::size_t>(0.3 * tone.rate * tone.channels);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PulseAudioHardware hardware;
+        SoftwarePath path(hardware, PrivatePulseServer::kHdmiMonitor, c.proc);
+        ASSERT_EQ(path.start(), kAudioNoError);
+        const auto recorded =
+            server_->recordMonitor(PrivatePulseServer::kHdmiMonitor, [&] { server_->playTone(path.uid, tone); });
+        const double expected = tone.amplitude / std::sqrt(2.0) * c.factor;
+        EXPECT_NEAR(loudestWindowRms(recorded, window), expected, expected * 0.01);
+    }
+}
+
+TEST_F(PulseBridge, NoCallbackRunsOnceStopHasReturned) {
+    PulseAudioHardware hardware;
+    const std::size_t outputsBefore = sourceOutputs();
+    SoftwarePath path(hardware, PrivatePulseServer::kHdmiMonitor, &passThrough);
+    const std::uint32_t hdmi = server_->sinkIndex(PrivatePulseServer::kHdmiMonitor);
+    EXPECT_EQ(watcher_.countOn(hdmi), 0u) << "an aggregate device is made stopped";
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const unsigned before = gCallbacks.load();
+        ASSERT_EQ(path.start(), kAudioNoError);
+        EXPECT_EQ(watcher_.countOn(hdmi), 1u);
+        EXPECT_EQ(sourceOutputs(), outputsBefore + 1);
+        EXPECT_TRUE(eventually([&] { return gCallbacks.load() > before + 5; }));
+        ASSERT_EQ(path.stop(), kAudioNoError);
+        const unsigned stopped = gCallbacks.load();
+        std::this_thread::sleep_for(200ms);
+        EXPECT_EQ(gCallbacks.load(), stopped);
+        EXPECT_EQ(watcher_.countOn(hdmi), 0u);
+        EXPECT_EQ(sourceOutputs(), outputsBefore);
+    }
+}
+
+TEST_F(PulseBridge, AnswersMisuseWithAStatus) {
+    PulseAudioHardware hardware;
+    SoftwarePath path(hardware, PrivatePulseServer::kHdmiMonitor, &passThrough);
+    AudioObjectID device = 0;
+    auto noTaps = aggregateFor(PrivatePulseServer::kHdmiMonitor, path.uid);
+    noTaps.erase("taps");
+    EXPECT_EQ(hardware.createAggregateDevice(noTaps, &device), platform::kAudioErrorIllegalOperation);
+    EXPECT_EQ(hardware.createAggregateDevice(aggregateFor(PrivatePulseServer::kHdmiMonitor, "no_such_tap"), &device),
+              platform::kAudioErrorBadObject);
+    EXPECT_EQ(hardware.createAggregateDevice(aggregateFor("no_such_sink", path.uid), &device),
+              platform::kAudioErrorBadObject);
+
+    AudioDeviceIOProcID second = nullptr;
+    EXPECT_EQ(hardware.createIOProcID(path.aggregate, &passThrough, nullptr, &second),
+              platform::kAudioErrorIllegalOperation);
+    EXPECT_EQ(hardware.createIOProcID(path.tap, &passThrough, nullptr, &second), platform::kAudioErrorBadObject);
+    EXPECT_EQ(hardware.startDevice(path.aggregate, nullptr), platform::kAudioErrorIllegalOperation);
+    EXPECT_EQ(hardware.startDevice(path.tap, path.procID), platform::kAudioErrorBadObject);
+}
+
+TEST_F(PulseBridge, DestroyingEverythingLeavesTheServerAsItWas) {
+    const std::string modulesBefore = server_->pactl({"list", "short", "modules"});
+    const auto sinksBefore = sinkNamesStartingWith(*server_, "");
+    const std::size_t outputsBefore = sourceOutputs();
+    auto player = server_->startTone(PrivatePulseServer::kHdmiMonitor, {.seconds = 60.0, .amplitude = 0.1});
+    const std::uint32_t hdmi = server_->sinkIndex(PrivatePulseServer::kHdmiMonitor);
+    ASSERT_TRUE(eventually([&] { return watcher_.countOn(hdmi) == 1; }));
+    {
+        PulseAudioHardware hardware;
+        SoftwarePath path(hardware, PrivatePulseServer::kHdmiMonitor, &passThrough);
+        ASSERT_EQ(path.start(), kAudioNoError);
+        // The player moved to the tap; our playback stream is on the device.
+        EXPECT_TRUE(eventually([&] { return watcher_.countOn(server_->sinkIndex(path.uid)) == 1; }));
+    }
+    EXPECT_EQ(watcher_.countOn(hdmi), 1u);
+    EXPECT_EQ(server_->pactl({"list", "short", "modules"}), modulesBefore);
+    EXPECT_EQ(sinkNamesStartingWith(*server_, ""), sinksBefore);
+    EXPECT_EQ(sourceOutputs(), outputsBefore);
+}
+
+TEST_F(PulseBridge, TheSweepDrainsATapWhoseOwnerWasKilled) {
+    const std::uint32_t hdmi = server_->sinkIndex(PrivatePulseServer::kHdmiMonitor);
+    auto player = server_->startTone(PrivatePulseServer::kHdmiMonitor, {.seconds = 60.0, .amplitude = 0.1});
+    ASSERT_TRUE(eventually([&] { return watcher_.countOn(hdmi) == 1; }));
+    const std::size_t clientsBefore = lineCount(server_->pactl({"list", "short", "clients"}));
+
+    setenv("KELVANE_TEST_HOLD_TAP_ON", PrivatePulseServer::kHdmiMonitor, 1);
+    BackgroundProcess holder({"/proc/self/exe"}, true);
+    unsetenv("KELVANE_TEST_HOLD_TAP_ON");
+    ASSERT_TRUE(eventually([&] { return !sinkNamesStartingWith(*server_, "kelvane_tap_").empty(); }, 5s));
+    const std::string left = sinkNamesStartingWith(*server_, "kelvane_tap_").front();
+    ASSERT_TRUE(eventually([&] { return watcher_.countOn(server_->sinkIndex(left)) == 1; }));
+    holder.stop(SIGKILL);
+    ASSERT_TRUE(eventually([&] { return lineCount(server_->pactl({"list", "short", "clients"})) == clientsBefore; }));
+    EXPECT_EQ(sinkNamesStartingWith(*server_, "kelvane_tap_"), std::vector<std::string>{left});
+
+    PulseAudioHardware hardware;
+    // A tap of a live process, ours, is no leftover.
+    AudioObjectID live = 0;
+    ASSERT_EQ(hardware.createProcessTap(tapOn(PrivatePulseServer::kBuiltInSpeakers), &live), kAudioNoError);
+    unsigned repaired = 0;
+    EXPECT_EQ(hardware.repairLeftoverTaps(repaired), kAudioNoError);
+    EXPECT_EQ(repaired, 1u);
+    EXPECT_EQ(watcher_.countOn(hdmi), 1u);
+    EXPECT_EQ(sinkNamesStartingWith(*server_, "kelvane_tap_"), std::vector<std::string>{tapUID(hardware, live)});
+    EXPECT_EQ(hardware.destroyProcessTap(live), kAudioNoError);
+    EXPECT_EQ(hardware.repairLeftoverTaps(repaired), kAudioNoError);
+    EXPECT_EQ(repaired, 0u);
+}
+
+}  // namespace
+}  // namespace kelvane::testing

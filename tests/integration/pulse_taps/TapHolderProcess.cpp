@@ -1,0 +1,31 @@
+// The test binary doubles as a helper process that holds a tap until it is
+// killed: run with KELVANE_TEST_HOLD_TAP_ON=<device sink>, it makes a tap on
+// that device before main and then waits for a signal. A crash of the app
+// while software volume runs looks like this to the server.
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "TapTestSupport.h"
+#include "platform/linux/PulseAudioHardware.h"
+
+namespace kelvane::testing {
+namespace {
+
+struct TapHolder {
+    TapHolder() {
+        const char* device = std::getenv("KELVANE_TEST_HOLD_TAP_ON");
+        if (device == nullptr) return;
+        auto* hardware = new platform::PulseAudioHardware();  // never freed: the process is killed
+        platform::AudioObjectID tap = 0;
+        if (hardware->createProcessTap(tapOn(device), &tap) != platform::kAudioNoError) _exit(3);
+        for (;;) pause();
+    }
+};
+
+const TapHolder holder;
+
+}  // namespace
+}  // namespace kelvane::testing
