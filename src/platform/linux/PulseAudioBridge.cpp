@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "platform/AudioBufferList.h"
+#include "platform/linux/PulseBridgeDrift.h"
 
 namespace kelvane::platform {
 namespace {
@@ -20,13 +21,19 @@ namespace {
 constexpr auto relaxed = std::memory_order_relaxed;
 constexpr const char* kStreamName = "Kelvane Software Volume";
 constexpr std::chrono::milliseconds kStartBound{2000};
-// The latency the rate follows is the one found over this long after the
-// first data, once both buffers have settled.
-constexpr std::uint64_t kSettleMicroseconds = 1'000'000;
-// Smoothing of the measured latency per fragment (about 0.2 s at 10 ms).
-constexpr double kLatencySmoothing = 0.05;
-// A latency error is taken up over this long by the rate nudge.
-constexpr double kCorrectionSeconds = 2.0;
+// The fill is averaged from this long after the first data, when playback
+// has started and the device has taken what it renders ahead...
+constexpr std::uint64_t kWarmUpMicroseconds = 500'000;
+// ...and the rate holds the average found this long after that.
+constexpr std::uint64_t kSettleMicroseconds = 2'000'000;
+// Smoothing of the measured fill per fragment (about 2 s at 10 ms). The fill
+// jumps by whole server requests (a fragment) as the phase between the tap's
+// and the device's timers wanders; real drift (100 ppm is 0.1 ms a second) is
+// far slower, so only a long average tells it apart.
+constexpr double kFillSmoothing = 0.005;
+// A fill error is taken up over this long, so that the nudges stay far below
+// what an ear notices (10 ms off is 0.1 %).
+constexpr double kCorrectionSeconds = 10.0;
 
 // A one-shot timer that wakes a waiting main thread. Made and freed with the
 // mainloop lock held.
@@ -84,7 +91,7 @@ void PulseAudioBridge::setIOProc(AudioDeviceIOProc proc, void* clientData) {
 
 PulseAudioBridge::Statistics PulseAudioBridge::statistics() const {
     return {callbacks_.load(relaxed), framesRecorded_.load(relaxed), framesDropped_.load(relaxed),
-            playbackRate_.load(relaxed), playbackLatency_.load(relaxed)};
+            playbackRate_.load(relaxed), playbackFill_.load(relaxed)};
 }
 
 pa_stream* PulseAudioBridge::newStream(pa_context* context, const char* name) {
@@ -114,8 +121,10 @@ int PulseAudioBridge::start() {
     mainloop_ = session.mainloop();
     frameBytes_ = pa_frame_size(&spec);
     sampleTime_ = 0;
-    smoothedLatency_ = 0.0;
-    settledLatency_ = 0.0;
+    smoothedFill_ = 0.0;
+    settledFill_ = 0.0;
+    settled_ = false;
+    averaging_ = false;
     startedAt_ = 0;
     nextRateCheck_ = 0;
     currentRate_ = endpoints_.rate;
@@ -137,7 +146,9 @@ int PulseAudioBridge::start() {
     pa_buffer_attr playbackAttributes{};
     playbackAttributes.tlength = bytesFor(tuning_.playbackCeiling, spec);
     playbackAttributes.maxlength = playbackAttributes.tlength;
-    playbackAttributes.prebuf = fragment;
+    // Playback starts with two fragments, so the fill has room to fall when
+    // the device's clock runs fast, where an empty buffer would underrun.
+    playbackAttributes.prebuf = 2 * fragment;
     playbackAttributes.minreq = fragment;
     playbackAttributes.fragsize = static_cast<std::uint32_t>(-1);
 
@@ -145,8 +156,7 @@ int PulseAudioBridge::start() {
     // the bridge stops carrying audio instead of playing to another output.
     const auto recordFlags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_DONT_MOVE);
     const auto playbackFlags =
-        static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_DONT_MOVE | PA_STREAM_VARIABLE_RATE |
-                                       PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE);
+        static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_DONT_MOVE | PA_STREAM_VARIABLE_RATE);
     if (pa_stream_connect_playback(playback_, endpoints_.sinkName.c_str(), &playbackAttributes, playbackFlags,
                                    nullptr, nullptr) < 0 ||
         pa_stream_connect_record(record_, endpoints_.sourceName.c_str(), &recordAttributes, recordFlags) < 0) {
@@ -168,6 +178,9 @@ int PulseAudioBridge::start() {
             pa_threaded_mainloop_wait(mainloop_);
         }
     }
+    // The server may have granted another ceiling than asked for.
+    const pa_buffer_attr* granted = pa_stream_get_buffer_attr(playback_);
+    ceilingBytes_ = granted != nullptr ? granted->tlength : playbackAttributes.tlength;
     if (!endpoints_.restartSinkName.empty()) {
         // Fire and forget, both in order: a refusal only delays the first data.
         for (const int suspend : {1, 0}) {
@@ -216,7 +229,6 @@ void PulseAudioBridge::onRecordReadable() {
         }
         pa_stream_drop(record_);
     }
-    followLatency();
 }
 
 void PulseAudioBridge::deliver(const void* data, std::size_t bytes) {
@@ -226,6 +238,7 @@ void PulseAudioBridge::deliver(const void* data, std::size_t bytes) {
     if (pa_stream_get_state(playback_) == PA_STREAM_READY) {
         room = pa_stream_writable_size(playback_);
         if (room == static_cast<std::size_t>(-1)) room = 0;
+        if (room <= ceilingBytes_) followFill(ceilingBytes_ - room);
     }
     // What does not fit under the ceiling is dropped, never queued.
     std::size_t playable = std::min(frames * frameBytes_, room) / frameBytes_ * frameBytes_;
@@ -254,32 +267,32 @@ void PulseAudioBridge::deliver(const void* data, std::size_t bytes) {
     pa_stream_write(playback_, out, playable, nullptr, 0, PA_SEEK_RELATIVE);
 }
 
-void PulseAudioBridge::followLatency() {
-    pa_usec_t latency = 0;
-    int negative = 0;
-    if (pa_stream_get_latency(playback_, &latency, &negative) != 0) return;  // no timing yet
-    const double measured = negative != 0 ? 0.0 : static_cast<double>(latency);
+void PulseAudioBridge::followFill(std::size_t fillBytes) {
+    // The fill is what the server has not asked back of the ceiling, in bytes
+    // of our own stream: unlike the stream's interpolated clock it does not
+    // jump when the rate changes, so the nudge cannot feed on itself.
+    const double measured =
+        static_cast<double>(fillBytes / frameBytes_) * 1e6 / static_cast<double>(endpoints_.rate);
     const std::uint64_t now = pa_rtclock_now();
-    if (startedAt_ == 0) {
-        startedAt_ = now;
-        smoothedLatency_ = measured;
+    if (startedAt_ == 0) startedAt_ = now;
+    if (now < startedAt_ + kWarmUpMicroseconds) return;
+    if (!averaging_) {
+        averaging_ = true;
+        smoothedFill_ = measured;
         nextRateCheck_ = now + kSettleMicroseconds;
     }
-    smoothedLatency_ += kLatencySmoothing * (measured - smoothedLatency_);
-    playbackLatency_.store(static_cast<std::uint32_t>(smoothedLatency_), relaxed);
+    smoothedFill_ += kFillSmoothing * (measured - smoothedFill_);
+    playbackFill_.store(static_cast<std::uint32_t>(smoothedFill_), relaxed);
     if (now < nextRateCheck_) return;
     nextRateCheck_ = now + static_cast<std::uint64_t>(tuning_.rateInterval.count());
-    if (settledLatency_ == 0.0) {
-        settledLatency_ = std::max(smoothedLatency_, 1.0);
+    if (!settled_) {
+        settledFill_ = smoothedFill_;
+        settled_ = true;
         return;
     }
 
-    // A latency above the settled one means the device plays slower than the
-    // tap records: play our stream a little faster, and the other way round.
-    const double error = (smoothedLatency_ - settledLatency_) / 1e6;
-    const double deviation =
-        std::clamp(error / kCorrectionSeconds, -tuning_.maximumRateDeviation, tuning_.maximumRateDeviation);
-    const auto rate = static_cast<std::uint32_t>(std::lround(endpoints_.rate * (1.0 + deviation)));
+    const auto rate = pulseNudgedRate({endpoints_.rate, tuning_.maximumRateDeviation, kCorrectionSeconds},
+                                      settledFill_, smoothedFill_);
     if (rate == currentRate_) return;
     currentRate_ = rate;
     playbackRate_.store(rate, relaxed);

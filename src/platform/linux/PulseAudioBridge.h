@@ -33,10 +33,10 @@ struct PulseBridgeTuning {
     std::chrono::microseconds fragment{10'000};
     // The playback buffer never holds more than this; what does not fit is dropped.
     std::chrono::microseconds playbackCeiling{40'000};
-    // How often the playback rate is nudged toward the latency found at start.
+    // How often the playback rate is nudged toward the fill found at start.
     std::chrono::microseconds rateInterval{1'000'000};
     // The largest nudge, as a fraction of the nominal rate.
-    double maximumRateDeviation = 0.005;
+    double maximumRateDeviation = 0.002;
 };
 
 // An aggregate device: a record stream on a tap's monitor and a playback
@@ -46,9 +46,9 @@ struct PulseBridgeTuning {
 // its output, which is then written.
 //
 // Delay stays bounded: the playback buffer never grows past its ceiling, and
-// the playback stream (variable rate) is nudged so that its latency stays
-// where it settled after start, which takes up the drift between the tap's
-// clock and the device's. Our own streams carry our process ID, so no tap
+// the playback stream (variable rate) is nudged so that its fill stays where
+// it settled after start, which takes up the drift between the tap's clock
+// and the device's. Our own streams carry our process ID, so no tap
 // ever moves them.
 //
 // Main thread only, except statistics(). The mainloop thread shares with the
@@ -62,7 +62,7 @@ public:
         std::uint32_t framesRecorded = 0;
         std::uint32_t framesDropped = 0;  // recorded but not played: no room, or not ready
         std::uint32_t playbackRate = 0;   // Hz, as last nudged
-        std::uint32_t playbackLatencyMicroseconds = 0;  // smoothed
+        std::uint32_t playbackFillMicroseconds = 0;  // smoothed, of the playback buffer
     };
 
     PulseAudioBridge(PulseAudioConnection& connection, AudioObjectID device, PulseBridgeEndpoints endpoints,
@@ -92,7 +92,7 @@ private:
     void onRecordReadable();
     void onStreamStateChanged();
     void deliver(const void* data, std::size_t bytes);
-    void followLatency();
+    void followFill(std::size_t fillBytes);
 
     static void readTrampoline(pa_stream* stream, std::size_t bytes, void* userdata);
     static void stateTrampoline(pa_stream* stream, void* userdata);
@@ -108,11 +108,14 @@ private:
     pa_stream* record_ = nullptr;
     pa_stream* playback_ = nullptr;
     std::size_t frameBytes_ = 0;
+    std::size_t ceilingBytes_ = 0;
 
     // Mainloop thread only, while started.
     std::uint64_t sampleTime_ = 0;
-    double smoothedLatency_ = 0.0;  // microseconds
-    double settledLatency_ = 0.0;   // the target; 0 until found
+    double smoothedFill_ = 0.0;  // microseconds
+    double settledFill_ = 0.0;   // the target, once settled
+    bool averaging_ = false;
+    bool settled_ = false;
     std::uint64_t startedAt_ = 0;   // pa_rtclock_now
     std::uint64_t nextRateCheck_ = 0;
     std::uint32_t currentRate_ = 0;
@@ -121,7 +124,7 @@ private:
     std::atomic<std::uint32_t> framesRecorded_{0};
     std::atomic<std::uint32_t> framesDropped_{0};
     std::atomic<std::uint32_t> playbackRate_{0};
-    std::atomic<std::uint32_t> playbackLatency_{0};
+    std::atomic<std::uint32_t> playbackFill_{0};
 };
 
 }  // namespace kelvane::platform

@@ -32,7 +32,7 @@ std::string pulseTapSinkModuleArguments(const PulseTapSinkSpec& spec) {
     // The sink name is ours and the channel map the server's own text: plain
     // tokens that need no quoting (a quoted argument would keep any backslash).
     std::string arguments = "sink_name=" + spec.sinkName + " format=float32le rate=" + std::to_string(spec.rate) +
-                            " channels=" + std::to_string(spec.channels);
+                            " channels=" + std::to_string(spec.channels) + " norewinds=1";
     if (!spec.channelMap.empty()) arguments += " channel_map=" + spec.channelMap;
     arguments += " sink_properties=" + pulsePropertyListArgument(properties);
     return arguments;

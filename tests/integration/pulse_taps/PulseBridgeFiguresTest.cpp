@@ -1,0 +1,106 @@
+// Figures of the bridge against the private daemon: the delay it adds and
+// the CPU time it takes while a tone plays. They are printed for the record;
+// only generous bounds are asserted, so a loaded machine does not fail them.
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <iostream>
+#include <vector>
+
+#include "OnsetRecorder.h"
+#include "TapTestSupport.h"
+#include "platform/linux/PulseAudioBridge.h"
+#include "platform/linux/PulseAudioTaps.h"
+
+namespace kelvane::testing {
+namespace {
+
+using platform::AudioBufferList;
+using platform::AudioObjectID;
+using platform::AudioStatus;
+using platform::AudioTimeStamp;
+
+AudioStatus copyThrough(AudioObjectID, const AudioTimeStamp*, const AudioBufferList* input, const AudioTimeStamp*,
+                        AudioBufferList* output, const AudioTimeStamp*, void*) {
+    std::memcpy(output->mBuffers[0].mData, input->mBuffers[0].mData,
+                std::min(input->mBuffers[0].mDataByteSize, output->mBuffers[0].mDataByteSize));
+    return 0;
+}
+
+double cpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+TEST(PulseBridgeFigures, DelayAndCostWhileATonePlays) {
+    PrivatePulseServer server;
+    platform::PulseAudioConnection connection("Kelvane figures");
+    platform::PulseAudioTaps taps(connection, static_cast<std::uint32_t>(getpid()));
+    std::uint32_t id = 0;
+    platform::PulseTapRequest request;
+    request.deviceSinkName = PrivatePulseServer::kHdmiMonitor;
+    ASSERT_EQ(taps.create(request, id), 0);
+    const auto tap = *taps.tap(id);
+    platform::PulseAudioBridge bridge(connection, 1,
+                                      {tap.monitorSourceName, tap.sinkName, tap.deviceSinkName, tap.rate,
+                                       tap.channels, tap.channelMap});
+    bridge.setIOProc(&copyThrough, nullptr);
+    ASSERT_EQ(bridge.start(), 0);
+    std::this_thread::sleep_for(3s);  // past the settling of the rate control
+
+    // Delay: the tone's onset on the tap's monitor (where the device would
+    // have rendered it) against its onset on the device's monitor.
+    std::vector<double> delays;
+    for (int round = 0; round < 5; ++round) {
+        OnsetRecorder atTap(connection, tap.monitorSourceName, 0.05f);
+        OnsetRecorder atDevice(connection, std::string(PrivatePulseServer::kHdmiMonitor) + ".monitor", 0.05f);
+        ASSERT_TRUE(eventually([&] { return atTap.flowing() && atDevice.flowing(); }));
+        server.playTone(tap.sinkName, {.frequencyHz = 1000.0, .seconds = 0.2, .amplitude = 0.5});
+        ASSERT_TRUE(eventually([&] { return atTap.onsetMicroseconds() && atDevice.onsetMicroseconds(); }));
+        delays.push_back((*atDevice.onsetMicroseconds() - *atTap.onsetMicroseconds()) / 1000.0);
+    }
+    std::sort(delays.begin(), delays.end());
+    const double median = delays[delays.size() / 2];
+
+    // Cost: our process's CPU time over a few seconds of a tone through the bridge.
+    const auto before = bridge.statistics();
+    auto player = server.startTone(tap.sinkName, {.frequencyHz = 440.0, .seconds = 10.0, .amplitude = 0.5});
+    std::this_thread::sleep_for(500ms);
+    const auto playing = bridge.statistics();
+    const double cpuStart = cpuSeconds();
+    const auto wallStart = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(3s);
+    const double cpu = cpuSeconds() - cpuStart;
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    const auto after = bridge.statistics();
+    const double droppedShare = static_cast<double>(after.framesDropped - playing.framesDropped) /
+                                static_cast<double>(std::max(1u, after.framesRecorded - playing.framesRecorded));
+
+    std::cout << "bridge delay, tap monitor to device monitor: median " << median << " ms (min " << delays.front()
+              << ", max " << delays.back() << ")\n"
+              << "bridge CPU while a tone plays: " << 100.0 * cpu / wall << " % of one core (" << cpu * 1000.0
+              << " ms in " << wall << " s)\n"
+              << "callbacks " << after.callbacks - playing.callbacks << ", frames recorded "
+              << after.framesRecorded - playing.framesRecorded << ", dropped "
+              << after.framesDropped - playing.framesDropped << " (since start " << after.framesDropped
+              << ", before the tone " << before.framesDropped << "), playback rate " << after.playbackRate
+              << " Hz, playback fill " << after.playbackFillMicroseconds << " us\n";
+    ::testing::Test::RecordProperty("delay_ms", std::to_string(median));
+    ::testing::Test::RecordProperty("cpu_percent", std::to_string(100.0 * cpu / wall));
+
+    EXPECT_GT(median, 0.0);
+    EXPECT_LT(median, 100.0);
+    EXPECT_LT(cpu / wall, 0.25);
+    EXPECT_LT(droppedShare, 0.05);
+    bridge.stop();
+    EXPECT_EQ(taps.destroy(id), 0);
+}
+
+}  // namespace
+}  // namespace kelvane::testing

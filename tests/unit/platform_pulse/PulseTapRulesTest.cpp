@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <vector>
+
+#include "platform/linux/PulseAudioTaps.h"
+#include "platform/linux/PulseBridgeDrift.h"
+#include "platform/linux/PulseObjectIDs.h"
+#include "platform/linux/PulseSinkInputRecord.h"
+
+namespace kelvane::platform {
+namespace {
+
+struct RateCase {
+    const char* label;
+    double settled;
+    double latency;
+    std::uint32_t rate;
+};
+
+TEST(PulseNudgedRate, FollowsTheLatencyErrorWithinBounds) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const RateCase cases[] = {
+        {"on target", 20'000, 20'000, 48000},
+        {"4 ms late: faster by 0.2 %", 20'000, 24'000, 48096},
+        {"4 ms early: slower by 0.2 %", 20'000, 16'000, 47904},
+        {"far late: capped at +0.5 %", 20'000, 500'000, 48240},
+        {"far early: capped at -0.5 %", 20'000, 0, 47760},
+        {"unknown latency: nominal", 20'000, nan, 48000},
+    };
+    const PulseBridgeDrift drift{48000, 0.005, 2.0};
+    for (const auto& c : cases) {
+        EXPECT_EQ(pulseNudgedRate(drift, c.settled, c.latency), c.rate) << c.label;
+    }
+    EXPECT_EQ(pulseNudgedRate({44100, 0.005, 2.0}, 10'000, 14'000), 44188u);
+}
+
+struct FollowCase {
+    const char* label;
+    PulseSinkInputRecord stream;
+    bool follows;
+};
+
+TEST(PulseStreamFollowsTap, TakesEveryStreamOfTheDeviceButOursAndTheExcluded) {
+    constexpr std::uint32_t device = 4;
+    constexpr std::uint32_t self = 100;
+    const std::vector<std::uint32_t> excluded = {200};
+    const FollowCase cases[] = {
+        {"another process on the device", {1, device, 300u}, true},
+        {"a stream that names no process", {2, device, std::nullopt}, true},
+        {"our own stream", {3, device, self}, false},
+        {"an excluded process", {4, device, 200u}, false},
+        {"on another sink", {5, device + 1, 300u}, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(pulseStreamFollowsTap(c.stream, device, self, excluded), c.follows) << c.label;
+    }
+}
+
+struct ProcessIDCase {
+    const char* text;
+    std::optional<std::uint32_t> id;
+};
+
+TEST(PulseProcessIDFromText, ReadsPlainDecimalWithin32Bits) {
+    const ProcessIDCase cases[] = {
+        {"4242", 4242u},       {"0", 0u},           {"4294967295", 0xFFFF'FFFFu}, {"4294967296", std::nullopt},
+        {"", std::nullopt},    {"-1", std::nullopt}, {"12a", std::nullopt},       {" 12", std::nullopt},
+        {"99999999999999999999", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(pulseProcessIDFromText(c.text), c.id) << c.text;
+    EXPECT_EQ(pulseProcessIDFromText(nullptr), std::nullopt);
+}
+
+TEST(PulseObjectRanges, NumberAnObjectWithinItsRangeOnly) {
+    EXPECT_EQ(pulseRangeID(kPulseTapIDBase, 1), kPulseTapIDBase + 1);
+    EXPECT_EQ(pulseRangeID(kPulseTapIDBase, 0), kAudioObjectUnknown);
+    EXPECT_EQ(pulseRangeID(kPulseTapIDBase, kPulseObjectRangeSize), kAudioObjectUnknown);
+    EXPECT_EQ(pulseRangeNumber(kPulseProcessObjectIDBase, kPulseProcessObjectIDBase + 4242), 4242u);
+    EXPECT_EQ(pulseRangeNumber(kPulseTapIDBase, kPulseTapIDBase), std::nullopt);
+    EXPECT_EQ(pulseRangeNumber(kPulseTapIDBase, kPulseAggregateIDBase + 1), std::nullopt);
+    EXPECT_EQ(pulseRangeNumber(kPulseAggregateIDBase, kPulseTapIDBase + 1), std::nullopt);
+    EXPECT_EQ(pulseRangeNumber(kPulseTapIDBase, pulseDeviceID(3)), std::nullopt);
+}
+
+}  // namespace
+}  // namespace kelvane::platform
