@@ -180,7 +180,7 @@ TEST_F(PulseBridge, TheSweepDrainsATapWhoseOwnerWasKilled) {
     const std::size_t clientsBefore = lineCount(server_->pactl({"list", "short", "clients"}));
 
     setenv("KELVANE_TEST_HOLD_TAP_ON", PrivatePulseServer::kHdmiMonitor, 1);
-    BackgroundProcess holder({"/proc/self/exe"}, true);
+    BackgroundProcess holder({"/proc/self/exe"}, (server_->folder() / "tap-holder.log").string());
     unsetenv("KELVANE_TEST_HOLD_TAP_ON");
     ASSERT_TRUE(eventually([&] { return !sinkNamesStartingWith(*server_, "kelvane_tap_").empty(); }, 5s));
     const std::string left = sinkNamesStartingWith(*server_, "kelvane_tap_").front();
