@@ -1,0 +1,75 @@
+// The native software volume session, unchanged, on the PulseAudio layer:
+// what the app runs when a monitor has no volume of its own.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "TapTestSupport.h"
+#include "native/KVAudioHardware.h"
+#include "native/KVSoftwareVolumeSessionLifecycle.h"
+#include "platform/linux/PulseAudioHardware.h"
+
+namespace kelvane::testing {
+namespace {
+
+// RMS of the middle half of the stretch that carries sound, away from its
+// edges (and from the few milliseconds a new stream may play on the device
+// before the tap takes it).
+double middleRms(const std::vector<float>& samples) {
+    std::size_t first = samples.size();
+    std::size_t last = 0;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        if (std::fabs(samples[i]) > 0.01f) {
+            first = std::min(first, i);
+            last = i;
+        }
+    }
+    if (first >= last) return 0.0;
+    const std::size_t quarter = (last - first) / 4;
+    return rootMeanSquare(std::vector<float>(samples.begin() + static_cast<std::ptrdiff_t>(first + quarter),
+                                             samples.begin() + static_cast<std::ptrdiff_t>(last - quarter)));
+}
+
+TEST(SoftwareVolumeSessionOnPulse, ScalesWhatIsPlayedToTheDeviceAndGivesItBack) {
+    PrivatePulseServer server;
+    platform::PulseAudioHardware hardware;
+    KVInstallAudioHardware(&hardware);
+    StreamWatcher watcher;
+    const std::uint32_t hdmi = server.sinkIndex(PrivatePulseServer::kHdmiMonitor);
+
+    KVSoftwareVolumeSession* session = nullptr;
+    char message[256] = {};
+    ASSERT_TRUE(KVSoftwareVolumeSessionCreate(PrivatePulseServer::kHdmiMonitor, 0.5f, &session, message,
+                                              sizeof message))
+        << message;
+    ASSERT_NE(session, nullptr);
+    EXPECT_EQ(sinkNamesStartingWith(server, "kelvane_tap_").size(), 1u);
+
+    const Tone tone{.frequencyHz = 1000.0, .seconds = 1.0, .amplitude = 0.5};
+    KVSoftwareLevels levels{};
+    const auto recorded = server.recordMonitor(PrivatePulseServer::kHdmiMonitor, [&] {
+        auto player = server.startTone(PrivatePulseServer::kHdmiMonitor, tone);
+        std::this_thread::sleep_for(500ms);
+        KVSoftwareVolumeSessionReadLevels(session, &levels);
+        player->wait(5s);
+    });
+    const double expected = tone.amplitude / std::sqrt(2.0) * 0.5;
+    EXPECT_NEAR(middleRms(recorded), expected, expected * 0.02);
+    EXPECT_NEAR(levels.levelL, tone.amplitude * 0.5, 0.02);
+    EXPECT_NEAR(levels.levelR, tone.amplitude * 0.5, 0.02);
+
+    auto player = server.startTone(PrivatePulseServer::kHdmiMonitor, {.seconds = 30.0, .amplitude = 0.1});
+    ASSERT_TRUE(eventually([&] { return watcher.countOn(hdmi) == 1; }));  // ours only: the player is tapped
+    KVSoftwareVolumeSessionDestroy(session);
+    EXPECT_TRUE(sinkNamesStartingWith(server, "kelvane_tap_").empty());
+    ASSERT_EQ(watcher.on(hdmi).size(), 1u);
+    EXPECT_NE(watcher.on(hdmi).front().processID, static_cast<std::uint32_t>(getpid()));
+    KVInstallAudioHardware(nullptr);
+}
+
+}  // namespace
+}  // namespace kelvane::testing
