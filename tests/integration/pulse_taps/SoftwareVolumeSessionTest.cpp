@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -50,17 +51,26 @@ TEST(SoftwareVolumeSessionOnPulse, ScalesWhatIsPlayedToTheDeviceAndGivesItBack) 
     EXPECT_EQ(sinkNamesStartingWith(server, "kelvane_tap_").size(), 1u);
 
     const Tone tone{.frequencyHz = 1000.0, .seconds = 1.0, .amplitude = 0.5};
-    KVSoftwareLevels levels{};
+    // The meters hold the last callback's peaks; a callback may carry only a
+    // short piece of a fragment, so the loudest of several reads is taken.
+    float levelL = 0.0f;
+    float levelR = 0.0f;
     const auto recorded = server.recordMonitor(PrivatePulseServer::kHdmiMonitor, [&] {
         auto player = server.startTone(PrivatePulseServer::kHdmiMonitor, tone);
-        std::this_thread::sleep_for(500ms);
-        KVSoftwareVolumeSessionReadLevels(session, &levels);
+        std::this_thread::sleep_for(300ms);
+        for (int read = 0; read < 20; ++read) {
+            KVSoftwareLevels levels{};
+            KVSoftwareVolumeSessionReadLevels(session, &levels);
+            levelL = std::max(levelL, levels.levelL);
+            levelR = std::max(levelR, levels.levelR);
+            std::this_thread::sleep_for(15ms);
+        }
         player->wait(5s);
     });
     const double expected = tone.amplitude / std::sqrt(2.0) * 0.5;
     EXPECT_NEAR(middleRms(recorded), expected, expected * 0.02);
-    EXPECT_NEAR(levels.levelL, tone.amplitude * 0.5, 0.02);
-    EXPECT_NEAR(levels.levelR, tone.amplitude * 0.5, 0.02);
+    EXPECT_NEAR(levelL, tone.amplitude * 0.5, 0.02);
+    EXPECT_NEAR(levelR, tone.amplitude * 0.5, 0.02);
 
     auto player = server.startTone(PrivatePulseServer::kHdmiMonitor, {.seconds = 30.0, .amplitude = 0.1});
     ASSERT_TRUE(eventually([&] { return watcher.countOn(hdmi) == 1; }));  // ours only: the player is tapped
