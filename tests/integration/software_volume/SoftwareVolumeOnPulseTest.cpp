@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <complex>
+#include <cstdio>
+#include <csignal>
+#include <numbers>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include "app/CoreAudioDeviceProvider.h"
+#include "app/CoreAudioTapSoftwareVolumeController.h"
+#include "fixtures/PrivatePulseServer.h"
+#include "fixtures/ScopedAudioHardware.h"
+#include "native/KVBiquadCoefficients.h"
+#include "platform/linux/PulseAudioHardware.h"
+
+namespace kelvane::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr double sampleRate = 48000.0;
+
+double decibels(double ratio) { return 20.0 * std::log10(ratio); }
+
+// The magnitude of a biquad at a frequency.
+double magnitude(const KVBiquadCoefficients& c, double frequencyHz) {
+    const std::complex<double> z1 = std::polar(1.0, -2.0 * std::numbers::pi * frequencyHz / sampleRate);
+    const std::complex<double> z2 = z1 * z1;
+    const std::complex<double> numerator = static_cast<double>(c.b0) + static_cast<double>(c.b1) * z1 +
+                                           static_cast<double>(c.b2) * z2;
+    const std::complex<double> denominator =
+        1.0 + static_cast<double>(c.a1) * z1 + static_cast<double>(c.a2) * z2;
+    return std::abs(numerator / denominator);
+}
+
+class SoftwareVolumeOnPulse : public ::testing::Test {
+protected:
+    static constexpr const char* hdmiSink = PrivatePulseServer::kHdmiMonitor;
+
+    AudioOutputDevice hdmi() {
+        server.setDefaultSink(hdmiSink);
+        auto device = provider.defaultOutputDevice();
+        if (!device) throw std::runtime_error("no default output device");
+        return *device;
+    }
+
+    // RMS at the HDMI sink's monitor while the tone plays there, measured
+    // once it has played for a while: the first milliseconds of a new stream
+    // may reach the device directly before the tap takes it.
+    double steadyRms(const Tone& tone) {
+        Tone held = tone;
+        held.seconds = 3.0;
+        auto player = server.startTone(hdmiSink, held);
+        std::this_thread::sleep_for(400ms);
+        const double rms = recordedRms(600ms);
+        player->stop(SIGTERM);
+        return rms;
+    }
+
+    // RMS of the loudest 0.2 s of what reaches the HDMI sink's monitor in the next `duration`.
+    double recordedRms(std::chrono::milliseconds duration) {
+        const auto samples = server.recordMonitor(hdmiSink, [&] { std::this_thread::sleep_for(duration); }, 0ms);
+        return loudestWindowRms(samples, static_cast<std::size_t>(0.2 * sampleRate) * 2);
+    }
+
+    // Streams on the sink: the sink column of `pactl list short sink-inputs`.
+    std::size_t streamsOn(const std::string& sink) {
+        const std::string index = std::to_string(server.sinkIndex(sink));
+        const std::string listing = server.pactl({"list", "short", "sink-inputs"});
+        std::size_t count = 0;
+        std::size_t at = 0;
+        while (at < listing.size()) {
+            const std::size_t end = listing.find('\n', at);
+            const std::string line = listing.substr(at, end == std::string::npos ? std::string::npos : end - at);
+            const std::size_t tab = line.find('\t');
+            if (tab != std::string::npos) {
+                const std::size_t next = line.find('\t', tab + 1);
+                if (line.substr(tab + 1, next - tab - 1) == index) ++count;
+            }
+            if (end == std::string::npos) break;
+            at = end + 1;
+        }
+        return count;
+    }
+
+    bool tapSinkExists() {
+        return server.pactl({"list", "sinks"}).find("Kelvane Software Volume") != std::string::npos;
+    }
+
+    PrivatePulseServer server;
+    platform::PulseAudioHardware hardware;
+    test::ScopedAudioHardware installed{hardware};
+    CoreAudioDeviceProvider provider{hardware};
+    CoreAudioTapSoftwareVolumeController controller;
+};
+
+TEST_F(SoftwareVolumeOnPulse, GainScalesTheAmplitudeAndMuteSilences) {
+    const AudioOutputDevice device = hdmi();
+    const Tone tone{.frequencyHz = 1000.0, .seconds = 1.0, .amplitude = 0.5};
+    const double unprocessed = tone.amplitude / std::sqrt(2.0);
+
+    controller.setVolume(VolumeSnapshot(0.5, false), device);
+    const double half = steadyRms(tone) / unprocessed;
+    EXPECT_NEAR(half, 0.5, 0.005);
+
+    controller.setVolume(VolumeSnapshot(0.5, true), device);
+    const double muted = steadyRms(tone);
+    EXPECT_LT(muted, 1e-4);
+
+    // Unmuting goes back to the level the muted snapshot kept.
+    controller.setVolume(VolumeSnapshot(0.5, false), device);
+    EXPECT_NEAR(steadyRms(tone) / unprocessed, 0.5, 0.005);
+    std::printf("gain 0.5: %.5f of the input; muted: RMS %.2g\n", half, muted);
+}
+
+TEST_F(SoftwareVolumeOnPulse, BandBoostRaisesItsFrequencyByTheDesignedAmount) {
+    const AudioOutputDevice device = hdmi();
+    controller.setVolume(VolumeSnapshot(0.5, false), device);
+    const Tone mid{.frequencyHz = 1000.0, .seconds = 1.0, .amplitude = 0.2};
+    const Tone low{.frequencyHz = 60.0, .seconds = 1.0, .amplitude = 0.2};
+    const double flat = decibels(steadyRms(mid) / steadyRms(low));
+
+    const EQProfile boosted = EQProfile::defaultProfile().settingEnabled(true).settingBand(2, 12.0);
+    ASSERT_EQ(boosted.bands[2].frequencyHz, 1000.0);
+    controller.setEQProfile(boosted, device);
+    const double measured = decibels(steadyRms(mid) / steadyRms(low));
+
+    const KVBiquadCoefficients band = KVDesignPeakingBand(static_cast<float>(sampleRate), 1000.0f, 12.0f);
+    const double designed = decibels(magnitude(band, 1000.0) / magnitude(band, 60.0));
+    EXPECT_GT(designed, 11.0);
+    EXPECT_NEAR(flat, 0.0, 0.1);
+    EXPECT_NEAR(measured, designed, 0.5);
+    std::printf("1 kHz against 60 Hz: flat %+.3f dB, boosted %+.3f dB, designed %+.3f dB\n", flat, measured,
+                designed);
+}
+
+TEST_F(SoftwareVolumeOnPulse, StreamsPlayingBeforeAndStartedDuringASessionAreProcessed) {
+    const AudioOutputDevice device = hdmi();
+    const Tone tone{.frequencyHz = 440.0, .seconds = 4.0, .amplitude = 0.5};
+    const double unprocessed = tone.amplitude / std::sqrt(2.0);
+
+    // Already playing when the session starts.
+    auto player = server.startTone(hdmiSink, tone);
+    std::this_thread::sleep_for(300ms);
+    EXPECT_NEAR(recordedRms(400ms) / unprocessed, 1.0, 0.01);
+    controller.setVolume(VolumeSnapshot(0.5, false), device);
+    std::this_thread::sleep_for(300ms);
+    EXPECT_NEAR(recordedRms(600ms) / unprocessed, 0.5, 0.005);
+    player->stop(SIGTERM);
+
+    // Started while it runs.
+    EXPECT_NEAR(steadyRms(tone) / unprocessed, 0.5, 0.005);
+}
+
+TEST_F(SoftwareVolumeOnPulse, StopAllPutsEveryStreamBackOnTheDevice) {
+    const AudioOutputDevice device = hdmi();
+    // Two tones of different pitch: over the measuring window their powers add.
+    const Tone a{.frequencyHz = 440.0, .seconds = 6.0, .amplitude = 0.3};
+    const Tone b{.frequencyHz = 660.0, .seconds = 6.0, .amplitude = 0.3};
+    const double both = a.amplitude;  // RMS of the two together, unprocessed
+    auto first = server.startTone(hdmiSink, a);
+    std::this_thread::sleep_for(300ms);
+    ASSERT_EQ(streamsOn(hdmiSink), 1u);
+
+    controller.setVolume(VolumeSnapshot(0.25, false), device);
+    auto second = server.startTone(hdmiSink, b);  // started on the device, taken by the tap
+    std::this_thread::sleep_for(400ms);
+    EXPECT_TRUE(tapSinkExists());
+    // The device plays the session's output only.
+    EXPECT_EQ(streamsOn(hdmiSink), 1u);
+    EXPECT_NEAR(recordedRms(400ms) / both, 0.25, 0.0025);
+
+    controller.stopAll();
+    EXPECT_FALSE(tapSinkExists());
+    EXPECT_EQ(streamsOn(hdmiSink), 2u);
+    // Both play directly again, unscaled.
+    std::this_thread::sleep_for(200ms);
+    EXPECT_NEAR(recordedRms(400ms) / both, 1.0, 0.01);
+    first->stop(SIGTERM);
+    second->stop(SIGTERM);
+}
+
+}  // namespace
+}  // namespace kelvane::testing
