@@ -193,6 +193,12 @@ int PulseAudioBridge::start() {
     return 0;
 }
 
+int PulseAudioBridge::restart() {
+    if (!running()) return 0;
+    stop();
+    return start();
+}
+
 void PulseAudioBridge::stop() {
     if (!running()) return;
     PulseAudioConnection::Session session(connection_);

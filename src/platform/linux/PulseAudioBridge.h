@@ -80,6 +80,9 @@ public:
     // until the next start.
     void stop();
     bool running() const { return record_ != nullptr; }
+    // A started bridge whose streams went with an earlier connection is
+    // started again on the current one. 0 or a PA_ERR_* code.
+    int restart();
 
     const PulseBridgeEndpoints& endpoints() const { return endpoints_; }
     Statistics statistics() const;

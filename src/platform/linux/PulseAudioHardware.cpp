@@ -95,6 +95,7 @@ AudioStatus PulseAudioHardware::defaultOutputDevice(AudioObjectID& device) {
 AudioStatus PulseAudioHardware::getPropertyData(AudioObjectID object, const AudioPropertyAddress& address,
                                                 const AudioPropertyValue* qualifier,
                                                 AudioPropertyValue* outValue) {
+    reviveAfterReconnection();
     if (isStreamProperty(object, address)) return streamPropertyData(object, address, qualifier, outValue);
     const Property property = propertyAt(object, address);
     if (property == Property::none) return unknownOrBadObject(object);

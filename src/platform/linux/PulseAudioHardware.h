@@ -86,6 +86,9 @@ private:
         std::unique_ptr<PulseAudioBridge> bridge;
         std::uintptr_t registration = 0;  // 0 for none
     };
+    // Before a property read: taps and running bridges made again on a new
+    // connection (PulseAudioTaps::revive).
+    void reviveAfterReconnection();
     Aggregate* aggregateAt(AudioObjectID device, AudioDeviceIOProcID procID, AudioStatus& status);
 
     PulseAudioConnection connection_;

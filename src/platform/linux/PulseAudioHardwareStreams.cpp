@@ -56,6 +56,15 @@ AudioStatus PulseAudioHardware::streamPropertyData(AudioObjectID object, const A
     return kAudioNoError;
 }
 
+void PulseAudioHardware::reviveAfterReconnection() {
+    if (!taps_.revive()) return;
+    for (auto& [id, aggregate] : aggregates_) {
+        // Dropped: a bridge that cannot start again stays silent, as it was
+        // since the connection went, until its session is stopped.
+        aggregate.bridge->restart();
+    }
+}
+
 AudioStatus PulseAudioHardware::repairLeftoverTaps(unsigned& repaired) {
     return audioStatusFromPulseError(pulseRepairLeftoverTaps(connection_, repaired));
 }

@@ -81,6 +81,7 @@ int PulseAudioTaps::create(const PulseTapRequest& request, std::uint32_t& tapID)
     Entry entry;
     entry.tap = PulseTap{id,          sink.name,        sink.index,          moduleIndex,   sink.monitorSourceName,
                          device.name, device.index,     sink.sampleRate,     sink.channels, sink.channelMap};
+    entry.spec = spec;
     entry.excludedProcessIDs = request.excludedProcessIDs;
     {
         // Registered before the sweep below, so a stream that appears during
@@ -94,18 +95,57 @@ int PulseAudioTaps::create(const PulseTapRequest& request, std::uint32_t& tapID)
         entries_.emplace(id, entry);
     }
 
-    PulseSinkInputRequests streams(connection_);
-    std::vector<PulseSinkInputRecord> inputs;
-    if (streams.sinkInputs(inputs) == 0) {
-        for (const auto& input : inputs) {
-            if (!pulseStreamFollowsTap(input, device.index, ownProcessID_, entry.excludedProcessIDs)) continue;
-            // Dropped: a stream that refuses to move (PA_STREAM_DONT_MOVE) or
-            // ended meanwhile keeps playing on the device, as it would anyway.
-            streams.move(input.index, sink.index);
-        }
-    }
+    gatherStreams(entry);
     tapID = id;
     return 0;
+}
+
+void PulseAudioTaps::gatherStreams(const Entry& entry) {
+    PulseSinkInputRequests streams(connection_);
+    std::vector<PulseSinkInputRecord> inputs;
+    if (streams.sinkInputs(inputs) != 0) return;  // dropped: the subscription still takes new streams
+    for (const auto& input : inputs) {
+        if (!pulseStreamFollowsTap(input, entry.tap.deviceSinkIndex, ownProcessID_, entry.excludedProcessIDs)) {
+            continue;
+        }
+        // Dropped: a stream that refuses to move (PA_STREAM_DONT_MOVE) or
+        // ended meanwhile keeps playing on the device, as it would anyway.
+        streams.move(input.index, entry.tap.sinkIndex);
+    }
+}
+
+bool PulseAudioTaps::revive() {
+    std::vector<Entry> entries;
+    {
+        PulseAudioConnection::Session session(connection_);
+        if (session.status() != 0 || entries_.empty() || session.context() == subscribed_) return false;
+        ensureSubscribed(session.context());
+        for (const auto& [id, entry] : entries_) entries.push_back(entry);
+    }
+    PulseAudioRequests sinks(connection_);
+    PulseModuleRequests modules(connection_);
+    for (auto& entry : entries) {
+        PulseSinkRecord device;
+        PulseSinkRecord sink;
+        // A device that is gone leaves its tap as it is, holding nothing.
+        if (sinks.sinkByName(entry.spec.tappedSinkName, device) != 0) continue;
+        if (sinks.sinkByName(entry.tap.sinkName, sink) != 0) {
+            std::uint32_t moduleIndex = 0;
+            if (modules.load("module-null-sink", pulseTapSinkModuleArguments(entry.spec), moduleIndex) != 0) continue;
+            if (sinks.sinkByName(entry.tap.sinkName, sink) != 0) continue;
+            entry.tap.moduleIndex = moduleIndex;
+        }
+        entry.tap.sinkIndex = sink.index;
+        entry.tap.deviceSinkIndex = device.index;
+        {
+            PulseAudioConnection::Session session(connection_);
+            const auto found = entries_.find(entry.tap.id);
+            if (found == entries_.end()) continue;  // destroyed meanwhile
+            found->second.tap = entry.tap;
+        }
+        gatherStreams(entry);
+    }
+    return true;
 }
 
 int PulseAudioTaps::destroy(std::uint32_t tapID) {

@@ -13,6 +13,7 @@
 
 #include "platform/linux/PulseAudioConnection.h"
 #include "platform/linux/PulseSinkInputRecord.h"
+#include "platform/linux/PulseTapSinkSpec.h"
 
 namespace kelvane::platform {
 
@@ -71,6 +72,13 @@ public:
     // PA_ERR_NOENTITY for a tap we do not hold.
     int destroy(std::uint32_t tapID);
     std::optional<PulseTap> tap(std::uint32_t tapID);
+    // After the connection was made again (the server restarted, or one that
+    // hung was dropped): follows the devices' streams on the new connection,
+    // loads again every tap sink the server lost, under the same name so its
+    // UID and the bridges' endpoints stay valid, and moves the devices'
+    // streams back onto the taps. Answers whether the connection had changed
+    // while taps exist, i.e. whether streams of the old one must be made again.
+    bool revive();
     std::optional<PulseTap> tapNamed(const std::string& sinkName);
 
     std::uint32_t ownProcessID() const { return ownProcessID_; }
@@ -78,8 +86,12 @@ public:
 private:
     struct Entry {
         PulseTap tap;
+        PulseTapSinkSpec spec;
         std::vector<std::uint32_t> excludedProcessIDs;
     };
+
+    // Main thread, without the lock: moves every stream that belongs on the tap there.
+    void gatherStreams(const Entry& entry);
 
     // With the mainloop lock held (a Session on the main thread).
     void ensureSubscribed(pa_context* context);

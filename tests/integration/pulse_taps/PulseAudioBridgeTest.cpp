@@ -173,6 +173,28 @@ TEST_F(PulseBridge, DestroyingEverythingLeavesTheServerAsItWas) {
     EXPECT_EQ(sourceOutputs(), outputsBefore);
 }
 
+TEST_F(PulseBridge, CarriesOnAfterTheServerRestarted) {
+    PulseAudioHardware hardware;
+    SoftwarePath path(hardware, PrivatePulseServer::kHdmiMonitor, &halve);
+    ASSERT_EQ(path.start(), kAudioNoError);
+    server_->stop();
+    server_->start();
+    // The next read finds the server again; the tap and the bridge follow.
+    AudioObjectID device = 0;
+    const auto defaultOutput = platform::globalAddress(platform::kAudioPropertyDefaultOutputDevice);
+    ASSERT_TRUE(eventually([&] {
+        return platform::readProperty(hardware, platform::kAudioObjectSystemObject, defaultOutput, &device) ==
+               kAudioNoError;
+    }));
+    EXPECT_EQ(sinkNamesStartingWith(*server_, "kelvane_tap_"), std::vector<std::string>{path.uid});
+
+    const Tone tone{.frequencyHz = 1000.0, .seconds = 0.8, .amplitude = 0.5};
+    const auto recorded = server_->recordMonitor(PrivatePulseServer::kHdmiMonitor,
+                                                 [&] { server_->playTone(PrivatePulseServer::kHdmiMonitor, tone); });
+    const double expected = tone.amplitude / std::sqrt(2.0) * 0.5;
+    EXPECT_NEAR(middleRms(recorded), expected, expected * 0.02);
+}
+
 TEST_F(PulseBridge, TheSweepDrainsATapWhoseOwnerWasKilled) {
     const std::uint32_t hdmi = server_->sinkIndex(PrivatePulseServer::kHdmiMonitor);
     auto player = server_->startTone(PrivatePulseServer::kHdmiMonitor, {.seconds = 60.0, .amplitude = 0.1});

@@ -17,24 +17,6 @@
 namespace kelvane::testing {
 namespace {
 
-// RMS of the middle half of the stretch that carries sound, away from its
-// edges (and from the few milliseconds a new stream may play on the device
-// before the tap takes it).
-double middleRms(const std::vector<float>& samples) {
-    std::size_t first = samples.size();
-    std::size_t last = 0;
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-        if (std::fabs(samples[i]) > 0.01f) {
-            first = std::min(first, i);
-            last = i;
-        }
-    }
-    if (first >= last) return 0.0;
-    const std::size_t quarter = (last - first) / 4;
-    return rootMeanSquare(std::vector<float>(samples.begin() + static_cast<std::ptrdiff_t>(first + quarter),
-                                             samples.begin() + static_cast<std::ptrdiff_t>(last - quarter)));
-}
-
 TEST(SoftwareVolumeSessionOnPulse, ScalesWhatIsPlayedToTheDeviceAndGivesItBack) {
     PrivatePulseServer server;
     platform::PulseAudioHardware hardware;

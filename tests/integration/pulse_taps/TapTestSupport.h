@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -69,6 +70,24 @@ inline std::vector<std::string> sinkNamesStartingWith(const PrivatePulseServer& 
 
 inline std::size_t lineCount(const std::string& text) {
     return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+// RMS of the middle half of the stretch that carries sound, away from its
+// edges (and from the few milliseconds a new stream may play on the device
+// before the tap takes it).
+inline double middleRms(const std::vector<float>& samples) {
+    std::size_t first = samples.size();
+    std::size_t last = 0;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        if (std::fabs(samples[i]) > 0.01f) {
+            first = std::min(first, i);
+            last = i;
+        }
+    }
+    if (first >= last) return 0.0;
+    const std::size_t quarter = (last - first) / 4;
+    return rootMeanSquare(std::vector<float>(samples.begin() + static_cast<std::ptrdiff_t>(first + quarter),
+                                             samples.begin() + static_cast<std::ptrdiff_t>(last - quarter)));
 }
 
 // The tap's UID, through the layer.
