@@ -1,6 +1,7 @@
 #include "core/ControlMode.h"
 
 #include "core/JSONObjectReader.h"
+#include "core/Overloaded.h"
 #include "core/RawValueNames.h"
 
 #include <nlohmann/json.hpp>
@@ -16,13 +17,6 @@ constexpr RawValueNames<ControlMode::Kind, 5> kindNames({
     "unavailable",
     "disabled",
 });
-
-template <class... Handlers>
-struct Overloaded : Handlers... {
-    using Handlers::operator()...;
-};
-template <class... Handlers>
-Overloaded(Handlers...) -> Overloaded<Handlers...>;
 
 } // namespace
 

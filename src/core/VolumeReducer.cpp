@@ -1,20 +1,11 @@
 #include "core/VolumeReducer.h"
 
+#include "core/Overloaded.h"
+
 #include <algorithm>
 #include <variant>
 
 namespace kelvane {
-
-namespace {
-
-template <class... Handlers>
-struct Overloaded : Handlers... {
-    using Handlers::operator()...;
-};
-template <class... Handlers>
-Overloaded(Handlers...) -> Overloaded<Handlers...>;
-
-} // namespace
 
 VolumeReducer::VolumeReducer(double stepSize) : stepSize_(VolumeSnapshot::clamp(stepSize)) {}
 
