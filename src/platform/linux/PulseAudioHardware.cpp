@@ -63,7 +63,12 @@ AudioStatus unknownOrBadObject(AudioObjectID object) {
 PulseAudioHardware::PulseAudioHardware() : PulseAudioHardware(PulseAudioConnection::Timing{}) {}
 
 PulseAudioHardware::PulseAudioHardware(PulseAudioConnection::Timing timing)
-    : connection_("Kelvane", timing), requests_(connection_), taps_(connection_, static_cast<std::uint32_t>(getpid())) {}
+    : PulseAudioHardware(timing, pulseTapGuardBesideExecutable()) {}
+
+PulseAudioHardware::PulseAudioHardware(PulseAudioConnection::Timing timing, std::string tapGuardProgram)
+    : connection_("Kelvane", timing),
+      requests_(connection_),
+      taps_(connection_, static_cast<std::uint32_t>(getpid()), std::move(tapGuardProgram)) {}
 
 PulseAudioHardware::~PulseAudioHardware() = default;
 

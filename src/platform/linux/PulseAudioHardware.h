@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 
 #include "platform/AudioHardware.h"
 #include "platform/linux/PulseAudioBridge.h"
@@ -42,8 +43,11 @@ namespace kelvane::platform {
 // the tap's monitor to the device, with at most one IO callback.
 class PulseAudioHardware final : public AudioHardware {
 public:
+    // Taps are guarded by the guard program beside the running executable
+    // (PulseTapGuard.h), or by `tapGuardProgram`; "" for none.
     PulseAudioHardware();
     explicit PulseAudioHardware(PulseAudioConnection::Timing timing);
+    PulseAudioHardware(PulseAudioConnection::Timing timing, std::string tapGuardProgram);
     ~PulseAudioHardware() override;
     PulseAudioHardware(const PulseAudioHardware&) = delete;
     PulseAudioHardware& operator=(const PulseAudioHardware&) = delete;
@@ -72,6 +76,7 @@ public:
     AudioStatus repairLeftoverTaps(unsigned& repaired);
 
     PulseAudioConnection& connection() { return connection_; }
+    PulseAudioTaps& taps() { return taps_; }
     PulseAudioRequests& requests() { return requests_; }
 
 private:

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -45,27 +46,24 @@ int liveProcessIDs(PulseAudioConnection& connection, std::set<std::uint32_t>& pr
     return 0;
 }
 
-bool ownerIsAlive(const PulseSinkRecord& sink, const std::set<std::uint32_t>& live) {
+std::optional<std::uint32_t> tapOwner(const PulseSinkRecord& sink) {
     const auto owner = sink.properties.find(kPulseTapOwnerProperty);
-    if (owner == sink.properties.end()) return false;
-    const auto id = pulseProcessIDFromText(owner->second.c_str());
-    return id && live.contains(*id);
+    if (owner == sink.properties.end()) return std::nullopt;
+    return pulseProcessIDFromText(owner->second.c_str());
 }
 
-}  // namespace
-
-int pulseRepairLeftoverTaps(PulseAudioConnection& connection, unsigned& repaired) {
-    repaired = 0;
-    PulseAudioRequests sinks(connection);
+int tapSinks(PulseAudioConnection& connection, std::vector<PulseSinkRecord>& taps) {
     std::vector<PulseSinkRecord> all;
-    if (const int error = sinks.sinks(all)) return error;
-    std::vector<PulseSinkRecord> leftovers;
-    std::copy_if(all.begin(), all.end(), std::back_inserter(leftovers),
+    if (const int error = PulseAudioRequests(connection).sinks(all)) return error;
+    std::copy_if(all.begin(), all.end(), std::back_inserter(taps),
                  [](const PulseSinkRecord& sink) { return pulseTappedSinkName(sink).has_value(); });
-    if (leftovers.empty()) return 0;
+    return 0;
+}
 
-    std::set<std::uint32_t> live;
-    if (const int error = liveProcessIDs(connection, live)) return error;
+// Moves the streams of each of `taps` back to the device it taps and unloads it.
+int drain(PulseAudioConnection& connection, const std::vector<PulseSinkRecord>& taps, unsigned& drained) {
+    if (taps.empty()) return 0;
+    PulseAudioRequests sinks(connection);
     PulseSinkInputRequests streams(connection);
     std::vector<PulseSinkInputRecord> inputs;
     if (const int error = streams.sinkInputs(inputs)) return error;
@@ -74,8 +72,7 @@ int pulseRepairLeftoverTaps(PulseAudioConnection& connection, unsigned& repaired
     const auto note = [&firstError](int error) {
         if (firstError == 0) firstError = error;
     };
-    for (const auto& tap : leftovers) {
-        if (ownerIsAlive(tap, live)) continue;
+    for (const auto& tap : taps) {
         PulseSinkRecord device;
         if (sinks.sinkByName(*pulseTappedSinkName(tap), device) == 0) {
             for (const auto& input : inputs) {
@@ -88,13 +85,42 @@ int pulseRepairLeftoverTaps(PulseAudioConnection& connection, unsigned& repaired
             note(PA_ERR_NOTSUPPORTED);
             continue;
         }
-        if (const int error = PulseModuleRequests(connection).unload(tap.ownerModule)) {
+        const int error = PulseModuleRequests(connection).unload(tap.ownerModule);
+        // Gone meanwhile: another sweep of the same taps (a second guard of
+        // the same process) was quicker, which is as good.
+        if (error == PA_ERR_NOENTITY) continue;
+        if (error != 0) {
             note(error);
             continue;
         }
-        ++repaired;
+        ++drained;
     }
     return firstError;
+}
+
+}  // namespace
+
+int pulseRepairLeftoverTaps(PulseAudioConnection& connection, unsigned& repaired) {
+    repaired = 0;
+    std::vector<PulseSinkRecord> taps;
+    if (const int error = tapSinks(connection, taps)) return error;
+    if (taps.empty()) return 0;
+
+    std::set<std::uint32_t> live;
+    if (const int error = liveProcessIDs(connection, live)) return error;
+    std::erase_if(taps, [&live](const PulseSinkRecord& tap) {
+        const auto owner = tapOwner(tap);
+        return owner && live.contains(*owner);
+    });
+    return drain(connection, taps, repaired);
+}
+
+int pulseDrainTapsOwnedBy(PulseAudioConnection& connection, std::uint32_t ownerProcessID, unsigned& drained) {
+    drained = 0;
+    std::vector<PulseSinkRecord> taps;
+    if (const int error = tapSinks(connection, taps)) return error;
+    std::erase_if(taps, [ownerProcessID](const PulseSinkRecord& tap) { return tapOwner(tap) != ownerProcessID; });
+    return drain(connection, taps, drained);
 }
 
 }  // namespace kelvane::platform

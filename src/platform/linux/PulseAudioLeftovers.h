@@ -14,4 +14,9 @@ namespace kelvane::platform {
 // goes on past it); `repaired` counts the tap sinks unloaded.
 int pulseRepairLeftoverTaps(PulseAudioConnection& connection, unsigned& repaired);
 
+// The crash guard's sweep: every tap sink whose owner is `ownerProcessID`,
+// which the caller knows to be dead, is drained the same way, whether or not
+// the server still lists the dead owner's client. `drained` counts them.
+int pulseDrainTapsOwnedBy(PulseAudioConnection& connection, std::uint32_t ownerProcessID, unsigned& drained);
+
 }  // namespace kelvane::platform

@@ -31,8 +31,9 @@ bool pulseStreamFollowsTap(const PulseSinkInputRecord& stream, std::uint32_t dev
            excludedProcessIDs.end();
 }
 
-PulseAudioTaps::PulseAudioTaps(PulseAudioConnection& connection, std::uint32_t ownProcessID)
-    : connection_(connection), ownProcessID_(ownProcessID) {}
+PulseAudioTaps::PulseAudioTaps(PulseAudioConnection& connection, std::uint32_t ownProcessID,
+                               std::string guardProgram)
+    : connection_(connection), ownProcessID_(ownProcessID), guard_(std::move(guardProgram), ownProcessID) {}
 
 PulseAudioTaps::~PulseAudioTaps() {
     std::vector<std::uint32_t> ids;
@@ -58,6 +59,9 @@ int PulseAudioTaps::create(const PulseTapRequest& request, std::uint32_t& tapID)
         PulseAudioConnection::Session session(connection_);
         id = nextID_++;
     }
+    // Before the module exists, so that no moment of it is unguarded.
+    // Dropped: without a guard only a crash strands audio, until the next start's sweep.
+    guard_.ensureRunning();
     spec.sinkName = "kelvane_tap_" + std::to_string(ownProcessID_) + "_" + std::to_string(id);
     spec.description = request.description;
     spec.tappedSinkName = device.name;
@@ -70,11 +74,13 @@ int PulseAudioTaps::create(const PulseTapRequest& request, std::uint32_t& tapID)
     PulseModuleRequests modules(connection_);
     std::uint32_t moduleIndex = 0;
     if (const int error = modules.load("module-null-sink", pulseTapSinkModuleArguments(spec), moduleIndex)) {
+        releaseGuardIfIdle();
         return error;
     }
     PulseSinkRecord sink;
     if (const int error = sinks.sinkByName(spec.sinkName, sink)) {
         modules.unload(moduleIndex);  // dropped: the lookup's failure is what we report
+        releaseGuardIfIdle();
         return error;
     }
 
@@ -89,7 +95,9 @@ int PulseAudioTaps::create(const PulseTapRequest& request, std::uint32_t& tapID)
         PulseAudioConnection::Session session(connection_);
         if (session.status() != 0) {
             modules.unload(moduleIndex);  // dropped: most likely the server went away
-            return session.status();
+            const int error = session.status();
+            if (entries_.empty()) guard_.stop();
+            return error;
         }
         ensureSubscribed(session.context());
         entries_.emplace(id, entry);
@@ -128,6 +136,7 @@ bool PulseAudioTaps::revive() {
         PulseSinkRecord device;
         PulseSinkRecord sink;
         // A device that is gone leaves its tap as it is, holding nothing.
+        if (entry.deviceGone) continue;
         if (sinks.sinkByName(entry.spec.tappedSinkName, device) != 0) continue;
         if (sinks.sinkByName(entry.tap.sinkName, sink) != 0) {
             std::uint32_t moduleIndex = 0;
@@ -157,8 +166,18 @@ int PulseAudioTaps::destroy(std::uint32_t tapID) {
         entry = found->second;
         entries_.erase(found);  // first, so the subscription no longer follows the device
     }
+    const int error = drainAndUnload(entry);
+    releaseGuardIfIdle();
+    return error;
+}
 
+int PulseAudioTaps::drainAndUnload(const Entry& entry) {
     PulseAudioRequests sinks(connection_);
+    // By name, not by the module index we kept: the sink may have gone with
+    // its device, or with a server that restarted (where that index may now
+    // be another module).
+    PulseSinkRecord sink;
+    if (const int error = sinks.sinkByName(entry.tap.sinkName, sink)) return error == PA_ERR_NOENTITY ? 0 : error;
     PulseSinkRecord device;
     if (sinks.sinkByName(entry.tap.deviceSinkName, device) == 0) {
         PulseSinkInputRequests streams(connection_);
@@ -167,11 +186,21 @@ int PulseAudioTaps::destroy(std::uint32_t tapID) {
             for (const auto& input : inputs) {
                 // Dropped: whatever stays behind is moved by the server to its
                 // default sink when the tap is unloaded below.
-                if (input.sink == entry.tap.sinkIndex) streams.move(input.index, device.index);
+                if (input.sink == sink.index) streams.move(input.index, device.index);
             }
         }
     }
-    return PulseModuleRequests(connection_).unload(entry.tap.moduleIndex);
+    if (sink.ownerModule == PA_INVALID_INDEX) return PA_ERR_NOTSUPPORTED;
+    const int error = PulseModuleRequests(connection_).unload(sink.ownerModule);
+    return error == PA_ERR_NOENTITY ? 0 : error;  // gone meanwhile: as good
+}
+
+void PulseAudioTaps::releaseGuardIfIdle() {
+    {
+        PulseAudioConnection::Session session(connection_);
+        if (!entries_.empty()) return;
+    }
+    guard_.stop();
 }
 
 std::optional<PulseTap> PulseAudioTaps::tap(std::uint32_t tapID) {
@@ -195,7 +224,8 @@ void PulseAudioTaps::ensureSubscribed(pa_context* context) {
     subscribed_ = pa_context_ref(context);
     pa_context_set_subscribe_callback(context, &PulseAudioTaps::subscriptionTrampoline, this);
     // Fire and forget: a failed subscription only means new streams are not followed.
-    if (pa_operation* operation = pa_context_subscribe(context, PA_SUBSCRIPTION_MASK_SINK_INPUT, nullptr, nullptr)) {
+    const auto mask = static_cast<pa_subscription_mask_t>(PA_SUBSCRIPTION_MASK_SINK_INPUT | PA_SUBSCRIPTION_MASK_SINK);
+    if (pa_operation* operation = pa_context_subscribe(context, mask, nullptr, nullptr)) {
         pa_operation_unref(operation);
     }
 }
@@ -222,6 +252,7 @@ void PulseAudioTaps::forgetFinishedOperations() {
 
 const PulseAudioTaps::Entry* PulseAudioTaps::entryFollowedBy(const PulseSinkInputRecord& stream) const {
     for (const auto& [id, entry] : entries_) {
+        if (entry.deviceGone) continue;
         if (pulseStreamFollowsTap(stream, entry.tap.deviceSinkIndex, ownProcessID_, entry.excludedProcessIDs)) {
             return &entry;
         }
@@ -231,7 +262,12 @@ const PulseAudioTaps::Entry* PulseAudioTaps::entryFollowedBy(const PulseSinkInpu
 
 void PulseAudioTaps::onSinkInputEvent(pa_context* context, pa_subscription_event_type_t type, std::uint32_t index) {
     const auto kind = type & PA_SUBSCRIPTION_EVENT_TYPE_MASK;
-    if ((type & PA_SUBSCRIPTION_EVENT_FACILITY_MASK) != PA_SUBSCRIPTION_EVENT_SINK_INPUT) return;
+    const auto facility = type & PA_SUBSCRIPTION_EVENT_FACILITY_MASK;
+    if (facility == PA_SUBSCRIPTION_EVENT_SINK && kind == PA_SUBSCRIPTION_EVENT_REMOVE) {
+        onSinkRemoved(context, index);
+        return;
+    }
+    if (facility != PA_SUBSCRIPTION_EVENT_SINK_INPUT) return;
     if (kind != PA_SUBSCRIPTION_EVENT_NEW && kind != PA_SUBSCRIPTION_EVENT_CHANGE) return;
     if (entries_.empty()) return;
     forgetFinishedOperations();
@@ -249,6 +285,22 @@ void PulseAudioTaps::onSinkInputInfo(pa_context* context, const pa_sink_input_in
     if (pa_operation* operation =
             pa_context_move_sink_input_by_index(context, info->index, entry->tap.sinkIndex, nullptr, nullptr)) {
         pa_operation_unref(operation);
+    }
+}
+
+void PulseAudioTaps::onSinkRemoved(pa_context* context, std::uint32_t index) {
+    for (auto& [id, entry] : entries_) {
+        if (entry.deviceGone || entry.tap.deviceSinkIndex != index) continue;
+        entry.deviceGone = true;
+        // Unloading the tap sink lets the server move its streams to the
+        // output it uses now, as it does for any sink that goes; left
+        // loaded, it would hold them on a sink nobody hears. The bridge's
+        // streams cannot be moved (PA_STREAM_DONT_MOVE): the server ends its
+        // playback with the device and its recording with the tap, so it
+        // plays nothing anywhere else. Fire and forget: destroy tries again.
+        if (pa_operation* operation = pa_context_unload_module(context, entry.tap.moduleIndex, nullptr, nullptr)) {
+            pa_operation_unref(operation);
+        }
     }
 }
 

@@ -13,6 +13,7 @@
 
 #include "platform/linux/PulseAudioConnection.h"
 #include "platform/linux/PulseSinkInputRecord.h"
+#include "platform/linux/PulseTapGuard.h"
 #include "platform/linux/PulseTapSinkSpec.h"
 
 namespace kelvane::platform {
@@ -56,12 +57,20 @@ bool pulseStreamFollowsTap(const PulseSinkInputRecord& stream, std::uint32_t dev
 // streams back to the device and unloads its module; so does destroying this
 // object for every tap still held.
 //
+// No tap may strand the user's audio:
+//  - when its device sink goes (a monitor unplugged), the tap sink is unloaded
+//    at once, from the subscription, and the server moves its streams to the
+//    output it uses now. The tap stays in the table, holding nothing, until
+//    it is destroyed; a reconnection does not bring it back.
+//  - while any tap exists a guard process (PulseTapGuard.h, started from
+//    `guardProgram`, none when empty) drains our taps if this process dies.
+//
 // create, destroy and tap are for the main thread. The table of taps is
 // guarded by the mainloop lock, which the mainloop thread holds while it
 // runs the subscription's callbacks.
 class PulseAudioTaps {
 public:
-    PulseAudioTaps(PulseAudioConnection& connection, std::uint32_t ownProcessID);
+    PulseAudioTaps(PulseAudioConnection& connection, std::uint32_t ownProcessID, std::string guardProgram = {});
     ~PulseAudioTaps();
     PulseAudioTaps(const PulseAudioTaps&) = delete;
     PulseAudioTaps& operator=(const PulseAudioTaps&) = delete;
@@ -82,16 +91,23 @@ public:
     std::optional<PulseTap> tapNamed(const std::string& sinkName);
 
     std::uint32_t ownProcessID() const { return ownProcessID_; }
+    // The guard's process ID while one runs, else -1.
+    pid_t guardProcessID() const { return guard_.processID(); }
 
 private:
     struct Entry {
         PulseTap tap;
         PulseTapSinkSpec spec;
         std::vector<std::uint32_t> excludedProcessIDs;
+        bool deviceGone = false;  // its sink was unloaded when the device went
     };
 
     // Main thread, without the lock: moves every stream that belongs on the tap there.
     void gatherStreams(const Entry& entry);
+    // Main thread, without the lock: the device's streams back to it, the tap sink unloaded.
+    int drainAndUnload(const Entry& entry);
+    // Main thread, without the lock: stops the guard once no tap is left.
+    void releaseGuardIfIdle();
 
     // With the mainloop lock held (a Session on the main thread).
     void ensureSubscribed(pa_context* context);
@@ -103,6 +119,8 @@ private:
     void onSinkInputEvent(pa_context* context, pa_subscription_event_type_t type, std::uint32_t index);
     // Mainloop thread: move it when it plays on a tapped device.
     void onSinkInputInfo(pa_context* context, const pa_sink_input_info* info, int endOfList);
+    // Mainloop thread: a sink went; unload the taps of that device.
+    void onSinkRemoved(pa_context* context, std::uint32_t index);
 
     static void subscriptionTrampoline(pa_context* context, pa_subscription_event_type_t type, std::uint32_t index,
                                        void* userdata);
@@ -115,6 +133,7 @@ private:
     std::map<std::uint32_t, Entry> entries_;
     pa_context* subscribed_ = nullptr;  // a reference of our own
     std::vector<pa_operation*> pending_;  // lookups whose callback names this object
+    PulseTapGuard guard_;                 // main thread only
 };
 
 }  // namespace kelvane::platform
