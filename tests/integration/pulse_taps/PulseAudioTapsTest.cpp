@@ -182,5 +182,60 @@ TEST_F(PulseTaps, DestroyingTheLayerGivesEveryStreamBack) {
     EXPECT_EQ(sinkOf(stream.index), server_->sinkIndex(PrivatePulseServer::kDisplayPortMonitor));
 }
 
+TEST_F(PulseTaps, WhenTheDeviceGoesItsStreamsGoOnElsewhereAndNothingOfOursPlays) {
+    // A monitor of its own, so that unplugging it leaves the standard ones.
+    const std::string monitor = "kelvane_test_unplugged_hdmi";
+    const std::uint32_t module = server_->loadModule(
+        "module-null-sink", "sink_name=" + monitor +
+                                " rate=48000 channels=2 sink_properties='device.description=\"Test Unplugged Monitor\" "
+                                "device.bus=\"pci\" device.profile.name=\"hdmi-stereo\"'");
+    std::vector<std::unique_ptr<BackgroundProcess>> players;
+    const auto stream = playOn(monitor, players);
+
+    PulseAudioHardware hardware;
+    AudioObjectID tap = 0;
+    ASSERT_EQ(hardware.createProcessTap(tapOn(monitor), &tap), kAudioNoError);
+    const std::string uid = tapUID(hardware, tap);
+    AudioObjectID aggregate = 0;
+    ASSERT_EQ(hardware.createAggregateDevice(aggregateFor(monitor, uid), &aggregate), kAudioNoError);
+    platform::AudioDeviceIOProcID procID = nullptr;
+    const auto silence = [](AudioObjectID, const platform::AudioTimeStamp*, const platform::AudioBufferList*,
+                            const platform::AudioTimeStamp*, platform::AudioBufferList*,
+                            const platform::AudioTimeStamp*, void*) -> platform::AudioStatus { return 0; };
+    ASSERT_EQ(hardware.createIOProcID(aggregate, silence, nullptr, &procID), kAudioNoError);
+    ASSERT_EQ(hardware.startDevice(aggregate, procID), kAudioNoError);
+    const std::uint32_t tapSink = server_->sinkIndex(uid);
+    ASSERT_TRUE(eventually([&] { return sinkOf(stream.index) == tapSink; }));
+    const auto self = static_cast<std::uint32_t>(getpid());
+    const auto ourStreams = [&] {
+        const auto all = watcher_.all();
+        return std::count_if(all.begin(), all.end(), [&](const auto& s) { return s.processID == self; });
+    };
+    ASSERT_EQ(ourStreams(), 1);  // the bridge's playback stream
+
+    server_->unloadModule(module);
+    // The stream plays on, on a real output; the tap and the bridge's streams are gone.
+    ASSERT_TRUE(eventually([&] {
+        const std::uint32_t sink = sinkOf(stream.index);
+        return sink != tapSink && sink != PA_INVALID_INDEX;
+    }));
+    EXPECT_EQ(sinkOf(stream.index), server_->sinkIndex(server_->defaultSink()));
+    EXPECT_TRUE(eventually([&] { return sinkNamesStartingWith(*server_, "kelvane_tap_").empty(); }));
+    EXPECT_TRUE(eventually([&] { return ourStreams() == 0; }));
+    EXPECT_EQ(server_->defaultSink().rfind("kelvane_tap_", 0), std::string::npos);
+
+    // A stream that starts on the output later is not taken: the tap is gone.
+    const auto later = playOn(PrivatePulseServer::kHdmiMonitor, players);
+    std::this_thread::sleep_for(200ms);  // time for the subscription to act, were it to
+    EXPECT_EQ(sinkOf(later.index), hdmi());
+
+    // The session stops as usual.
+    EXPECT_EQ(hardware.stopDevice(aggregate, procID), kAudioNoError);
+    EXPECT_EQ(hardware.destroyIOProcID(aggregate, procID), kAudioNoError);
+    EXPECT_EQ(hardware.destroyAggregateDevice(aggregate), kAudioNoError);
+    EXPECT_EQ(hardware.destroyProcessTap(tap), kAudioNoError);
+    EXPECT_EQ(sinkOf(stream.index), server_->sinkIndex(server_->defaultSink()));
+}
+
 }  // namespace
 }  // namespace kelvane::testing
