@@ -4,6 +4,7 @@
 #include <pulse/error.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/linux/PulseAudioRequests.h"
 #include "platform/linux/PulseModuleRequests.h"
@@ -89,18 +90,21 @@ int PulseAudioTaps::create(const PulseTapRequest& request, std::uint32_t& tapID)
                          device.name, device.index,     sink.sampleRate,     sink.channels, sink.channelMap};
     entry.spec = spec;
     entry.excludedProcessIDs = request.excludedProcessIDs;
+    int registration = 0;
     {
         // Registered before the sweep below, so a stream that appears during
         // the sweep is followed by the subscription.
         PulseAudioConnection::Session session(connection_);
-        if (session.status() != 0) {
-            modules.unload(moduleIndex);  // dropped: most likely the server went away
-            const int error = session.status();
-            if (entries_.empty()) guard_.stop();
-            return error;
+        registration = session.status();
+        if (registration == 0) {
+            ensureSubscribed(session.context());
+            entries_.emplace(id, entry);
         }
-        ensureSubscribed(session.context());
-        entries_.emplace(id, entry);
+    }
+    if (registration != 0) {
+        modules.unload(moduleIndex);  // dropped: most likely the server went away
+        releaseGuardIfIdle();
+        return registration;
     }
 
     gatherStreams(entry);
