@@ -73,6 +73,9 @@ bool PulseTapGuard::ensureRunning() {
     // The guard's standard input is its end; ours is close-on-exec, so
     // neither the guard nor anything else we start holds it open.
     posix_spawn_file_actions_adddup2(&actions, theirs, STDIN_FILENO);
+    // It has nothing to say there, and must not hold open a pipe someone
+    // reads our output from; failures still go to our stderr.
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     sigset_t none;
