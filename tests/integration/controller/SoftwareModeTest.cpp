@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "core/VolumeCommand.h"
+#include "fixtures/ControllerOnPulse.h"
+
+namespace kelvane::testing {
+namespace {
+
+constexpr const char* hdmi = PrivatePulseServer::kHdmiMonitor;
+constexpr const char* speakers = PrivatePulseServer::kBuiltInSpeakers;
+constexpr std::int64_t midBand = 2;  // 1 kHz
+
+double rmsOf(const Tone& tone) { return tone.amplitude / std::sqrt(2.0); }
+double decibels(double ratio) { return 20.0 * std::log10(ratio); }
+
+class SoftwareMode : public ::testing::Test {
+protected:
+    // The one tap sink; fails the test when there is none or more.
+    std::uint32_t tapSink() {
+        const std::vector<std::string> taps = rig.tapSinks();
+        EXPECT_EQ(taps.size(), 1u);
+        return taps.empty() ? ~0u : rig.server.sinkIndex(taps.front());
+    }
+    bool playsOn(const ControllerOnPulse::PlayingTone& tone, std::uint32_t sink) {
+        return pollUntil([&] { return rig.sinkOfStream(tone.stream) == sink; });
+    }
+
+    // An HDMI monitor whose display bus answers nothing.
+    ControllerOnPulse rig{hdmi};
+    KelvaneController& controller = rig.controller();
+};
+
+TEST_F(SoftwareMode, LevelAndEqualizerAreHeardAndTheSwitchStopsAndRestartsThePipeline) {
+    EXPECT_EQ(controller.state().mode, ControlMode::softwareTap(rig.deviceID(hdmi)));
+    const Tone tone{.frequencyHz = 1000.0, .seconds = 30.0, .amplitude = 0.2};
+    const auto playing = rig.startTone(hdmi, tone);
+
+    EXPECT_EQ(controller.handle(VolumeCommand::setLevel(0.5)).kind(), VolumeCommandResult::Kind::applied);
+    ASSERT_TRUE(playsOn(playing, tapSink()));
+    const double half = rig.steadyRms(hdmi) / rmsOf(tone);
+    EXPECT_NEAR(half, 0.5, 0.005);
+
+    // The first boost at a neutral preamp lowers the preamp by 2 dB: 1 kHz rises by 10 dB.
+    EXPECT_TRUE(controller.setEQEnabled(true).audioProcessing.profile.enabled);
+    const KelvaneState boostedState = controller.updateEQBand(midBand, 12.0);
+    EXPECT_EQ(boostedState.audioProcessing.profile.bands[midBand].gainDB, 12.0);
+    EXPECT_EQ(boostedState.audioProcessing.profile.preampDB, -2.0);
+    const double boosted = rig.steadyRms(hdmi) / rmsOf(tone);
+    EXPECT_NEAR(decibels(boosted / half), 10.0, 0.3);
+    EXPECT_EQ(controller.exportedDiagnostics(),
+              "[info] ddcUnavailable: This display does not expose DDC/CI volume control. Suggestion: Kelvane will "
+              "try software volume if system audio capture is allowed.\n"
+              "[info] softwareFallbackActive: Software volume fallback is active for this HDMI or DisplayPort "
+              "output. Suggestion: Kelvane is routing audio through its software processing pipeline.\n"
+              "[info] audioProcessingActive: Audio processing is enabled with Custom EQ. Suggestion: Kelvane is "
+              "applying EQ in the software audio pipeline.");
+
+    // Off: no tap, the stream plays on the device itself, unprocessed.
+    EXPECT_EQ(controller.setEnabled(false).mode, ControlMode::disabled());
+    EXPECT_TRUE(rig.tapSinks().empty());
+    EXPECT_EQ(rig.streamsOn(hdmi), std::vector<std::uint32_t>{playing.stream});
+    EXPECT_NEAR(rig.steadyRms(hdmi) / rmsOf(tone), 1.0, 0.01);
+    EXPECT_EQ(controller.handle(VolumeCommand::stepUp()).ignoredReason(), UnavailableReason::kelvaneDisabled);
+    EXPECT_TRUE(rig.tapSinks().empty());
+
+    // On again: the pipeline comes back with the volume and the equalizer it had.
+    const KelvaneState enabled = controller.setEnabled(true);
+    EXPECT_EQ(enabled.mode, ControlMode::softwareTap(rig.deviceID(hdmi)));
+    EXPECT_EQ(enabled.volume, VolumeSnapshot(0.5, false));
+    ASSERT_TRUE(playsOn(playing, tapSink()));
+    EXPECT_NEAR(decibels(rig.steadyRms(hdmi) / rmsOf(tone) / half), 10.0, 0.3);
+    playing.player->stop(SIGTERM);
+}
+
+TEST_F(SoftwareMode, SwitchingTheDefaultToTheSpeakersStopsTheMonitorsPipeline) {
+    const Tone tone{.frequencyHz = 440.0, .seconds = 20.0, .amplitude = 0.4};
+    const auto playing = rig.startTone(hdmi, tone);
+    controller.handle(VolumeCommand::setLevel(0.5));
+    ASSERT_TRUE(playsOn(playing, tapSink()));
+
+    rig.server.setDefaultSink(speakers);
+    const KelvaneState next = controller.refresh();
+    EXPECT_EQ(next.mode, ControlMode::systemVolume(rig.deviceID(speakers)));
+    EXPECT_TRUE(rig.tapSinks().empty());
+    EXPECT_EQ(rig.streamsOn(hdmi), std::vector<std::uint32_t>{playing.stream});
+    EXPECT_NEAR(rig.steadyRms(hdmi) / rmsOf(tone), 1.0, 0.01);
+    playing.player->stop(SIGTERM);
+}
+
+TEST_F(SoftwareMode, ShutdownLeavesNoTapAndEveryStreamOnItsDevice) {
+    const Tone tone{.frequencyHz = 440.0, .seconds = 20.0, .amplitude = 0.4};
+    const auto onMonitor = rig.startTone(hdmi, tone);
+    const auto onSpeakers = rig.startTone(speakers, tone);
+    controller.handle(VolumeCommand::setLevel(0.25));
+    ASSERT_TRUE(playsOn(onMonitor, tapSink()));
+    EXPECT_EQ(rig.sinkOfStream(onSpeakers.stream), rig.server.sinkIndex(speakers));
+
+    const KelvaneState before = controller.state();
+    controller.shutdown();
+    EXPECT_TRUE(rig.tapSinks().empty());
+    EXPECT_EQ(rig.streamsOn(hdmi), std::vector<std::uint32_t>{onMonitor.stream});
+    EXPECT_EQ(rig.streamsOn(speakers), std::vector<std::uint32_t>{onSpeakers.stream});
+    EXPECT_EQ(controller.state(), before);
+    onMonitor.player->stop(SIGTERM);
+    onSpeakers.player->stop(SIGTERM);
+}
+
+}  // namespace
+}  // namespace kelvane::testing
