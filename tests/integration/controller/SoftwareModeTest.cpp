@@ -44,6 +44,17 @@ TEST_F(SoftwareMode, LevelAndEqualizerAreHeardAndTheSwitchStopsAndRestartsThePip
     ASSERT_TRUE(playsOn(playing, tapSink()));
     const double half = rig.steadyRms(hdmi) / rmsOf(tone);
     EXPECT_NEAR(half, 0.5, 0.005);
+    // The meters show the processed peak on both channels.
+    EXPECT_TRUE(pollUntil([&] {
+        const SoundLevelSnapshot levels = controller.refresh().audioProcessing.levels;
+        return std::fabs(levels.levelL - 0.1) < 0.005 && std::fabs(levels.levelR - 0.1) < 0.005 && !levels.clipping;
+    }));
+
+    // The mute key silences the pipeline, and the next press brings the level back.
+    EXPECT_EQ(controller.handle(VolumeCommand::toggleMute()).state().volume, VolumeSnapshot(0.5, true));
+    EXPECT_LT(rig.steadyRms(hdmi), 1e-4);
+    EXPECT_EQ(controller.handle(VolumeCommand::toggleMute()).state().volume, VolumeSnapshot(0.5, false));
+    EXPECT_NEAR(rig.steadyRms(hdmi) / rmsOf(tone), 0.5, 0.005);
 
     // The first boost at a neutral preamp lowers the preamp by 2 dB: 1 kHz rises by 10 dB.
     EXPECT_TRUE(controller.setEQEnabled(true).audioProcessing.profile.enabled);
@@ -89,6 +100,14 @@ TEST_F(SoftwareMode, SwitchingTheDefaultToTheSpeakersStopsTheMonitorsPipeline) {
     EXPECT_TRUE(rig.tapSinks().empty());
     EXPECT_EQ(rig.streamsOn(hdmi), std::vector<std::uint32_t>{playing.stream});
     EXPECT_NEAR(rig.steadyRms(hdmi) / rmsOf(tone), 1.0, 0.01);
+
+    // Back to the monitor: its pipeline starts again at the volume it was left at.
+    rig.server.setDefaultSink(hdmi);
+    const KelvaneState back = controller.refresh();
+    EXPECT_EQ(back.mode, ControlMode::softwareTap(rig.deviceID(hdmi)));
+    EXPECT_EQ(back.volume, VolumeSnapshot(0.5, false));
+    ASSERT_TRUE(playsOn(playing, tapSink()));
+    EXPECT_NEAR(rig.steadyRms(hdmi) / rmsOf(tone), 0.5, 0.005);
     playing.player->stop(SIGTERM);
 }
 
