@@ -97,5 +97,31 @@ TEST(MonitorHardwareMode, AMonitorThatStopsAnsweringHandsTheCommandToSoftwareVol
     playing.player->stop(SIGTERM);
 }
 
+TEST(MonitorHardwareMode, SwitchingToSoftwareProcessingCarriesTheVolumeOverToThePipeline) {
+    const auto monitor = monitorAt(50);
+    ControllerOnPulse rig(hdmi, monitor);
+    KelvaneController& controller = rig.controller();
+    const Tone tone{.frequencyHz = 440.0, .seconds = 20.0, .amplitude = 0.4};
+    const auto playing = rig.startTone(hdmi, tone);
+
+    const KelvaneState switched = controller.switchCurrentOutputToSoftwareProcessing();
+    EXPECT_EQ(switched.mode, ControlMode::softwareTap(rig.deviceID(hdmi)));
+    EXPECT_EQ(switched.volume, VolumeSnapshot(0.5, false));
+    ASSERT_EQ(switched.diagnostics.size(), 1u);
+    EXPECT_EQ(switched.diagnostics[0].message, "Software processing is active for this HDMI or DisplayPort output.");
+    EXPECT_TRUE(rig.store->softwareProcessingPreferred(hdmi));
+
+    const std::vector<std::string> taps = rig.tapSinks();
+    ASSERT_EQ(taps.size(), 1u);
+    EXPECT_TRUE(pollUntil([&] { return rig.sinkOfStream(playing.stream) == rig.server.sinkIndex(taps[0]); }));
+    EXPECT_NEAR(rig.steadyRms(hdmi) / (tone.amplitude / std::sqrt(2.0)), 0.5, 0.005);
+
+    // From now on commands go to the pipeline, not to the monitor, although it still answers.
+    EXPECT_EQ(controller.handle(VolumeCommand::stepUp()).state().mode, ControlMode::softwareTap(rig.deviceID(hdmi)));
+    EXPECT_TRUE(monitor->writtenValues.empty());
+    EXPECT_NEAR(rig.steadyRms(hdmi) / (tone.amplitude / std::sqrt(2.0)), 0.5625, 0.006);
+    playing.player->stop(SIGTERM);
+}
+
 }  // namespace
 }  // namespace kelvane::testing
