@@ -90,8 +90,9 @@ void PulseAudioBridge::setIOProc(AudioDeviceIOProc proc, void* clientData) {
 }
 
 PulseAudioBridge::Statistics PulseAudioBridge::statistics() const {
-    return {callbacks_.load(relaxed), framesRecorded_.load(relaxed), framesDropped_.load(relaxed),
-            playbackRate_.load(relaxed), playbackFill_.load(relaxed)};
+    return {callbacks_.load(relaxed),     framesRecorded_.load(relaxed), framesDropped_.load(relaxed),
+            framesMissing_.load(relaxed), underflows_.load(relaxed),     playbackRate_.load(relaxed),
+            playbackFill_.load(relaxed)};
 }
 
 pa_stream* PulseAudioBridge::newStream(pa_context* context, const char* name) {
@@ -138,6 +139,7 @@ int PulseAudioBridge::start() {
         return error != 0 ? error : PA_ERR_INTERNAL;
     }
     pa_stream_set_read_callback(record_, &PulseAudioBridge::readTrampoline, this);
+    pa_stream_set_underflow_callback(playback_, &PulseAudioBridge::underflowTrampoline, this);
 
     const std::uint32_t fragment = bytesFor(tuning_.fragment, spec);
     pa_buffer_attr recordAttributes{};
@@ -212,6 +214,7 @@ void PulseAudioBridge::disconnect() {
         if (*stream == nullptr) continue;
         pa_stream_set_read_callback(*stream, nullptr, nullptr);
         pa_stream_set_state_callback(*stream, nullptr, nullptr);
+        pa_stream_set_underflow_callback(*stream, nullptr, nullptr);
         if (pa_stream_get_state(*stream) != PA_STREAM_UNCONNECTED) pa_stream_disconnect(*stream);
         pa_stream_unref(*stream);
         *stream = nullptr;
@@ -231,7 +234,7 @@ void PulseAudioBridge::onRecordReadable() {
             deliver(data, bytes);
         } else {
             // A hole in the recording: nothing to play for it.
-            framesDropped_.fetch_add(static_cast<std::uint32_t>(bytes / frameBytes_), relaxed);
+            framesMissing_.fetch_add(static_cast<std::uint32_t>(bytes / frameBytes_), relaxed);
         }
         pa_stream_drop(record_);
     }
@@ -311,6 +314,11 @@ void PulseAudioBridge::followFill(std::size_t fillBytes) {
 // Mainloop thread.
 void PulseAudioBridge::readTrampoline(pa_stream*, std::size_t, void* userdata) {
     static_cast<PulseAudioBridge*>(userdata)->onRecordReadable();
+}
+
+// Mainloop thread.
+void PulseAudioBridge::underflowTrampoline(pa_stream*, void* userdata) {
+    static_cast<PulseAudioBridge*>(userdata)->underflows_.fetch_add(1, relaxed);
 }
 
 // Mainloop thread.

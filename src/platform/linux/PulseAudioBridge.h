@@ -61,6 +61,8 @@ public:
         std::uint32_t callbacks = 0;
         std::uint32_t framesRecorded = 0;
         std::uint32_t framesDropped = 0;  // recorded but not played: no room, or not ready
+        std::uint32_t framesMissing = 0;  // holes in the recording: never recorded, so never played
+        std::uint32_t underflows = 0;     // times the playback buffer ran empty after playing began
         std::uint32_t playbackRate = 0;   // Hz, as last nudged
         std::uint32_t playbackFillMicroseconds = 0;  // smoothed, of the playback buffer
     };
@@ -99,6 +101,7 @@ private:
 
     static void readTrampoline(pa_stream* stream, std::size_t bytes, void* userdata);
     static void stateTrampoline(pa_stream* stream, void* userdata);
+    static void underflowTrampoline(pa_stream* stream, void* userdata);
 
     PulseAudioConnection& connection_;
     AudioObjectID device_;
@@ -126,6 +129,8 @@ private:
     std::atomic<std::uint32_t> callbacks_{0};
     std::atomic<std::uint32_t> framesRecorded_{0};
     std::atomic<std::uint32_t> framesDropped_{0};
+    std::atomic<std::uint32_t> framesMissing_{0};
+    std::atomic<std::uint32_t> underflows_{0};
     std::atomic<std::uint32_t> playbackRate_{0};
     std::atomic<std::uint32_t> playbackFill_{0};
 };
