@@ -148,9 +148,12 @@ int PulseAudioBridge::start() {
     pa_buffer_attr playbackAttributes{};
     playbackAttributes.tlength = bytesFor(tuning_.playbackCeiling, spec);
     playbackAttributes.maxlength = playbackAttributes.tlength;
-    // Playback starts with two fragments, so the fill has room to fall when
-    // the device's clock runs fast, where an empty buffer would underrun.
-    playbackAttributes.prebuf = 2 * fragment;
+    // Playback starts with two and a half fragments, so the fill has room to
+    // fall when the device's clock runs fast, and to ride out the short pause
+    // in the tap's output when a new stream joins it: with two, that pause
+    // often ran the buffer empty, and an emptied stream waits for a full
+    // prebuffer again, an audible gap.
+    playbackAttributes.prebuf = fragment * 5 / 2;
     playbackAttributes.minreq = fragment;
     playbackAttributes.fragsize = static_cast<std::uint32_t>(-1);
 

@@ -31,8 +31,9 @@ struct PulseBridgeEndpoints {
 struct PulseBridgeTuning {
     // What the record stream delivers at a time.
     std::chrono::microseconds fragment{10'000};
-    // The playback buffer never holds more than this; what does not fit is dropped.
-    std::chrono::microseconds playbackCeiling{40'000};
+    // The playback buffer never holds more than this; what does not fit is
+    // dropped. Two fragments above the prebuffer, for the bursts of start-up.
+    std::chrono::microseconds playbackCeiling{45'000};
     // How often the playback rate is nudged toward the fill found at start.
     std::chrono::microseconds rateInterval{1'000'000};
     // The largest nudge, as a fraction of the nominal rate.
