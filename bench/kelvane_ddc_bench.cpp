@@ -1,8 +1,8 @@
 // Refreshes of the display provider against an emulated monitor that really
 // takes 50 ms to answer, as the equalizer screen's 0.1 s poll drives them.
 
-#include "app/CoreGraphicsDisplayProvider.h"
-#include "app/DDCProbeCache.h"
+#include "adapters/ConnectedDisplayProvider.h"
+#include "adapters/DDCProbeCache.h"
 #include "native/KVI2CBusLayer.h"
 #include "platform/fake/FakeDisplayList.h"
 #include "platform/fake/FakeI2CBusLayer.h"
@@ -39,7 +39,7 @@ struct Rig {
 void thousandRefreshesWithKeptProbe(benchmark::State& state) {
     Rig rig;
     for (auto _ : state) {
-        kelvane::CoreGraphicsDisplayProvider provider(rig.displays, std::make_shared<kelvane::DDCProbeCache>());
+        kelvane::ConnectedDisplayProvider provider(rig.displays, std::make_shared<kelvane::DDCProbeCache>());
         for (int refresh = 0; refresh < 1000; ++refresh) {
             benchmark::DoNotOptimize(provider.displayTarget(rig.hdmi));
         }
@@ -51,7 +51,7 @@ BENCHMARK(thousandRefreshesWithKeptProbe)->Unit(benchmark::kMillisecond)->UseRea
 void oneRefreshProbingEachTime(benchmark::State& state) {
     Rig rig;
     auto cache = std::make_shared<kelvane::DDCProbeCache>();
-    kelvane::CoreGraphicsDisplayProvider provider(rig.displays, cache);
+    kelvane::ConnectedDisplayProvider provider(rig.displays, cache);
     for (auto _ : state) {
         cache->invalidate();
         benchmark::DoNotOptimize(provider.displayTarget(rig.hdmi));

@@ -3,8 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "app/CoreAudioDeviceProvider.h"
-#include "app/CoreAudioSystemVolumeController.h"
+#include "adapters/OutputDeviceProvider.h"
+#include "adapters/DeviceVolumeController.h"
 #include "fixtures/PrivatePulseServer.h"
 #include "platform/linux/PulseAudioHardware.h"
 
@@ -14,8 +14,8 @@ void describeDefaultDeviceAndReadVolume(benchmark::State& state) {
     kelvane::testing::PrivatePulseServer server;
     server.setDefaultSink(kelvane::testing::PrivatePulseServer::kBuiltInSpeakers);
     kelvane::platform::PulseAudioHardware hardware;
-    kelvane::CoreAudioDeviceProvider provider(hardware);
-    kelvane::CoreAudioSystemVolumeController controller(hardware);
+    kelvane::OutputDeviceProvider provider(hardware);
+    kelvane::DeviceVolumeController controller(hardware);
     for (auto _ : state) {
         const auto device = provider.defaultOutputDevice();
         if (!device) {

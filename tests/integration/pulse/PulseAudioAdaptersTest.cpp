@@ -6,8 +6,8 @@
 #include <string>
 #include <thread>
 
-#include "app/CoreAudioDeviceProvider.h"
-#include "app/CoreAudioSystemVolumeController.h"
+#include "adapters/OutputDeviceProvider.h"
+#include "adapters/DeviceVolumeController.h"
 #include "core/KelvaneError.h"
 #include "fixtures/PrivatePulseServer.h"
 #include "platform/linux/PulseAudioHardware.h"
@@ -38,8 +38,8 @@ protected:
 
     PrivatePulseServer server;
     PulseAudioHardware hardware;
-    CoreAudioDeviceProvider provider{hardware};
-    CoreAudioSystemVolumeController controller{hardware};
+    OutputDeviceProvider provider{hardware};
+    DeviceVolumeController controller{hardware};
 };
 
 TEST_F(PulseAdapters, DescribesTheDefaultSinkAndSeesItChange) {
@@ -228,8 +228,8 @@ TEST(PulseWithoutServer, ReadsFailQuicklyAndThereIsNoDevice) {
     setenv("PULSE_SERVER", "unix:/nonexistent/kelvane/native", 1);
     {
         PulseAudioHardware hardware;
-        CoreAudioDeviceProvider provider(hardware);
-        CoreAudioSystemVolumeController controller(hardware);
+        OutputDeviceProvider provider(hardware);
+        DeviceVolumeController controller(hardware);
         AudioOutputDevice device;
         device.id = std::to_string(platform::pulseDeviceID(0));
 

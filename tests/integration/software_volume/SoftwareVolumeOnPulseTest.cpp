@@ -10,8 +10,8 @@
 #include <string>
 #include <thread>
 
-#include "app/CoreAudioDeviceProvider.h"
-#include "app/CoreAudioTapSoftwareVolumeController.h"
+#include "adapters/OutputDeviceProvider.h"
+#include "adapters/TapSoftwareVolumeController.h"
 #include "fixtures/PrivatePulseServer.h"
 #include "fixtures/ScopedAudioHardware.h"
 #include "native/KVBiquadCoefficients.h"
@@ -94,8 +94,8 @@ protected:
     PrivatePulseServer server;
     platform::PulseAudioHardware hardware;
     test::ScopedAudioHardware installed{hardware};
-    CoreAudioDeviceProvider provider{hardware};
-    CoreAudioTapSoftwareVolumeController controller;
+    OutputDeviceProvider provider{hardware};
+    TapSoftwareVolumeController controller;
 };
 
 TEST_F(SoftwareVolumeOnPulse, GainScalesTheAmplitudeAndMuteSilences) {

@@ -1,4 +1,4 @@
-#include "app/NativeMessageText.h"
+#include "adapters/NativeMessageText.h"
 
 #include <gtest/gtest.h>
 

@@ -13,14 +13,14 @@ namespace kelvane {
 
 // Owns one running native software volume session of one output device, from
 // construction until `stop` or destruction. Main thread only.
-class CoreAudioSoftwareVolumeSession {
+class TapSoftwareVolumeSession {
 public:
     // Starts a session on the device with that UID at the volume's gain;
     // throws KelvaneError::commandFailed with the native message.
-    CoreAudioSoftwareVolumeSession(const std::string& deviceUID, const VolumeSnapshot& initialVolume);
-    ~CoreAudioSoftwareVolumeSession();
-    CoreAudioSoftwareVolumeSession(const CoreAudioSoftwareVolumeSession&) = delete;
-    CoreAudioSoftwareVolumeSession& operator=(const CoreAudioSoftwareVolumeSession&) = delete;
+    TapSoftwareVolumeSession(const std::string& deviceUID, const VolumeSnapshot& initialVolume);
+    ~TapSoftwareVolumeSession();
+    TapSoftwareVolumeSession(const TapSoftwareVolumeSession&) = delete;
+    TapSoftwareVolumeSession& operator=(const TapSoftwareVolumeSession&) = delete;
 
     // Each does nothing once stopped (reads give zero).
     void setVolume(const VolumeSnapshot& volume);

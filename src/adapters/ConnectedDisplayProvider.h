@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/DDCProbeCache.h"
+#include "adapters/DDCProbeCache.h"
 #include "core/DisplayTargetProviding.h"
 #include "platform/DisplayList.h"
 
@@ -12,12 +12,12 @@ namespace kelvane {
 // built in, named "External Display", flagged by whether a monitor answers
 // DDC/CI. The display is not matched to the output, nor the probe to the
 // display: the DDC functions talk to the first monitor answering on any bus.
-class CoreGraphicsDisplayProvider : public DisplayTargetProviding {
+class ConnectedDisplayProvider : public DisplayTargetProviding {
 public:
     // Share `probeCache` with the NativeDDCVolumeController so that its failed
     // reads and writes make the next refresh probe again; a null cache gets a
     // private one, which only the display set and its age renew.
-    CoreGraphicsDisplayProvider(std::shared_ptr<platform::DisplayList> displays,
+    ConnectedDisplayProvider(std::shared_ptr<platform::DisplayList> displays,
                                 std::shared_ptr<DDCProbeCache> probeCache);
 
     std::optional<DisplayControlTarget> displayTarget(const AudioOutputDevice& device) override;

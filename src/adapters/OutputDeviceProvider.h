@@ -10,9 +10,9 @@ namespace kelvane {
 
 // Describes the current default output device from the audio hardware layer.
 // No state of its own: every call reads the layer afresh. Main thread.
-class CoreAudioDeviceProvider final : public AudioDeviceProviding {
+class OutputDeviceProvider final : public AudioDeviceProviding {
 public:
-    explicit CoreAudioDeviceProvider(platform::AudioHardware& hardware) : hardware_(hardware) {}
+    explicit OutputDeviceProvider(platform::AudioHardware& hardware) : hardware_(hardware) {}
 
     [[nodiscard]] std::optional<AudioOutputDevice> defaultOutputDevice() override;
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/CoreAudioDeviceProvider.h"
-#include "app/CoreAudioSystemVolumeController.h"
+#include "adapters/OutputDeviceProvider.h"
+#include "adapters/DeviceVolumeController.h"
 #include "core/KelvaneError.h"
 #include "platform/AudioTransportType.h"
 #include "platform/fake/FakeAudioHardware.h"
@@ -59,7 +59,7 @@ std::vector<AudioPropertyAddress> writes(const FakeAudioHardware& hardware) {
     return addresses;
 }
 
-class CoreAudioAdapters : public ::testing::Test {
+class AudioAdapters : public ::testing::Test {
 protected:
     // A device with volume on `elements` (each settable when `settable`) and a settable mute.
     void addVolumeDevice(const std::vector<std::pair<std::uint32_t, float>>& elements, bool settable = true) {
@@ -79,13 +79,13 @@ protected:
     }
 
     FakeAudioHardware hardware;
-    CoreAudioDeviceProvider provider{hardware};
-    CoreAudioSystemVolumeController controller{hardware};
+    OutputDeviceProvider provider{hardware};
+    DeviceVolumeController controller{hardware};
 };
 
 // --- Device provider
 
-TEST_F(CoreAudioAdapters, DescribesTheDefaultOutputDevice) {
+TEST_F(AudioAdapters, DescribesTheDefaultOutputDevice) {
     hardware.addDevice(73, "LG HDR 4K", "uid-73", kAudioTransportHDMI);
     hardware.setProperty(73, volumeAt(0), 0.5f, true);
     hardware.setDefaultOutputDevice(73);
@@ -96,7 +96,7 @@ TEST_F(CoreAudioAdapters, DescribesTheDefaultOutputDevice) {
                                                                  .coreAudioUID = "uid-73"}));
 }
 
-TEST_F(CoreAudioAdapters, NoDefaultDeviceWhenTheReadFailsOrNamesNone) {
+TEST_F(AudioAdapters, NoDefaultDeviceWhenTheReadFailsOrNamesNone) {
     hardware.addDevice(73, "LG HDR 4K", "uid-73", kAudioTransportHDMI);
     EXPECT_EQ(provider.defaultOutputDevice(), std::nullopt) << "property absent";
 
@@ -108,7 +108,7 @@ TEST_F(CoreAudioAdapters, NoDefaultDeviceWhenTheReadFailsOrNamesNone) {
     EXPECT_EQ(provider.defaultOutputDevice(), std::nullopt) << "read fails";
 }
 
-TEST_F(CoreAudioAdapters, UnreadableNameUIDAndTransportStillDescribeTheDevice) {
+TEST_F(AudioAdapters, UnreadableNameUIDAndTransportStillDescribeTheDevice) {
     struct Case {
         const char* label;
         std::function<void(FakeAudioHardware&)> setUp;
@@ -139,7 +139,7 @@ TEST_F(CoreAudioAdapters, UnreadableNameUIDAndTransportStillDescribeTheDevice) {
         fake.addDevice(7, "Name", "uid", kAudioTransportUSB);
         fake.setDefaultOutputDevice(7);
         c.setUp(fake);
-        CoreAudioDeviceProvider described(fake);
+        OutputDeviceProvider described(fake);
         EXPECT_EQ(described.defaultOutputDevice(), (AudioOutputDevice{.id = "7",
                                                                       .name = "Unknown Output",
                                                                       .transport = AudioTransport::unknown,
@@ -149,7 +149,7 @@ TEST_F(CoreAudioAdapters, UnreadableNameUIDAndTransportStillDescribeTheDevice) {
     }
 }
 
-TEST_F(CoreAudioAdapters, TransportCodesMapToTransports) {
+TEST_F(AudioAdapters, TransportCodesMapToTransports) {
     struct Case {
         std::uint32_t code;
         AudioTransport transport;
@@ -168,7 +168,7 @@ TEST_F(CoreAudioAdapters, TransportCodesMapToTransports) {
     }
 }
 
-TEST_F(CoreAudioAdapters, NativeVolumeIsAnyVolumeElementPresentSettableOrNot) {
+TEST_F(AudioAdapters, NativeVolumeIsAnyVolumeElementPresentSettableOrNot) {
     struct Case {
         const char* label;
         std::vector<std::uint32_t> elements;
@@ -187,15 +187,15 @@ TEST_F(CoreAudioAdapters, NativeVolumeIsAnyVolumeElementPresentSettableOrNot) {
         fake.addDevice(kDevice, "Output", "uid", kAudioTransportUSB);
         for (auto element : c.elements) fake.setProperty(kDevice, volumeAt(element), 0.5f, c.settable);
         fake.setDefaultOutputDevice(kDevice);
-        CoreAudioDeviceProvider described(fake);
+        OutputDeviceProvider described(fake);
         EXPECT_EQ(described.defaultOutputDevice()->supportsNativeVolume, c.supported) << c.label;
-        EXPECT_EQ(CoreAudioSystemVolumeController::supportsVolume(fake, kDevice), c.supported) << c.label;
+        EXPECT_EQ(DeviceVolumeController::supportsVolume(fake, kDevice), c.supported) << c.label;
     }
 }
 
 // --- System volume controller: reads
 
-TEST_F(CoreAudioAdapters, ReadsTheMeanOfTheReadableElementsClamped) {
+TEST_F(AudioAdapters, ReadsTheMeanOfTheReadableElementsClamped) {
     struct Case {
         const char* label;
         std::vector<std::pair<std::uint32_t, float>> elements;
@@ -212,18 +212,18 @@ TEST_F(CoreAudioAdapters, ReadsTheMeanOfTheReadableElementsClamped) {
     for (const auto& c : cases) {
         FakeAudioHardware fake;
         for (const auto& [element, value] : c.elements) fake.setProperty(kDevice, volumeAt(element), value, true);
-        CoreAudioSystemVolumeController reader(fake);
+        DeviceVolumeController reader(fake);
         EXPECT_EQ(reader.readVolume(deviceWithID("42")), VolumeSnapshot(c.level, false)) << c.label;
     }
 }
 
-TEST_F(CoreAudioAdapters, AnElementWhoseReadFailsIsLeftOutOfTheMean) {
+TEST_F(AudioAdapters, AnElementWhoseReadFailsIsLeftOutOfTheMean) {
     addVolumeDevice({{0, 0.9f}, {1, 0.2f}, {2, 0.6f}});
     hardware.failProperty(FakeAudioCall::getPropertyData, kDevice, volumeAt(0), kAudioErrorUnspecified);
     EXPECT_EQ(controller.readVolume(deviceWithID("42")).level, static_cast<double>((0.2f + 0.6f) / 2.0f));
 }
 
-TEST_F(CoreAudioAdapters, NoReadableVolumeIsAnUnsupportedDevice) {
+TEST_F(AudioAdapters, NoReadableVolumeIsAnUnsupportedDevice) {
     hardware.addDevice(kDevice, "Output", "uid", kAudioTransportHDMI);
     EXPECT_EQ(errorKind([&] { (void)controller.readVolume(deviceWithID("42")); }),
               KelvaneError::Kind::unsupportedDevice);
@@ -234,7 +234,7 @@ TEST_F(CoreAudioAdapters, NoReadableVolumeIsAnUnsupportedDevice) {
               KelvaneError::Kind::unsupportedDevice);
 }
 
-TEST_F(CoreAudioAdapters, MuteReadsAsSetAndAsFalseWhenMissingOrUnreadable) {
+TEST_F(AudioAdapters, MuteReadsAsSetAndAsFalseWhenMissingOrUnreadable) {
     addVolumeDevice({{0, 0.5f}});
     hardware.setProperty(kDevice, kMute, std::uint32_t{1}, true);
     EXPECT_TRUE(controller.readVolume(deviceWithID("42")).isMuted);
@@ -248,7 +248,7 @@ TEST_F(CoreAudioAdapters, MuteReadsAsSetAndAsFalseWhenMissingOrUnreadable) {
 
 // --- System volume controller: writes
 
-TEST_F(CoreAudioAdapters, SetVolumeWritesEverySettableElementThenMute) {
+TEST_F(AudioAdapters, SetVolumeWritesEverySettableElementThenMute) {
     addVolumeDevice({{1, 0.2f}, {2, 0.6f}});
     hardware.clearCalls();
     controller.setVolume(VolumeSnapshot(0.5, true), deviceWithID("42"));
@@ -258,7 +258,7 @@ TEST_F(CoreAudioAdapters, SetVolumeWritesEverySettableElementThenMute) {
     EXPECT_EQ(writes(hardware), (std::vector<AudioPropertyAddress>{volumeAt(1), volumeAt(2), kMute}));
 }
 
-TEST_F(CoreAudioAdapters, SetVolumeClampsTheLevelItWrites) {
+TEST_F(AudioAdapters, SetVolumeClampsTheLevelItWrites) {
     struct Case {
         double level;
         float written;
@@ -271,7 +271,7 @@ TEST_F(CoreAudioAdapters, SetVolumeClampsTheLevelItWrites) {
     }
 }
 
-TEST_F(CoreAudioAdapters, VolumeSettableOnNoElementIsUnsupportedAndWritesNothing) {
+TEST_F(AudioAdapters, VolumeSettableOnNoElementIsUnsupportedAndWritesNothing) {
     addVolumeDevice({{0, 0.5f}, {1, 0.5f}, {2, 0.5f}}, false);
     hardware.clearCalls();
     EXPECT_EQ(errorKind([&] { controller.setVolume(VolumeSnapshot(0.8, true), deviceWithID("42")); }),
@@ -280,7 +280,7 @@ TEST_F(CoreAudioAdapters, VolumeSettableOnNoElementIsUnsupportedAndWritesNothing
     EXPECT_EQ(mute(), 0u);
 }
 
-TEST_F(CoreAudioAdapters, RefusedVolumeWriteFailsWithItsStatusAndKeepsEarlierElements) {
+TEST_F(AudioAdapters, RefusedVolumeWriteFailsWithItsStatusAndKeepsEarlierElements) {
     for (AudioStatus status : {kAudioErrorUnspecified, AudioStatus{-50}}) {
         addVolumeDevice({{1, 0.2f}, {2, 0.6f}});
         hardware.clearFailures();
@@ -300,7 +300,7 @@ TEST_F(CoreAudioAdapters, RefusedVolumeWriteFailsWithItsStatusAndKeepsEarlierEle
               "commandFailed(\"Core Audio volume set failed with status -50.\")");
 }
 
-TEST_F(CoreAudioAdapters, MuteThatCannotBeWrittenIsSkippedSilently) {
+TEST_F(AudioAdapters, MuteThatCannotBeWrittenIsSkippedSilently) {
     addVolumeDevice({{0, 0.2f}});
     hardware.setSettable(kDevice, kMute, false);
     EXPECT_NO_THROW(controller.setVolume(VolumeSnapshot(0.5, true), deviceWithID("42")));
@@ -318,7 +318,7 @@ TEST_F(CoreAudioAdapters, MuteThatCannotBeWrittenIsSkippedSilently) {
 
 // --- Device IDs
 
-TEST_F(CoreAudioAdapters, DeviceIDsAreDecimal32BitNumbers) {
+TEST_F(AudioAdapters, DeviceIDsAreDecimal32BitNumbers) {
     hardware.setProperty(42, volumeAt(0), 0.25f, true);
     hardware.setProperty(4294967295u, volumeAt(0), 0.75f, true);
     EXPECT_EQ(controller.readVolume(deviceWithID("42")).level, 0.25);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/CoreAudioSoftwareVolumeSession.h"
+#include "adapters/TapSoftwareVolumeSession.h"
 #include "core/SoftwareVolumeControlling.h"
 
 #include <map>
@@ -15,12 +15,12 @@ namespace kelvane {
 // sessions of all other devices, so only the device the core asks about keeps
 // one. The last volume set per device is remembered for the controller's
 // life, so a new session starts where the last one was left. Main thread only.
-class CoreAudioTapSoftwareVolumeController final : public SoftwareVolumeControlling {
+class TapSoftwareVolumeController final : public SoftwareVolumeControlling {
 public:
-    CoreAudioTapSoftwareVolumeController() = default;
-    ~CoreAudioTapSoftwareVolumeController() override;
-    CoreAudioTapSoftwareVolumeController(const CoreAudioTapSoftwareVolumeController&) = delete;
-    CoreAudioTapSoftwareVolumeController& operator=(const CoreAudioTapSoftwareVolumeController&) = delete;
+    TapSoftwareVolumeController() = default;
+    ~TapSoftwareVolumeController() override;
+    TapSoftwareVolumeController(const TapSoftwareVolumeController&) = delete;
+    TapSoftwareVolumeController& operator=(const TapSoftwareVolumeController&) = delete;
 
     [[nodiscard]] bool isAvailable(const AudioOutputDevice& device) override;
     // Never starts a session.
@@ -34,9 +34,9 @@ public:
 
 private:
     std::map<std::string, VolumeSnapshot> volumes;
-    std::map<std::string, std::unique_ptr<CoreAudioSoftwareVolumeSession>> sessions;
+    std::map<std::string, std::unique_ptr<TapSoftwareVolumeSession>> sessions;
 
-    CoreAudioSoftwareVolumeSession& softwareSession(const AudioOutputDevice& device);
+    TapSoftwareVolumeSession& softwareSession(const AudioOutputDevice& device);
     void stopSessions(const std::string& except);
     [[nodiscard]] VolumeSnapshot rememberedVolume(const std::string& deviceID) const;
 };

@@ -1,4 +1,4 @@
-#include "app/CoreAudioSystemVolumeController.h"
+#include "adapters/DeviceVolumeController.h"
 
 #include <array>
 #include <charconv>
@@ -18,22 +18,22 @@ constexpr std::array<std::uint32_t, 3> kVolumeElements = {0, 1, 2};
 
 }  // namespace
 
-platform::AudioPropertyAddress CoreAudioSystemVolumeController::volumeAddress(std::uint32_t element) {
+platform::AudioPropertyAddress DeviceVolumeController::volumeAddress(std::uint32_t element) {
     return {platform::kAudioPropertyVolumeScalar, platform::kAudioScopeOutput, element};
 }
 
-platform::AudioPropertyAddress CoreAudioSystemVolumeController::muteAddress() {
+platform::AudioPropertyAddress DeviceVolumeController::muteAddress() {
     return {platform::kAudioPropertyMute, platform::kAudioScopeOutput, platform::kAudioElementMain};
 }
 
-bool CoreAudioSystemVolumeController::supportsVolume(AudioHardware& hardware, AudioObjectID device) {
+bool DeviceVolumeController::supportsVolume(AudioHardware& hardware, AudioObjectID device) {
     for (std::uint32_t element : kVolumeElements) {
         if (hardware.hasProperty(device, volumeAddress(element))) return true;
     }
     return false;
 }
 
-AudioObjectID CoreAudioSystemVolumeController::audioObjectID(const AudioOutputDevice& device) {
+AudioObjectID DeviceVolumeController::audioObjectID(const AudioOutputDevice& device) {
     std::string_view text = device.id;
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     AudioObjectID id = 0;
@@ -46,7 +46,7 @@ AudioObjectID CoreAudioSystemVolumeController::audioObjectID(const AudioOutputDe
     return id;
 }
 
-double CoreAudioSystemVolumeController::readVolumeScalar(AudioHardware& hardware, AudioObjectID device) {
+double DeviceVolumeController::readVolumeScalar(AudioHardware& hardware, AudioObjectID device) {
     float sum = 0.0f;
     int kept = 0;
     for (std::uint32_t element : kVolumeElements) {
@@ -62,7 +62,7 @@ double CoreAudioSystemVolumeController::readVolumeScalar(AudioHardware& hardware
     return static_cast<double>(sum / static_cast<float>(kept));
 }
 
-std::optional<bool> CoreAudioSystemVolumeController::readMute(AudioHardware& hardware, AudioObjectID device) {
+std::optional<bool> DeviceVolumeController::readMute(AudioHardware& hardware, AudioObjectID device) {
     if (!hardware.hasProperty(device, muteAddress())) return std::nullopt;
     std::uint32_t value = 0;
     if (platform::readProperty(hardware, device, muteAddress(), &value) != platform::kAudioNoError) {
@@ -71,14 +71,14 @@ std::optional<bool> CoreAudioSystemVolumeController::readMute(AudioHardware& har
     return value != 0;
 }
 
-VolumeSnapshot CoreAudioSystemVolumeController::readVolume(const AudioOutputDevice& device) {
+VolumeSnapshot DeviceVolumeController::readVolume(const AudioOutputDevice& device) {
     const AudioObjectID id = audioObjectID(device);
     const double scalar = readVolumeScalar(hardware_, id);
     const bool muted = readMute(hardware_, id).value_or(false);
     return VolumeSnapshot(scalar, muted);  // clamps; non-finite gives 0
 }
 
-std::vector<std::uint32_t> CoreAudioSystemVolumeController::channelElements(AudioHardware& hardware,
+std::vector<std::uint32_t> DeviceVolumeController::channelElements(AudioHardware& hardware,
                                                                             AudioObjectID device) {
     std::vector<std::uint32_t> elements;
     for (std::uint32_t element : kVolumeElements) {
@@ -91,7 +91,7 @@ std::vector<std::uint32_t> CoreAudioSystemVolumeController::channelElements(Audi
     return elements;
 }
 
-void CoreAudioSystemVolumeController::setVolumeScalar(AudioHardware& hardware, double value, AudioObjectID device) {
+void DeviceVolumeController::setVolumeScalar(AudioHardware& hardware, double value, AudioObjectID device) {
     const auto scalar = static_cast<float>(VolumeSnapshot::clamp(value));
     const auto elements = channelElements(hardware, device);
     if (elements.empty()) throw KelvaneError::unsupportedDevice();
@@ -104,7 +104,7 @@ void CoreAudioSystemVolumeController::setVolumeScalar(AudioHardware& hardware, d
     }
 }
 
-void CoreAudioSystemVolumeController::setMute(AudioHardware& hardware, bool muted, AudioObjectID device) {
+void DeviceVolumeController::setMute(AudioHardware& hardware, bool muted, AudioObjectID device) {
     bool settable = false;
     if (hardware.isPropertySettable(device, muteAddress(), &settable) != platform::kAudioNoError || !settable) {
         return;
@@ -114,7 +114,7 @@ void CoreAudioSystemVolumeController::setMute(AudioHardware& hardware, bool mute
     (void)hardware.setPropertyData(device, muteAddress(), std::uint32_t{muted ? 1u : 0u});
 }
 
-void CoreAudioSystemVolumeController::setVolume(const VolumeSnapshot& volume, const AudioOutputDevice& device) {
+void DeviceVolumeController::setVolume(const VolumeSnapshot& volume, const AudioOutputDevice& device) {
     const AudioObjectID id = audioObjectID(device);
     setVolumeScalar(hardware_, volume.level, id);
     setMute(hardware_, volume.isMuted, id);

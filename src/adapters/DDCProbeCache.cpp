@@ -1,4 +1,4 @@
-#include "app/DDCProbeCache.h"
+#include "adapters/DDCProbeCache.h"
 
 #include "native/KVDDC.h"
 

@@ -1,4 +1,4 @@
-#include "app/NativeDDCVolumeController.h"
+#include "adapters/NativeDDCVolumeController.h"
 
 #include "core/KelvaneError.h"
 #include "native/KVDDC.h"

@@ -1,4 +1,4 @@
-#include "app/MacPermissionProvider.h"
+#include "adapters/DesktopPermissionProvider.h"
 #include "platform/fake/FakeAccessibilityTrust.h"
 
 #include <gtest/gtest.h>
@@ -7,20 +7,20 @@
 
 namespace {
 
-using kelvane::MacPermissionProvider;
+using kelvane::DesktopPermissionProvider;
 using kelvane::PermissionState;
 using kelvane::PermissionStatus;
 
-TEST(MacPermissionProviderTest, AccessibilityFollowsTrustAndAudioCaptureIsAlwaysGranted) {
+TEST(DesktopPermissionProviderTest, AccessibilityFollowsTrustAndAudioCaptureIsAlwaysGranted) {
     auto trust = std::make_shared<kelvane::platform::FakeAccessibilityTrust>();
-    MacPermissionProvider provider(trust);
+    DesktopPermissionProvider provider(trust);
 
     trust->trusted = true;
     EXPECT_EQ(provider.currentPermissionState(), (PermissionState{PermissionStatus::granted, PermissionStatus::granted}));
     trust->trusted = false;
     EXPECT_EQ(provider.currentPermissionState(), (PermissionState{PermissionStatus::denied, PermissionStatus::granted}));
 
-    MacPermissionProvider withoutTrust(nullptr);
+    DesktopPermissionProvider withoutTrust(nullptr);
     EXPECT_EQ(withoutTrust.currentPermissionState(),
               (PermissionState{PermissionStatus::denied, PermissionStatus::granted}));
 }

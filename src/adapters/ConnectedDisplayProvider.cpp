@@ -1,4 +1,4 @@
-#include "app/CoreGraphicsDisplayProvider.h"
+#include "adapters/ConnectedDisplayProvider.h"
 
 #include <string>
 #include <utility>
@@ -6,11 +6,11 @@
 
 namespace kelvane {
 
-CoreGraphicsDisplayProvider::CoreGraphicsDisplayProvider(std::shared_ptr<platform::DisplayList> list,
+ConnectedDisplayProvider::ConnectedDisplayProvider(std::shared_ptr<platform::DisplayList> list,
                                                          std::shared_ptr<DDCProbeCache> cache)
     : displays(std::move(list)), probeCache(cache != nullptr ? std::move(cache) : std::make_shared<DDCProbeCache>()) {}
 
-std::optional<DisplayControlTarget> CoreGraphicsDisplayProvider::displayTarget(const AudioOutputDevice& device) {
+std::optional<DisplayControlTarget> ConnectedDisplayProvider::displayTarget(const AudioOutputDevice& device) {
     if (!isExternalDisplayLike(device.transport) || displays == nullptr) {
         return std::nullopt;
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/DDCProbeCache.h"
+#include "adapters/DDCProbeCache.h"
 #include "core/DDCVolumeControlling.h"
 
 #include <memory>

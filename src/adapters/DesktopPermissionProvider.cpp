@@ -1,13 +1,13 @@
-#include "app/MacPermissionProvider.h"
+#include "adapters/DesktopPermissionProvider.h"
 
 #include <utility>
 
 namespace kelvane {
 
-MacPermissionProvider::MacPermissionProvider(std::shared_ptr<platform::AccessibilityTrust> accessibilityTrust)
+DesktopPermissionProvider::DesktopPermissionProvider(std::shared_ptr<platform::AccessibilityTrust> accessibilityTrust)
     : trust(std::move(accessibilityTrust)) {}
 
-PermissionState MacPermissionProvider::currentPermissionState() {
+PermissionState DesktopPermissionProvider::currentPermissionState() {
     const bool trusted = trust != nullptr && trust->isProcessTrusted();
     return PermissionState{trusted ? PermissionStatus::granted : PermissionStatus::denied, PermissionStatus::granted};
 }

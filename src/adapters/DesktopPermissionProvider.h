@@ -9,9 +9,9 @@ namespace kelvane {
 
 // Accessibility is the right to capture the volume keys; system audio capture
 // has no query and is reported granted (a refused tap says so when created).
-class MacPermissionProvider : public PermissionProviding {
+class DesktopPermissionProvider : public PermissionProviding {
 public:
-    explicit MacPermissionProvider(std::shared_ptr<platform::AccessibilityTrust> trust);
+    explicit DesktopPermissionProvider(std::shared_ptr<platform::AccessibilityTrust> trust);
 
     PermissionState currentPermissionState() override;
 

@@ -11,9 +11,9 @@ namespace kelvane {
 
 // The device's own output volume and mute on the audio hardware layer. No
 // state of its own: every call reads or writes the layer afresh. Main thread.
-class CoreAudioSystemVolumeController final : public SystemVolumeControlling {
+class DeviceVolumeController final : public SystemVolumeControlling {
 public:
-    explicit CoreAudioSystemVolumeController(platform::AudioHardware& hardware) : hardware_(hardware) {}
+    explicit DeviceVolumeController(platform::AudioHardware& hardware) : hardware_(hardware) {}
 
     // Throws KelvaneError::unsupportedDevice for an id that is not a decimal
     // 32-bit number or a device with no readable volume element.

@@ -1,4 +1,4 @@
-#include "app/CoreAudioTapSoftwareVolumeController.h"
+#include "adapters/TapSoftwareVolumeController.h"
 
 #include "core/KelvaneError.h"
 
@@ -6,30 +6,30 @@
 
 namespace kelvane {
 
-CoreAudioTapSoftwareVolumeController::~CoreAudioTapSoftwareVolumeController() { stopAll(); }
+TapSoftwareVolumeController::~TapSoftwareVolumeController() { stopAll(); }
 
-bool CoreAudioTapSoftwareVolumeController::isAvailable(const AudioOutputDevice& device) {
+bool TapSoftwareVolumeController::isAvailable(const AudioOutputDevice& device) {
     stopSessions(device.id);
     return isExternalDisplayLike(device.transport) && device.coreAudioUID.has_value() && !device.coreAudioUID->empty();
 }
 
-VolumeSnapshot CoreAudioTapSoftwareVolumeController::readVolume(const AudioOutputDevice& device) {
+VolumeSnapshot TapSoftwareVolumeController::readVolume(const AudioOutputDevice& device) {
     if (!isAvailable(device)) {
         throw KelvaneError::unsupportedDevice();
     }
     return rememberedVolume(device.id);
 }
 
-void CoreAudioTapSoftwareVolumeController::setVolume(const VolumeSnapshot& volume, const AudioOutputDevice& device) {
+void TapSoftwareVolumeController::setVolume(const VolumeSnapshot& volume, const AudioOutputDevice& device) {
     softwareSession(device).setVolume(volume);
     volumes[device.id] = volume;
 }
 
-void CoreAudioTapSoftwareVolumeController::setEQProfile(const EQProfile& profile, const AudioOutputDevice& device) {
+void TapSoftwareVolumeController::setEQProfile(const EQProfile& profile, const AudioOutputDevice& device) {
     softwareSession(device).setEQProfile(profile);
 }
 
-SoundLevelSnapshot CoreAudioTapSoftwareVolumeController::readLevels(const AudioOutputDevice& device) {
+SoundLevelSnapshot TapSoftwareVolumeController::readLevels(const AudioOutputDevice& device) {
     if (!isAvailable(device)) {
         throw KelvaneError::unsupportedDevice();
     }
@@ -37,14 +37,14 @@ SoundLevelSnapshot CoreAudioTapSoftwareVolumeController::readLevels(const AudioO
     return found != sessions.end() ? found->second->readLevels() : SoundLevelSnapshot::zero();
 }
 
-void CoreAudioTapSoftwareVolumeController::stopAll() {
+void TapSoftwareVolumeController::stopAll() {
     for (auto& entry : sessions) {
         entry.second->stop();
     }
     sessions.clear();
 }
 
-CoreAudioSoftwareVolumeSession& CoreAudioTapSoftwareVolumeController::softwareSession(const AudioOutputDevice& device) {
+TapSoftwareVolumeSession& TapSoftwareVolumeController::softwareSession(const AudioOutputDevice& device) {
     if (!isAvailable(device) || !device.coreAudioUID.has_value()) {
         throw KelvaneError::unsupportedDevice();
     }
@@ -52,11 +52,11 @@ CoreAudioSoftwareVolumeSession& CoreAudioTapSoftwareVolumeController::softwareSe
         return *found->second;
     }
     // A construction error leaves no entry, so the next call tries again.
-    auto session = std::make_unique<CoreAudioSoftwareVolumeSession>(*device.coreAudioUID, rememberedVolume(device.id));
+    auto session = std::make_unique<TapSoftwareVolumeSession>(*device.coreAudioUID, rememberedVolume(device.id));
     return *sessions.emplace(device.id, std::move(session)).first->second;
 }
 
-void CoreAudioTapSoftwareVolumeController::stopSessions(const std::string& except) {
+void TapSoftwareVolumeController::stopSessions(const std::string& except) {
     std::vector<std::string> others;
     for (const auto& entry : sessions) {
         if (entry.first != except) {
@@ -69,7 +69,7 @@ void CoreAudioTapSoftwareVolumeController::stopSessions(const std::string& excep
     }
 }
 
-VolumeSnapshot CoreAudioTapSoftwareVolumeController::rememberedVolume(const std::string& deviceID) const {
+VolumeSnapshot TapSoftwareVolumeController::rememberedVolume(const std::string& deviceID) const {
     const auto found = volumes.find(deviceID);
     return found != volumes.end() ? found->second : VolumeSnapshot::fullScale();
 }

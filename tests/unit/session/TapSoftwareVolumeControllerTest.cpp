@@ -1,4 +1,4 @@
-#include "app/CoreAudioTapSoftwareVolumeController.h"
+#include "adapters/TapSoftwareVolumeController.h"
 
 #include <gtest/gtest.h>
 
@@ -73,7 +73,7 @@ protected:
 
     FakeAudioHardware fake;
     test::ScopedAudioHardware installed;
-    CoreAudioTapSoftwareVolumeController controller;
+    TapSoftwareVolumeController controller;
 };
 
 TEST_F(SoftwareVolumeControllerTest, AvailableForMonitorsWithAUID) {
@@ -135,7 +135,7 @@ TEST_F(SoftwareVolumeControllerTest, MutedVolumeSilencesButKeepsItsLevel) {
 TEST_F(SoftwareVolumeControllerTest, AskingAboutAnotherDeviceStopsTheRunningSession) {
     struct Case {
         const char* name;
-        std::function<void(CoreAudioTapSoftwareVolumeController&)> operation;
+        std::function<void(TapSoftwareVolumeController&)> operation;
         std::vector<std::string> tapped;  // afterwards
     };
     const std::vector<Case> cases{
@@ -155,7 +155,7 @@ TEST_F(SoftwareVolumeControllerTest, AskingAboutAnotherDeviceStopsTheRunningSess
         SCOPED_TRACE(c.name);
         FakeAudioHardware local;
         test::ScopedAudioHardware use(local);
-        CoreAudioTapSoftwareVolumeController subject;
+        TapSoftwareVolumeController subject;
         subject.setVolume(VolumeSnapshot(0.6, false), hdmi);
         ASSERT_EQ(local.taps().size(), 1u);
         c.operation(subject);
@@ -219,7 +219,7 @@ TEST_F(SoftwareVolumeControllerTest, ProfileAndMetersReachTheSession) {
 
 TEST_F(SoftwareVolumeControllerTest, DestroyingTheControllerStopsItsSessions) {
     {
-        CoreAudioTapSoftwareVolumeController scoped;
+        TapSoftwareVolumeController scoped;
         scoped.setVolume(VolumeSnapshot(0.5, false), displayPort);
         EXPECT_EQ(fake.taps().size(), 1u);
     }
@@ -238,7 +238,7 @@ TEST(SoftwareVolumeSessionGainTest, IsTheClampedLevelOrZeroWhenMuted) {
     };
     for (const auto& [volume, gain] : cases) {
         SCOPED_TRACE(volume.level);
-        EXPECT_EQ(CoreAudioSoftwareVolumeSession::gain(volume), gain);
+        EXPECT_EQ(TapSoftwareVolumeSession::gain(volume), gain);
     }
 }
 
@@ -268,7 +268,7 @@ TEST(SoftwareVolumeSessionProfileTest, SendsAtMostFiveBandsAndFillsTheRestFromTh
         profile.enabled = true;
         profile.preampDB = -3.5;
         profile.bands = c.bands;
-        const KVSoftwareEQProfile native = CoreAudioSoftwareVolumeSession::nativeProfile(profile);
+        const KVSoftwareEQProfile native = TapSoftwareVolumeSession::nativeProfile(profile);
         EXPECT_TRUE(native.enabled);
         EXPECT_EQ(native.preampDB, -3.5f);
         EXPECT_EQ(native.bandCount, c.bandCount);
@@ -280,7 +280,7 @@ TEST(SoftwareVolumeSessionProfileTest, SendsAtMostFiveBandsAndFillsTheRestFromTh
     loud.preampDB = 20.0;
     loud.bands = bands({{1000, 0}});
     loud.bands[0].gainDB = 30.0;
-    const KVSoftwareEQProfile native = CoreAudioSoftwareVolumeSession::nativeProfile(loud);
+    const KVSoftwareEQProfile native = TapSoftwareVolumeSession::nativeProfile(loud);
     EXPECT_FALSE(native.enabled);
     EXPECT_EQ(native.preampDB, 20.0f);
     EXPECT_EQ(native.bands[0], (KVSoftwareEQBand{1000, 30}));

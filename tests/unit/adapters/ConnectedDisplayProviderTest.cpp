@@ -1,6 +1,6 @@
-#include "app/CoreGraphicsDisplayProvider.h"
-#include "app/DDCProbeCache.h"
-#include "app/NativeDDCVolumeController.h"
+#include "adapters/ConnectedDisplayProvider.h"
+#include "adapters/DDCProbeCache.h"
+#include "adapters/NativeDDCVolumeController.h"
 #include "core/KelvaneError.h"
 #include "fixtures/ScopedI2CBusLayer.h"
 #include "platform/fake/FakeDisplayList.h"
@@ -19,7 +19,7 @@ namespace {
 using namespace std::chrono_literals;
 using kelvane::AudioOutputDevice;
 using kelvane::AudioTransport;
-using kelvane::CoreGraphicsDisplayProvider;
+using kelvane::ConnectedDisplayProvider;
 using kelvane::DDCProbeCache;
 using kelvane::DisplayControlTarget;
 using kelvane::NativeDDCVolumeController;
@@ -37,7 +37,7 @@ const OnlineDisplay panel{1, "card0-eDP-1", true};
 const OnlineDisplay leftMonitor{5, "card0-HDMI-A-1", false};
 const OnlineDisplay rightMonitor{9, "card0-DP-1", false};
 
-class CoreGraphicsDisplayProviderTest : public ::testing::Test {
+class ConnectedDisplayProviderTest : public ::testing::Test {
 protected:
     FakeI2CBusLayer layer;
     kelvane::testing::ScopedI2CBusLayer installed{layer};
@@ -45,12 +45,12 @@ protected:
     std::shared_ptr<FakeDisplayList> displays = std::make_shared<FakeDisplayList>();
     DDCProbeCache::TimePoint now{};
     std::shared_ptr<DDCProbeCache> cache = std::make_shared<DDCProbeCache>([this] { return now; });
-    CoreGraphicsDisplayProvider provider{displays, cache};
+    ConnectedDisplayProvider provider{displays, cache};
 
     std::size_t probes() const { return layer.transactions.size(); }
 };
 
-TEST_F(CoreGraphicsDisplayProviderTest, OnlyHDMIAndDisplayPortOutputsGetTheFirstExternalDisplay) {
+TEST_F(ConnectedDisplayProviderTest, OnlyHDMIAndDisplayPortOutputsGetTheFirstExternalDisplay) {
     displays->displays = {panel, leftMonitor, rightMonitor};
     struct Case {
         AudioTransport transport;
@@ -68,7 +68,7 @@ TEST_F(CoreGraphicsDisplayProviderTest, OnlyHDMIAndDisplayPortOutputsGetTheFirst
     }
 }
 
-TEST_F(CoreGraphicsDisplayProviderTest, NoExternalDisplayMeansNoTargetAndNoProbe) {
+TEST_F(ConnectedDisplayProviderTest, NoExternalDisplayMeansNoTargetAndNoProbe) {
     for (const auto& list : {std::vector<OnlineDisplay>{}, std::vector<OnlineDisplay>{panel}}) {
         displays->displays = list;
         EXPECT_EQ(provider.displayTarget(output(AudioTransport::hdmi)), std::nullopt);
@@ -76,14 +76,14 @@ TEST_F(CoreGraphicsDisplayProviderTest, NoExternalDisplayMeansNoTargetAndNoProbe
     EXPECT_EQ(probes(), 0u);
 }
 
-TEST_F(CoreGraphicsDisplayProviderTest, SilentMonitorStillGivesTheTargetWithoutDDC) {
+TEST_F(ConnectedDisplayProviderTest, SilentMonitorStillGivesTheTargetWithoutDDC) {
     monitor->behaviour = EmulatedMonitor::Behaviour::silent;
     displays->displays = {rightMonitor, panel};
     EXPECT_EQ(provider.displayTarget(output(AudioTransport::displayPort)),
               (DisplayControlTarget{"9", "External Display", false, false}));
 }
 
-TEST_F(CoreGraphicsDisplayProviderTest, KeepsTheProbeWhileTheExternalDisplaysStayTheSame) {
+TEST_F(ConnectedDisplayProviderTest, KeepsTheProbeWhileTheExternalDisplaysStayTheSame) {
     displays->displays = {panel, leftMonitor};
     for (int refresh = 0; refresh < 100; ++refresh) {
         ASSERT_TRUE(provider.displayTarget(output(AudioTransport::hdmi))->supportsDDC);
@@ -96,7 +96,7 @@ TEST_F(CoreGraphicsDisplayProviderTest, KeepsTheProbeWhileTheExternalDisplaysSta
     EXPECT_EQ(probes(), 1u);
 }
 
-TEST_F(CoreGraphicsDisplayProviderTest, ProbesAgainWhenTheAnswerMayHaveChanged) {
+TEST_F(ConnectedDisplayProviderTest, ProbesAgainWhenTheAnswerMayHaveChanged) {
     displays->displays = {panel, leftMonitor};
     (void)provider.displayTarget(output(AudioTransport::hdmi));
     ASSERT_EQ(probes(), 1u);
@@ -114,7 +114,7 @@ TEST_F(CoreGraphicsDisplayProviderTest, ProbesAgainWhenTheAnswerMayHaveChanged) 
     EXPECT_EQ(probes(), 4u) << "the answer was 30 seconds old";
 }
 
-TEST_F(CoreGraphicsDisplayProviderTest, AFailedDDCReadOrWriteMakesItProbeAgain) {
+TEST_F(ConnectedDisplayProviderTest, AFailedDDCReadOrWriteMakesItProbeAgain) {
     NativeDDCVolumeController controller(cache);
     displays->displays = {leftMonitor};
     ASSERT_TRUE(provider.displayTarget(output(AudioTransport::hdmi))->supportsDDC);

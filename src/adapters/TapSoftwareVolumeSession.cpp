@@ -1,6 +1,6 @@
-#include "app/CoreAudioSoftwareVolumeSession.h"
+#include "adapters/TapSoftwareVolumeSession.h"
 
-#include "app/NativeMessageText.h"
+#include "adapters/NativeMessageText.h"
 #include "core/EQBand.h"
 #include "core/KelvaneError.h"
 #include "native/KVSoftwareLevels.h"
@@ -22,7 +22,7 @@ constexpr std::size_t messageCapacity = 512;
 
 } // namespace
 
-CoreAudioSoftwareVolumeSession::CoreAudioSoftwareVolumeSession(const std::string& deviceUID,
+TapSoftwareVolumeSession::TapSoftwareVolumeSession(const std::string& deviceUID,
                                                                const VolumeSnapshot& initialVolume) {
     std::array<char, messageCapacity> message{};
     if (KVSoftwareVolumeSessionCreate(deviceUID.c_str(), gain(initialVolume), &session, message.data(),
@@ -38,22 +38,22 @@ CoreAudioSoftwareVolumeSession::CoreAudioSoftwareVolumeSession(const std::string
     throw KelvaneError::commandFailed(std::move(text));
 }
 
-CoreAudioSoftwareVolumeSession::~CoreAudioSoftwareVolumeSession() { stop(); }
+TapSoftwareVolumeSession::~TapSoftwareVolumeSession() { stop(); }
 
-void CoreAudioSoftwareVolumeSession::setVolume(const VolumeSnapshot& volume) {
+void TapSoftwareVolumeSession::setVolume(const VolumeSnapshot& volume) {
     if (session != nullptr) {
         KVSoftwareVolumeSessionSetGain(session, gain(volume));
     }
 }
 
-void CoreAudioSoftwareVolumeSession::setEQProfile(const EQProfile& profile) {
+void TapSoftwareVolumeSession::setEQProfile(const EQProfile& profile) {
     if (session != nullptr) {
         const KVSoftwareEQProfile native = nativeProfile(profile);
         KVSoftwareVolumeSessionSetEQProfile(session, &native);
     }
 }
 
-SoundLevelSnapshot CoreAudioSoftwareVolumeSession::readLevels() const {
+SoundLevelSnapshot TapSoftwareVolumeSession::readLevels() const {
     if (session == nullptr) {
         return SoundLevelSnapshot::zero();
     }
@@ -63,21 +63,21 @@ SoundLevelSnapshot CoreAudioSoftwareVolumeSession::readLevels() const {
                               static_cast<double>(levels.peakL), static_cast<double>(levels.peakR), levels.clipping);
 }
 
-void CoreAudioSoftwareVolumeSession::stop() {
+void TapSoftwareVolumeSession::stop() {
     if (session != nullptr) {
         KVSoftwareVolumeSessionDestroy(session);
     }
     session = nullptr;
 }
 
-float CoreAudioSoftwareVolumeSession::gain(const VolumeSnapshot& volume) {
+float TapSoftwareVolumeSession::gain(const VolumeSnapshot& volume) {
     if (volume.isMuted) {
         return 0.0f;
     }
     return static_cast<float>(VolumeSnapshot::clamp(volume.level));
 }
 
-KVSoftwareEQProfile CoreAudioSoftwareVolumeSession::nativeProfile(const EQProfile& profile) {
+KVSoftwareEQProfile TapSoftwareVolumeSession::nativeProfile(const EQProfile& profile) {
     KVSoftwareEQProfile native{};
     native.enabled = profile.enabled;
     native.preampDB = static_cast<float>(profile.preampDB);

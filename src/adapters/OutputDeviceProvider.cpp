@@ -1,6 +1,6 @@
-#include "app/CoreAudioDeviceProvider.h"
+#include "adapters/OutputDeviceProvider.h"
 
-#include "app/CoreAudioSystemVolumeController.h"
+#include "adapters/DeviceVolumeController.h"
 #include "platform/AudioTransportType.h"
 
 namespace kelvane {
@@ -20,7 +20,7 @@ std::optional<std::string> readText(platform::AudioHardware& hardware, AudioObje
 
 }  // namespace
 
-std::optional<AudioObjectID> CoreAudioDeviceProvider::defaultOutputDeviceID() {
+std::optional<AudioObjectID> OutputDeviceProvider::defaultOutputDeviceID() {
     std::uint32_t id = platform::kAudioObjectUnknown;
     if (platform::readProperty(hardware_, platform::kAudioObjectSystemObject,
                                platform::globalAddress(platform::kAudioPropertyDefaultOutputDevice),
@@ -31,15 +31,15 @@ std::optional<AudioObjectID> CoreAudioDeviceProvider::defaultOutputDeviceID() {
     return id;
 }
 
-std::string CoreAudioDeviceProvider::deviceName(AudioObjectID device) {
+std::string OutputDeviceProvider::deviceName(AudioObjectID device) {
     return readText(hardware_, device, platform::kAudioPropertyName).value_or("Unknown Output");
 }
 
-std::optional<std::string> CoreAudioDeviceProvider::deviceUID(AudioObjectID device) {
+std::optional<std::string> OutputDeviceProvider::deviceUID(AudioObjectID device) {
     return readText(hardware_, device, platform::kAudioPropertyDeviceUID);
 }
 
-AudioTransport CoreAudioDeviceProvider::transportForCode(std::uint32_t code) {
+AudioTransport OutputDeviceProvider::transportForCode(std::uint32_t code) {
     switch (code) {
         case platform::kAudioTransportBuiltIn:
             return AudioTransport::builtIn;
@@ -61,7 +61,7 @@ AudioTransport CoreAudioDeviceProvider::transportForCode(std::uint32_t code) {
     }
 }
 
-AudioTransport CoreAudioDeviceProvider::transport(AudioObjectID device) {
+AudioTransport OutputDeviceProvider::transport(AudioObjectID device) {
     std::uint32_t code = platform::kAudioTransportUnknown;
     if (platform::readProperty(hardware_, device, platform::globalAddress(platform::kAudioPropertyTransportType),
                                &code) != platform::kAudioNoError) {
@@ -70,14 +70,14 @@ AudioTransport CoreAudioDeviceProvider::transport(AudioObjectID device) {
     return transportForCode(code);
 }
 
-std::optional<AudioOutputDevice> CoreAudioDeviceProvider::defaultOutputDevice() {
+std::optional<AudioOutputDevice> OutputDeviceProvider::defaultOutputDevice() {
     const auto id = defaultOutputDeviceID();
     if (!id) return std::nullopt;
     AudioOutputDevice device;
     device.id = std::to_string(*id);
     device.name = deviceName(*id);
     device.transport = transport(*id);
-    device.supportsNativeVolume = CoreAudioSystemVolumeController::supportsVolume(hardware_, *id);
+    device.supportsNativeVolume = DeviceVolumeController::supportsVolume(hardware_, *id);
     device.coreAudioUID = deviceUID(*id);
     return device;
 }
