@@ -1,0 +1,5 @@
+import QtQuick
+
+// The equalizer screen; stands empty until it is built.
+Item {
+}
