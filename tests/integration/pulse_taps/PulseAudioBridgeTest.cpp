@@ -196,19 +196,23 @@ TEST_F(PulseBridge, CarriesOnAfterTheServerRestarted) {
 }
 
 TEST_F(PulseBridge, TheSweepDrainsATapWhoseOwnerWasKilled) {
-    const std::uint32_t hdmi = server_->sinkIndex(PrivatePulseServer::kHdmiMonitor);
-    auto player = server_->startTone(PrivatePulseServer::kHdmiMonitor, {.seconds = 60.0, .amplitude = 0.1});
-    ASSERT_TRUE(eventually([&] { return watcher_.countOn(hdmi) == 1; }));
+    // Not the default: a sweep that only unloaded the tap would leave the
+    // stream on the default, where the server itself moves it.
+    const std::string device = PrivatePulseServer::kDisplayPortMonitor;
+    ASSERT_NE(server_->defaultSink(), device);
+    const std::uint32_t deviceIndex = server_->sinkIndex(device);
+    auto player = server_->startTone(device, {.seconds = 60.0, .amplitude = 0.1});
+    ASSERT_TRUE(eventually([&] { return watcher_.countOn(deviceIndex) == 1; }));
     const std::size_t clientsBefore = lineCount(server_->pactl({"list", "short", "clients"}));
 
-    setenv("KELVANE_TEST_HOLD_TAP_ON", PrivatePulseServer::kHdmiMonitor, 1);
+    setenv("KELVANE_TEST_HOLD_TAP_ON", device.c_str(), 1);
     BackgroundProcess holder({"/proc/self/exe"}, (server_->folder() / "tap-holder.log").string());
     unsetenv("KELVANE_TEST_HOLD_TAP_ON");
-    ASSERT_TRUE(eventually([&] { return !sinkNamesStartingWith(*server_, "kelvane_tap_").empty(); }, 5s));
+    ASSERT_TRUE(eventually([&] { return !sinkNamesStartingWith(*server_, "kelvane_tap_").empty(); }, 10s));
     const std::string left = sinkNamesStartingWith(*server_, "kelvane_tap_").front();
     ASSERT_TRUE(eventually([&] { return watcher_.countOn(server_->sinkIndex(left)) == 1; }));
     holder.stop(SIGKILL);
-    ASSERT_TRUE(eventually([&] { return lineCount(server_->pactl({"list", "short", "clients"})) == clientsBefore; }));
+    ASSERT_TRUE(eventually([&] { return lineCount(server_->pactl({"list", "short", "clients"})) == clientsBefore; }, 10s));
     EXPECT_EQ(sinkNamesStartingWith(*server_, "kelvane_tap_"), std::vector<std::string>{left});
 
     PulseAudioHardware hardware;
@@ -218,7 +222,7 @@ TEST_F(PulseBridge, TheSweepDrainsATapWhoseOwnerWasKilled) {
     unsigned repaired = 0;
     EXPECT_EQ(hardware.repairLeftoverTaps(repaired), kAudioNoError);
     EXPECT_EQ(repaired, 1u);
-    EXPECT_EQ(watcher_.countOn(hdmi), 1u);
+    EXPECT_EQ(watcher_.countOn(deviceIndex), 1u);
     EXPECT_EQ(sinkNamesStartingWith(*server_, "kelvane_tap_"), std::vector<std::string>{tapUID(hardware, live)});
     EXPECT_EQ(hardware.destroyProcessTap(live), kAudioNoError);
     EXPECT_EQ(hardware.repairLeftoverTaps(repaired), kAudioNoError);

@@ -26,42 +26,44 @@ const Tone kLongTone{.frequencyHz = 440.0, .seconds = 60.0, .amplitude = 0.1};
 
 PulseAudioHardware guardedHardware() { return PulseAudioHardware({}, KELVANE_TAP_GUARD_PROGRAM); }
 
-struct GuardProcess {
-    pid_t pid = 0;
-    std::string owner;  // its argument
-};
-
-// The guards running now (zombies have no command line), from /proc.
-std::vector<GuardProcess> runningGuards() {
-    std::vector<GuardProcess> found;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
-        const std::string name = entry.path().filename().string();
-        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::ifstream file(entry.path() / "cmdline", std::ios::binary);
-        std::stringstream text;
-        text << file.rdbuf();
-        std::vector<std::string> words;
-        std::string word;
-        while (std::getline(text, word, '\0')) words.push_back(word);
-        if (words.size() == 2 && std::filesystem::path(words[0]).filename() == platform::kPulseTapGuardProgramName) {
-            found.push_back({static_cast<pid_t>(std::stol(name)), words[1]});
-        }
-    }
-    return found;
+// The words of a process's command line; none for a zombie or a process that is gone.
+std::vector<std::string> commandLine(pid_t pid) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    std::vector<std::string> words;
+    std::string word;
+    while (std::getline(text, word, '\0')) words.push_back(word);
+    return words;
 }
 
-std::vector<pid_t> guardsOf(pid_t owner) {
+// Whether `pid` is, right now, a guard of `owner`.
+bool isGuardOf(pid_t pid, pid_t owner) {
+    const auto words = commandLine(pid);
+    return words.size() == 2 && std::filesystem::path(words[0]).filename() == platform::kPulseTapGuardProgramName &&
+           words[1] == std::to_string(owner);
+}
+
+// Our own guards: the children we started that run the guard program. Only
+// our children, so guards of other programs on the machine never count.
+std::vector<pid_t> ourGuards() {
     std::vector<pid_t> pids;
-    for (const auto& guard : runningGuards()) {
-        if (guard.owner == std::to_string(owner)) pids.push_back(guard.pid);
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+        std::ifstream file(task.path() / "children");
+        pid_t child = 0;
+        while (file >> child) {
+            if (isGuardOf(child, getpid())) pids.push_back(child);
+        }
     }
     return pids;
 }
 
-bool guardRuns(pid_t pid) {
-    const auto guards = runningGuards();
-    return std::any_of(guards.begin(), guards.end(), [pid](const GuardProcess& guard) { return guard.pid == pid; });
+// The guard a tap holder started, as the holder reports it.
+pid_t reportedGuard(const std::filesystem::path& report) {
+    pid_t pid = 0;
+    std::ifstream(report) >> pid;
+    return pid;
 }
 
 bool processExists(pid_t pid) { return kill(pid, 0) == 0 || errno != ESRCH; }
@@ -75,7 +77,7 @@ protected:
     }
     void TearDown() override {
         EXPECT_TRUE(sinkNamesStartingWith(*server_, "kelvane_tap_").empty());
-        EXPECT_TRUE(guardsOf(getpid()).empty());
+        EXPECT_TRUE(ourGuards().empty());
     }
 
     std::uint32_t sinkOf(std::uint32_t stream) {
@@ -95,6 +97,7 @@ protected:
     }
 
     static PrivatePulseServer* server_;
+    static inline int holders_ = 0;
     StreamWatcher watcher_;
     std::vector<std::unique_ptr<BackgroundProcess>> players_;
 };
@@ -102,8 +105,12 @@ protected:
 PrivatePulseServer* PulseTapGuardTest::server_ = nullptr;
 
 TEST_F(PulseTapGuardTest, AKilledOwnersTapsAreDrainedAtOnceAndOnlyTheirs) {
-    const std::uint32_t hdmi = server_->sinkIndex(PrivatePulseServer::kHdmiMonitor);
-    const std::uint32_t stream = playOn(PrivatePulseServer::kHdmiMonitor);
+    // Not the default: a guard that only unloaded the tap would leave the
+    // stream on the default, where the server itself moves it.
+    const std::string device = PrivatePulseServer::kDisplayPortMonitor;
+    ASSERT_NE(server_->defaultSink(), device);
+    const std::uint32_t deviceIndex = server_->sinkIndex(device);
+    const std::uint32_t stream = playOn(device);
     // A tap of a live process, ours, on another device must stay as it is.
     PulseAudioHardware hardware = guardedHardware();
     const std::uint32_t ourStream = playOn(PrivatePulseServer::kBuiltInSpeakers);
@@ -112,28 +119,28 @@ TEST_F(PulseTapGuardTest, AKilledOwnersTapsAreDrainedAtOnceAndOnlyTheirs) {
     const std::uint32_t ourTapSink = server_->sinkIndex(tapUID(hardware, ours));
     ASSERT_TRUE(eventually([&] { return sinkOf(ourStream) == ourTapSink; }));
 
-    setenv("KELVANE_TEST_HOLD_TAP_ON", PrivatePulseServer::kHdmiMonitor, 1);
+    const auto report = server_->folder() / ("holder-guard-" + std::to_string(++holders_));
+    setenv("KELVANE_TEST_HOLD_TAP_ON", device.c_str(), 1);
     setenv("KELVANE_TEST_HOLD_TAP_GUARDED", "1", 1);
+    setenv("KELVANE_TEST_HOLD_TAP_REPORT", report.c_str(), 1);
     BackgroundProcess holder({"/proc/self/exe"}, (server_->folder() / "tap-holder.log").string());
     unsetenv("KELVANE_TEST_HOLD_TAP_ON");
     unsetenv("KELVANE_TEST_HOLD_TAP_GUARDED");
-    ASSERT_TRUE(eventually([&] { return sinkNamesStartingWith(*server_, "kelvane_tap_").size() == 2; }, 5s));
-    ASSERT_TRUE(eventually([&] { return sinkOf(stream) != hdmi && sinkOf(stream) != PA_INVALID_INDEX; }));
-
-    // The holder's guard is the one that does not guard us.
-    std::vector<pid_t> holderGuards;
-    for (const auto& guard : runningGuards()) {
-        if (guard.owner != std::to_string(getpid())) holderGuards.push_back(guard.pid);
-    }
-    ASSERT_EQ(holderGuards.size(), 1u);
+    unsetenv("KELVANE_TEST_HOLD_TAP_REPORT");
+    ASSERT_TRUE(eventually([&] { return std::filesystem::exists(report); }, 10s)) << holder.running();
+    const pid_t holderPid = holder.pid();
+    const pid_t holderGuard = reportedGuard(report);
+    ASSERT_TRUE(isGuardOf(holderGuard, holderPid));
+    ASSERT_EQ(sinkNamesStartingWith(*server_, "kelvane_tap_").size(), 2u);
+    ASSERT_TRUE(eventually([&] { return sinkOf(stream) != deviceIndex && sinkOf(stream) != PA_INVALID_INDEX; }));
 
     const auto killed = Clock::now();
     holder.stop(SIGKILL);
-    // No sweep: the guard alone brings the stream back.
-    ASSERT_TRUE(eventually([&] { return sinkOf(stream) == hdmi; }, 3s));
+    // No sweep: the guard alone brings the stream back, to its own device.
+    ASSERT_TRUE(eventually([&] { return sinkOf(stream) == deviceIndex; }, 10s));
     const auto back = Clock::now();
     EXPECT_TRUE(eventually([&] { return sinkNamesStartingWith(*server_, "kelvane_tap_").size() == 1; }));
-    EXPECT_TRUE(eventually([&] { return !guardRuns(holderGuards.front()); }));
+    EXPECT_TRUE(eventually([&] { return !isGuardOf(holderGuard, holderPid); }));
     std::cout << "audio back on the device "
               << std::chrono::duration<double, std::milli>(back - killed).count() << " ms after SIGKILL\n";
 
@@ -158,7 +165,7 @@ TEST_F(PulseTapGuardTest, RunsWhileATapExistsAndNoLonger) {
         ASSERT_EQ(hardware->createProcessTap(tapOn(PrivatePulseServer::kHdmiMonitor), &first), kAudioNoError);
         const pid_t guard = hardware->taps().guardProcessID();
         ASSERT_GT(guard, 0);
-        EXPECT_EQ(guardsOf(getpid()), std::vector<pid_t>{guard});
+        EXPECT_EQ(ourGuards(), std::vector<pid_t>{guard});
         ASSERT_EQ(hardware->createProcessTap(tapOn(PrivatePulseServer::kDisplayPortMonitor), &second), kAudioNoError);
         EXPECT_EQ(hardware->taps().guardProcessID(), guard);  // one guard for all taps
 

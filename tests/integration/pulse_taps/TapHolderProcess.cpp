@@ -3,12 +3,15 @@
 // that device before main and then waits for a signal. A crash of the app
 // while software volume runs looks like this to the server. With
 // KELVANE_TEST_HOLD_TAP_GUARDED set the tap is guarded, as the app's are;
-// without it, it is not (no guard program beside the test binary).
+// without it, it is not (no guard program beside the test binary). With
+// KELVANE_TEST_HOLD_TAP_REPORT=<file> it writes its guard's process ID there
+// once the tap exists, so the test knows the guard by what it started.
 
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "TapTestSupport.h"
@@ -26,6 +29,12 @@ struct TapHolder {
         auto* hardware = new platform::PulseAudioHardware(platform::PulseAudioConnection::Timing{}, guard);
         platform::AudioObjectID tap = 0;
         if (hardware->createProcessTap(tapOn(device), &tap) != platform::kAudioNoError) _exit(3);
+        if (const char* report = std::getenv("KELVANE_TEST_HOLD_TAP_REPORT")) {
+            // Written whole under another name, then renamed: the reader never sees half a number.
+            const std::string partial = std::string(report) + ".partial";
+            std::ofstream(partial) << hardware->taps().guardProcessID() << "\n";
+            std::rename(partial.c_str(), report);
+        }
         for (;;) pause();
     }
 };
