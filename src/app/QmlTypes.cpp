@@ -1,5 +1,7 @@
 #include "app/QmlTypes.h"
 
+#include "app/EqualizerViewRules.h"
+
 #include <QtQml>
 
 namespace kelvane {
@@ -12,6 +14,7 @@ void registerKelvaneQmlTypes() {
     registered = true;
     // One line per type: qmlRegisterType / qmlRegisterSingletonType / qmlRegisterUncreatableType
     // with the URI "Kelvane", version 1.0.
+    qmlRegisterSingletonType<EqualizerViewRules>("Kelvane", 1, 0, "EQRules", &EqualizerViewRules::create);
 }
 
 } // namespace kelvane

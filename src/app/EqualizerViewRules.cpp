@@ -1,0 +1,138 @@
+#include "app/EqualizerViewRules.h"
+
+#include "app/EQClipPillStyle.h"
+#include "app/EQDecibelText.h"
+#include "app/EQMeterSegments.h"
+#include "app/EQSliderMapping.h"
+#include "app/EqualizerPanelHeight.h"
+#include "app/EqualizerTexts.h"
+
+#include <QQmlEngine>
+
+namespace kelvane {
+
+namespace {
+
+QString qString(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+QString qString(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+} // namespace
+
+QObject* EqualizerViewRules::create(QQmlEngine* engine, QJSEngine*) {
+    return new EqualizerViewRules(engine);
+}
+
+QString EqualizerViewRules::detailDBString(double x) {
+    return qString(eqDetailDBString(x));
+}
+
+QString EqualizerViewRules::bandDBString(double x, bool includeUnit) {
+    return qString(eqBandDBString(x, includeUnit));
+}
+
+bool EqualizerViewRules::bandGainIsDim(double gainDB) {
+    return gainDB == 0.0;
+}
+
+double EqualizerViewRules::panelHeight(bool eqAvailable, bool boostHintVisible) {
+    return equalizerPanelHeight(eqAvailable, boostHintVisible);
+}
+
+bool EqualizerViewRules::switchIsOn(bool profileEnabled, bool eqAvailable) {
+    return profileEnabled && eqAvailable;
+}
+
+QString EqualizerViewRules::switchLabel(bool profileEnabled, bool eqAvailable) {
+    return qString(equalizerText(switchIsOn(profileEnabled, eqAvailable) ? "on" : "off"));
+}
+
+double EqualizerViewRules::sectionOpacity(bool profileEnabled) {
+    return profileEnabled ? 1.0 : 0.5;
+}
+
+double EqualizerViewRules::fillOpacity(bool profileEnabled) {
+    return profileEnabled ? 1.0 : 0.4;
+}
+
+bool EqualizerViewRules::showsUnavailableAction(bool canSwitchToSoftware, bool needsAudioPermission) {
+    return canSwitchToSoftware || needsAudioPermission;
+}
+
+QString EqualizerViewRules::unavailableActionLabel(bool needsAudioPermission) {
+    return qString(equalizerText(needsAudioPermission ? "grantPermission" : "switchToSoftware"));
+}
+
+double EqualizerViewRules::trackZeroY(double lower, double upper, double height) {
+    return EQTrackGeometry(0.0, {lower, upper}, height).zeroY;
+}
+
+double EqualizerViewRules::trackValueY(double value, double lower, double upper, double height) {
+    return EQTrackGeometry(value, {lower, upper}, height).valueY;
+}
+
+double EqualizerViewRules::bandGainForDrag(double y, double height, double lower, double upper) {
+    return eqBandGainForDrag(y, height, {lower, upper});
+}
+
+double EqualizerViewRules::bandIncremented(double gainDB) {
+    return eqBandIncremented(gainDB);
+}
+
+double EqualizerViewRules::bandDecremented(double gainDB) {
+    return eqBandDecremented(gainDB);
+}
+
+QString EqualizerViewRules::bandAccessibleLabel(const QString& label, const QString& hzLabel) {
+    return qString(eqBandAccessibleLabel(label.toStdString(), hzLabel.toStdString()));
+}
+
+double EqualizerViewRules::preampZeroX(double lower, double upper, double width) {
+    return EQPreampGeometry(0.0, {lower, upper}, width).zeroX;
+}
+
+double EqualizerViewRules::preampValueX(double value, double lower, double upper, double width) {
+    return EQPreampGeometry(value, {lower, upper}, width).valueX;
+}
+
+double EqualizerViewRules::preampForDrag(double x, double width, double lower, double upper) {
+    return eqPreampForDrag(x, width, {lower, upper});
+}
+
+QString EqualizerViewRules::preampAccessibleValue(double value) {
+    return qString(eqPreampAccessibleValue(value));
+}
+
+QColor EqualizerViewRules::meterSegmentColor(int index, double level, double peak, int segmentCount) {
+    return EQMeterSegments::color(EQMeterSegments(level, peak, segmentCount).segment(index));
+}
+
+QString EqualizerViewRules::meterAccessibleValue(double peakL, double peakR, bool clipping) {
+    return qString(eqMeterAccessibleValue(SoundLevelSnapshot(0.0, 0.0, peakL, peakR, clipping)));
+}
+
+QColor EqualizerViewRules::clipDotColor(bool clipping) {
+    return EQClipPillStyle(clipping).dot;
+}
+
+QColor EqualizerViewRules::clipGlowColor(bool clipping) {
+    return EQClipPillStyle(clipping).glow;
+}
+
+QColor EqualizerViewRules::clipForeground(bool clipping) {
+    return EQClipPillStyle(clipping).foreground;
+}
+
+QColor EqualizerViewRules::clipFill(bool clipping) {
+    return EQClipPillStyle(clipping).fill;
+}
+
+QString EqualizerViewRules::text(const QString& key) {
+    return qString(equalizerText(key.toStdString()));
+}
+
+} // namespace kelvane

@@ -1,0 +1,85 @@
+#include "app/EQClipPillStyle.h"
+#include "app/EqualizerPanelHeight.h"
+#include "app/EqualizerTexts.h"
+#include "app/EqualizerViewRules.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace kelvane {
+namespace {
+
+TEST(EqualizerPanelHeight, ByAvailabilityAndBoostHint) {
+    struct Case {
+        bool available;
+        bool hint;
+        double height;
+    };
+    const std::vector<Case> cases{
+        {false, false, 300.0}, {false, true, 300.0}, {true, false, 464.0}, {true, true, 502.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.available) + std::to_string(c.hint));
+        EXPECT_EQ(equalizerPanelHeight(c.available, c.hint), c.height);
+    }
+}
+
+TEST(EqualizerViewRules, HeaderSwitchIsOnOnlyWhenAvailable) {
+    EXPECT_EQ(EqualizerViewRules::switchLabel(true, true), "ON");
+    EXPECT_EQ(EqualizerViewRules::switchLabel(true, false), "OFF");
+    EXPECT_EQ(EqualizerViewRules::switchLabel(false, true), "OFF");
+    EXPECT_EQ(EqualizerViewRules::switchLabel(false, false), "OFF");
+}
+
+TEST(EqualizerViewRules, UnavailableAction) {
+    struct Case {
+        bool canSwitch;
+        bool needsPermission;
+        bool shown;
+        QString label;
+    };
+    const std::vector<Case> cases{
+        {false, false, false, "Switch to software mode"},
+        {true, false, true, "Switch to software mode"},
+        {false, true, true, "Grant permission"},
+        {true, true, true, "Grant permission"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.canSwitch) + std::to_string(c.needsPermission));
+        EXPECT_EQ(EqualizerViewRules::showsUnavailableAction(c.canSwitch, c.needsPermission), c.shown);
+        EXPECT_EQ(EqualizerViewRules::unavailableActionLabel(c.needsPermission), c.label);
+    }
+}
+
+TEST(EqualizerViewRules, DisabledProfileDims) {
+    EXPECT_EQ(EqualizerViewRules::sectionOpacity(true), 1.0);
+    EXPECT_EQ(EqualizerViewRules::sectionOpacity(false), 0.5);
+    EXPECT_EQ(EqualizerViewRules::fillOpacity(false), 0.4);
+    EXPECT_TRUE(EqualizerViewRules::bandGainIsDim(0.0));
+    EXPECT_FALSE(EqualizerViewRules::bandGainIsDim(0.5));
+}
+
+TEST(EQClipPillStyle, ColoursByState) {
+    const EQClipPillStyle on(true);
+    const EQClipPillStyle off(false);
+    const QColor danger = QColor::fromRgbF(0.843f, 0.22f, 0.176f);
+    EXPECT_EQ(on.dot, danger);
+    EXPECT_EQ(on.glow, danger);
+    EXPECT_EQ(on.foreground, danger);
+    EXPECT_EQ(on.fill, QColor::fromRgbF(0.843f, 0.22f, 0.176f, 0.18f));
+    EXPECT_EQ(off.dot, QColor::fromRgbF(0.0f, 0.0f, 0.0f, 0.2f));
+    EXPECT_EQ(off.glow.alpha(), 0);
+    EXPECT_EQ(off.foreground, QColor::fromRgbF(0.0f, 0.0f, 0.0f, 0.38f));
+    EXPECT_EQ(off.fill, QColor::fromRgbF(0.0f, 0.0f, 0.0f, 0.04f));
+}
+
+TEST(EqualizerTexts, KnownAndUnknownKeys) {
+    EXPECT_EQ(equalizerText("boostHint"), "Positive gain may clip - Kelvane applied -2 dB preamp.");
+    EXPECT_EQ(equalizerText("unavailableTail"), ". EQ requires the software audio pipeline.");
+    EXPECT_EQ(equalizerText("no such key"), "");
+}
+
+} // namespace
+} // namespace kelvane
