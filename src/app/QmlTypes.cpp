@@ -4,6 +4,8 @@
 
 #include <QtQml>
 
+#include "app/GlassTokenPalette.h"
+
 namespace kelvane {
 
 void registerKelvaneQmlTypes() {
@@ -15,6 +17,8 @@ void registerKelvaneQmlTypes() {
     // One line per type: qmlRegisterType / qmlRegisterSingletonType / qmlRegisterUncreatableType
     // with the URI "Kelvane", version 1.0.
     qmlRegisterSingletonType<EqualizerViewRules>("Kelvane", 1, 0, "EQRules", &EqualizerViewRules::create);
+    qmlRegisterSingletonType<GlassTokenPalette>("Kelvane", 1, 0, "GlassTokens",
+                                                [](QQmlEngine*, QJSEngine*) -> QObject* { return new GlassTokenPalette; });
 }
 
 } // namespace kelvane

@@ -1,0 +1,32 @@
+#include "app/GlassDialChips.h"
+
+namespace kelvane::GlassDialChips {
+
+GlassChipContent mute(const GlassDialSnapshot& snapshot) {
+    GlassChipContent chip;
+    chip.icon = snapshot.isMuted ? "speaker.slash.fill" : "speaker.wave.2.fill";
+    chip.label = snapshot.isMuted ? "Muted" : "Mute";
+    chip.flags.active = snapshot.isMuted;
+    chip.flags.dangerIcon = snapshot.isMuted;
+    chip.flags.disabled = !snapshot.isControllable;
+    return chip;
+}
+
+GlassChipContent equalizer(const GlassDialSnapshot& snapshot) {
+    GlassChipContent chip;
+    chip.icon = "slider.vertical.3";
+    chip.label = "EQ";
+    chip.subtitle = snapshot.eqChipSubtitle;
+    chip.flags.active = snapshot.eqEnabled;
+    chip.flags.dimmed = !snapshot.eqAvailable;
+    return chip;
+}
+
+GlassChipContent refresh() {
+    GlassChipContent chip;
+    chip.icon = "arrow.clockwise";
+    chip.label = "Refresh";
+    return chip;
+}
+
+}  // namespace kelvane::GlassDialChips

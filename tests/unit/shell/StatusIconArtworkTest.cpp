@@ -1,0 +1,95 @@
+#include "app/StatusIconArtwork.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace kelvane {
+namespace {
+
+// How many pixels of a row band are visibly painted.
+int paintedPixels(const QImage& image, int fromRow, int toRow, int fromColumn = 0, int toColumn = -1) {
+    if (toColumn < 0) toColumn = image.width();
+    int count = 0;
+    for (int y = fromRow; y < toRow; ++y) {
+        for (int x = fromColumn; x < toColumn; ++x) {
+            if (qAlpha(image.pixel(x, y)) > 60) ++count;
+        }
+    }
+    return count;
+}
+
+// Mean lightness of the painted pixels.
+int meanLightness(const QImage& image) {
+    long sum = 0;
+    long count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor colour = QColor::fromRgba(image.pixel(x, y));
+            if (colour.alpha() > 60) {
+                sum += colour.lightness();
+                ++count;
+            }
+        }
+    }
+    return count == 0 ? -1 : static_cast<int>(sum / count);
+}
+
+TEST(StatusIconArtwork, WavesFollowTheLevel) {
+    const std::vector<std::pair<std::int64_t, int>> cases{{0, 0}, {1, 1}, {33, 1}, {34, 2}, {66, 2}, {67, 3}, {100, 3}};
+    for (const auto& [level, waves] : cases) EXPECT_EQ(StatusIconArtwork::waveCount(level), waves) << level;
+}
+
+TEST(StatusIconArtwork, SizesAreClampedToTraySlots) {
+    const StatusIconLook look{"speaker.wave.2.fill", 50, true, false};
+    for (const auto& [asked, made] : std::vector<std::pair<int, int>>{{8, 16}, {16, 16}, {22, 22}, {48, 48}, {96, 48}}) {
+        const QImage image = StatusIconArtwork::render(look, asked);
+        EXPECT_EQ(image.size(), QSize(made, made)) << asked;
+    }
+}
+
+TEST(StatusIconArtwork, LevelBarFillsInProportion) {
+    for (const int size : {16, 24, 48}) {
+        SCOPED_TRACE(size);
+        const int barTop = size * 13 / 16;
+        auto bar = [&](std::int64_t level) {
+            const QImage image = StatusIconArtwork::render({"speaker.wave.2.fill", level, true, false}, size);
+            // Accent pixels only: blue clearly above red.
+            int count = 0;
+            for (int y = barTop; y < size; ++y) {
+                for (int x = 0; x < size; ++x) {
+                    const QColor c = QColor::fromRgba(image.pixel(x, y));
+                    if (c.alpha() > 100 && c.blue() > c.red() + 40) ++count;
+                }
+            }
+            return count;
+        };
+        EXPECT_EQ(bar(0), 0);
+        EXPECT_GT(bar(50), 0);
+        EXPECT_NEAR(static_cast<double>(bar(100)) / bar(50), 2.0, 0.5);
+    }
+}
+
+TEST(StatusIconArtwork, ReadableOnLightAndDarkPanelsAndGreyWhenOff) {
+    const QImage light = StatusIconArtwork::render({"speaker.wave.2.fill", 70, true, false}, 22);
+    const QImage dark = StatusIconArtwork::render({"speaker.wave.2.fill", 70, true, true}, 22);
+    EXPECT_LT(meanLightness(light), 80);
+    EXPECT_GT(meanLightness(dark), 170);
+    const StatusIconLook off{"speaker.fill", 70, false, false};
+    EXPECT_LT(StatusIconArtwork::glyphColour(off).alpha(), StatusIconArtwork::glyphColour({}).alpha());
+    // Off shows no waves: the right half above the bar stays empty.
+    const QImage offImage = StatusIconArtwork::render(off, 32);
+    EXPECT_EQ(paintedPixels(offImage, 0, 26, 18), 0);
+    const QImage muted = StatusIconArtwork::render({"speaker.slash.fill", 70, true, false}, 32);
+    EXPECT_GT(paintedPixels(muted, 0, 26, 18), 0);  // the cross
+}
+
+TEST(StatusIconArtwork, DarkPanelGuess) {
+    EXPECT_TRUE(StatusIconArtwork::prefersDarkPanel("ubuntu:GNOME", 240));
+    EXPECT_TRUE(StatusIconArtwork::prefersDarkPanel("KDE", 40));
+    EXPECT_FALSE(StatusIconArtwork::prefersDarkPanel("XFCE", 230));
+}
+
+}  // namespace
+}  // namespace kelvane
