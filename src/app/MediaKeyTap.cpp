@@ -1,0 +1,160 @@
+#include "app/MediaKeyTap.h"
+
+#include "app/MediaKeyDecoding.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
+#include <utility>
+
+namespace kelvane {
+
+MediaKeyTap::MediaKeyTap(std::unique_ptr<platform::MediaKeyGrab> keyGrab, Wiring tapWiring, QObject* parent)
+    : QObject(parent), grab(std::move(keyGrab)), wiring(std::move(tapWiring)) {}
+
+// The delegate stops the tap before quitting; the grab releases what is left.
+MediaKeyTap::~MediaKeyTap() = default;
+
+bool MediaKeyTap::isRunning() const { return grab != nullptr && grab->isActive(); }
+
+void MediaKeyTap::start() {
+    if (isRunning()) {
+        reportCapture(true);
+        return;
+    }
+    if (wiring.onTrustMayHaveChanged) {
+        wiring.onTrustMayHaveChanged();
+    }
+    platform::MediaKeyGrab::Handlers handlers;
+    handlers.onEvent = [this](const platform::SystemDefinedEvent& event) { onSystemEvent(event); };
+    handlers.onMappingChanged = [this] {
+        if (wiring.onTrustMayHaveChanged) {
+            wiring.onTrustMayHaveChanged();
+        }
+    };
+    handlers.onEnded = [this] {
+        // Called from inside the grab's dispatch: finish the teardown afterwards.
+        QMetaObject::invokeMethod(this, [this] { grabEnded(); }, Qt::QueuedConnection);
+    };
+    if (grab == nullptr || !grab->start(std::move(handlers))) {
+        reportCapture(false);
+        // The trust check said the keys were free; once, so a disagreement
+        // between it and the grab cannot loop.
+        if (!lastStartFailed) {
+            lastStartFailed = true;
+            if (wiring.scheduleRefresh) {
+                wiring.scheduleRefresh();
+            }
+        }
+        return;
+    }
+    lastStartFailed = false;
+    setRunning(true);
+    if (const int fd = grab->fileDescriptor(); fd >= 0) {
+        notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+        connect(notifier.get(), &QSocketNotifier::activated, this, [this] {
+            if (grab != nullptr) {
+                grab->dispatchPending();
+            }
+        });
+    }
+    reportCapture(true);
+    // Events the grab read while it was being set up.
+    grab->dispatchPending();
+}
+
+void MediaKeyTap::stop() {
+    notifier.reset();
+    if (grab != nullptr) {
+        grab->stop();
+    }
+    setRunning(false);
+    reportCapture(false);
+}
+
+void MediaKeyTap::setEnabled(bool enabled) {
+    if (enabled) {
+        start();
+    } else {
+        stop();
+    }
+}
+
+void MediaKeyTap::restart() {
+    stop();
+    start();
+}
+
+void MediaKeyTap::pressFromShortcut(MediaKeyRouter::Key key) { send(key, MediaKeySource::desktopShortcut); }
+
+void MediaKeyTap::onSystemEvent(const platform::SystemDefinedEvent& event) {
+    // The grab has consumed the event; only the handling is deferred.
+    if (const auto key = decodeMediaKey(event)) {
+        QMetaObject::invokeMethod(this, [this, pressed = *key] { handle(pressed); }, Qt::QueuedConnection);
+    }
+}
+
+void MediaKeyTap::handle(MediaKeyRouter::Key key) {
+    if (wiring.recordMediaKeyCapture) {
+        wiring.recordMediaKeyCapture(key);
+    }
+    send(key, MediaKeySource::capturedKey);
+}
+
+void MediaKeyTap::send(MediaKeyRouter::Key key, MediaKeySource source) {
+    if (!wiring.runOnController) {
+        return;
+    }
+    QPointer<MediaKeyTap> self(this);
+    wiring.runOnController([self, keyRouter = router, key, source](KelvaneController& controller) {
+        auto state = applyMediaKeyPress(controller, keyRouter, key, source);
+        if (!state) {
+            return;
+        }
+        // Back on the GUI thread, through the application object, which
+        // outlives the tap; nothing happens once the tap is gone.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, applied = std::move(*state)] {
+                if (MediaKeyTap* tap = self.data()) {
+                    tap->volumeKeyApplied(applied);
+                }
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void MediaKeyTap::volumeKeyApplied(const KelvaneState& state) {
+    if (wiring.scheduleRefresh) {
+        wiring.scheduleRefresh();
+    }
+    if (wiring.onVolumeKeyApplied) {
+        wiring.onVolumeKeyApplied(state);
+    }
+}
+
+void MediaKeyTap::grabEnded() {
+    notifier.reset();
+    setRunning(false);
+    if (wiring.onTrustMayHaveChanged) {
+        wiring.onTrustMayHaveChanged();
+    }
+    reportCapture(false);
+    if (wiring.scheduleRefresh) {
+        wiring.scheduleRefresh();
+    }
+}
+
+void MediaKeyTap::reportCapture(bool isActive) {
+    if (wiring.updateMediaKeyCapture) {
+        wiring.updateMediaKeyCapture(isActive);
+    }
+}
+
+void MediaKeyTap::setRunning(bool running) {
+    if (wiring.onRunningChanged) {
+        wiring.onRunningChanged(running);
+    }
+}
+
+} // namespace kelvane

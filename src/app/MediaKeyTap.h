@@ -1,0 +1,72 @@
+#pragma once
+
+#include "app/MediaKeyPress.h"
+#include "core/KelvaneState.h"
+#include "core/MediaKeyRouter.h"
+#include "platform/MediaKeyGrab.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QSocketNotifier>
+
+#include <functional>
+#include <memory>
+
+namespace kelvane {
+
+// Captures the volume keys system-wide through a key grab and turns each
+// key-down into a command for the controller. Lives on the GUI thread; the
+// controller is reached only through `runOnController`, which runs a job on
+// the thread that owns it.
+class MediaKeyTap : public QObject {
+    Q_OBJECT
+
+public:
+    using ControllerJob = std::function<void(KelvaneController&)>;
+
+    // What the tap calls; each may be left empty. The status controller's
+    // three are meant to hold it weakly.
+    struct Wiring {
+        std::function<void(bool isActive)> updateMediaKeyCapture;
+        std::function<void(MediaKeyRouter::Key key)> recordMediaKeyCapture;
+        std::function<void()> scheduleRefresh;
+        std::function<void(ControllerJob job)> runOnController;
+        // A key press changed the volume: the state after it (GUI thread).
+        std::function<void(const KelvaneState& state)> onVolumeKeyApplied;
+        // Whether our own grab holds the keys now; the trust check answers from it.
+        std::function<void(bool running)> onRunningChanged;
+        // Something the trust check depends on may have changed.
+        std::function<void()> onTrustMayHaveChanged;
+    };
+
+    MediaKeyTap(std::unique_ptr<platform::MediaKeyGrab> grab, Wiring wiring, QObject* parent = nullptr);
+    ~MediaKeyTap() override;
+
+    void start();
+    void stop();
+    void setEnabled(bool enabled);
+    void restart();
+
+    [[nodiscard]] bool isRunning() const;
+
+    // A volume key from a desktop shortcut (the control interface): the same
+    // path as a captured key press, without recording it as captured.
+    void pressFromShortcut(MediaKeyRouter::Key key);
+
+private:
+    std::unique_ptr<platform::MediaKeyGrab> grab;
+    Wiring wiring;
+    MediaKeyRouter router;
+    std::unique_ptr<QSocketNotifier> notifier;
+    bool lastStartFailed = false;
+
+    void onSystemEvent(const platform::SystemDefinedEvent& event);
+    void handle(MediaKeyRouter::Key key);
+    void send(MediaKeyRouter::Key key, MediaKeySource source);
+    void volumeKeyApplied(const KelvaneState& state);
+    void grabEnded();
+    void reportCapture(bool isActive);
+    void setRunning(bool running);
+};
+
+} // namespace kelvane

@@ -1,0 +1,312 @@
+#include "platform/linux/X11MediaKeyGrab.h"
+
+#include "fixtures/Subprocess.h"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <xcb/xcb.h>
+#include <xcb/xcb_keysyms.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace kelvane::platform {
+namespace {
+
+using namespace std::chrono_literals;
+using kelvane::testing::BackgroundProcess;
+using kelvane::testing::runCommand;
+
+constexpr xcb_keysym_t raiseVolume = 0x1008FF13;
+
+// Another program: a focused window that counts the key presses it receives,
+// and passive grabs like a media-key daemon's.
+class OtherProgram {
+public:
+    OtherProgram() : connection(xcb_connect(nullptr, nullptr)) {
+        if (xcb_connection_has_error(connection) != 0) {
+            return;
+        }
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+        root = screen->root;
+        window = xcb_generate_id(connection);
+        const std::uint32_t mask = XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE;
+        xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, root, 0, 0, 50, 50, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_EVENT_MASK, &mask);
+        xcb_map_window(connection, window);
+        sync();
+    }
+    ~OtherProgram() { xcb_disconnect(connection); }
+    OtherProgram(const OtherProgram&) = delete;
+    OtherProgram& operator=(const OtherProgram&) = delete;
+
+    [[nodiscard]] bool connected() const { return xcb_connection_has_error(connection) == 0; }
+
+    void focus() {
+        xcb_set_input_focus(connection, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
+        sync();
+    }
+
+    // Key presses that reached this program so far.
+    int keyPresses() {
+        sync();
+        while (auto* event = xcb_poll_for_event(connection)) {
+            if ((event->response_type & 0x7F) == XCB_KEY_PRESS) {
+                ++presses;
+            }
+            std::free(event);
+        }
+        return presses;
+    }
+
+    bool grab(xcb_keysym_t keysym, std::uint16_t modifiers) {
+        bool all = true;
+        for (const auto code : keycodes(keysym)) {
+            auto* error = xcb_request_check(connection, xcb_grab_key_checked(connection, 1, root, modifiers, code,
+                                                                             XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+            all = all && error == nullptr;
+            std::free(error);
+        }
+        return all;
+    }
+
+    void releaseAll() {
+        xcb_ungrab_key(connection, XCB_GRAB_ANY, root, XCB_MOD_MASK_ANY);
+        sync();
+    }
+
+    // Gives `keysym` to one more key code (a spare one), as a keymap change does.
+    void addKeycodeFor(xcb_keysym_t keysym, xcb_keycode_t code) {
+        xcb_change_keyboard_mapping(connection, 1, code, 1, &keysym);
+        sync();
+    }
+    void clearKeycode(xcb_keycode_t code) {
+        const xcb_keysym_t none = 0;
+        xcb_change_keyboard_mapping(connection, 1, code, 1, &none);
+        sync();
+    }
+
+private:
+    xcb_connection_t* connection;
+    xcb_window_t root = 0;
+    xcb_window_t window = 0;
+    int presses = 0;
+
+    void sync() { std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr)); }
+
+    std::vector<xcb_keycode_t> keycodes(xcb_keysym_t keysym) {
+        std::vector<xcb_keycode_t> codes;
+        xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(connection);
+        xcb_keycode_t* list = xcb_key_symbols_get_keycode(symbols, keysym);
+        for (auto* code = list; code != nullptr && *code != XCB_NO_SYMBOL; ++code) codes.push_back(*code);
+        std::free(list);
+        xcb_key_symbols_free(symbols);
+        return codes;
+    }
+};
+
+// The grab with its events collected; `pump` dispatches until a condition
+// holds (the bound is only there so a fault cannot hang the suite).
+struct GrabUnderTest {
+    X11MediaKeyGrab grab;
+    std::vector<SystemDefinedEvent> events;
+    int mappingChanges = 0;
+    int ended = 0;
+
+    explicit GrabUnderTest(std::string display = {}) : grab(std::move(display)) {}
+
+    bool start() {
+        MediaKeyGrab::Handlers handlers;
+        handlers.onEvent = [this](const SystemDefinedEvent& event) { events.push_back(event); };
+        handlers.onMappingChanged = [this] { ++mappingChanges; };
+        handlers.onEnded = [this] { ++ended; };
+        return grab.start(std::move(handlers));
+    }
+
+    bool pump(const std::function<bool()>& done, std::chrono::milliseconds bound = 20s) {
+        const auto deadline = std::chrono::steady_clock::now() + bound;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                return false;
+            }
+            grab.dispatchPending();
+            if (const int fd = grab.fileDescriptor(); fd >= 0) {
+                pollfd watched{fd, POLLIN, 0};
+                (void)poll(&watched, 1, 20);
+            } else {
+                std::this_thread::sleep_for(20ms);
+            }
+        }
+        return true;
+    }
+
+    [[nodiscard]] int downs(std::int64_t code) const {
+        int count = 0;
+        for (const auto& event : events) {
+            count += event == mediaKeyEvent(code, mediaKeyStateDown) ? 1 : 0;
+        }
+        return count;
+    }
+};
+
+void xdotool(const std::vector<std::string>& arguments) {
+    std::vector<std::string> argv{"xdotool"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    const auto result = runCommand(argv);
+    ASSERT_TRUE(result.succeeded()) << result.err;
+}
+
+class X11MediaKeyGrabTest : public ::testing::Test {
+protected:
+    // Keeps the server from resetting between cases (it does when its last client leaves).
+    static inline std::unique_ptr<OtherProgram> keepsServerUp;
+
+    static void SetUpTestSuite() {
+        if (std::getenv("DISPLAY") == nullptr) {
+            return;
+        }
+        for (int attempt = 0; attempt < 100 && (keepsServerUp == nullptr || !keepsServerUp->connected());
+             ++attempt) {
+            keepsServerUp = std::make_unique<OtherProgram>();
+            std::this_thread::sleep_for(20ms);
+        }
+    }
+    static void TearDownTestSuite() { keepsServerUp.reset(); }
+
+    void SetUp() override {
+        if (std::getenv("DISPLAY") == nullptr) {
+            if (std::getenv("CI") != nullptr) {
+                FAIL() << "CI needs an X server (DISPLAY is not set)";
+            }
+            GTEST_SKIP() << "no X server (DISPLAY is not set)";
+        }
+        ASSERT_TRUE(keepsServerUp != nullptr && keepsServerUp->connected());
+    }
+};
+
+TEST_F(X11MediaKeyGrabTest, GrabbedKeysReachOnlyUs) {
+    OtherProgram listener;
+    listener.focus();
+    xdotool({"key", "XF86AudioRaiseVolume"});
+    ASSERT_EQ(listener.keyPresses(), 1) << "without the grab the focused program gets the key";
+
+    GrabUnderTest tap;
+    ASSERT_TRUE(tap.start());
+    xdotool({"key", "XF86AudioRaiseVolume", "XF86AudioLowerVolume", "XF86AudioMute"});
+    ASSERT_TRUE(tap.pump([&] { return tap.events.size() >= 6; }));
+    const std::vector<SystemDefinedEvent> expected{
+        mediaKeyEvent(mediaKeyCodeSoundUp, mediaKeyStateDown),   mediaKeyEvent(mediaKeyCodeSoundUp, mediaKeyStateUp),
+        mediaKeyEvent(mediaKeyCodeSoundDown, mediaKeyStateDown), mediaKeyEvent(mediaKeyCodeSoundDown, mediaKeyStateUp),
+        mediaKeyEvent(mediaKeyCodeMute, mediaKeyStateDown),      mediaKeyEvent(mediaKeyCodeMute, mediaKeyStateUp),
+    };
+    EXPECT_EQ(tap.events, expected);
+    EXPECT_EQ(listener.keyPresses(), 1) << "the grabbed keys reached another program";
+
+    tap.grab.stop();
+    xdotool({"key", "XF86AudioRaiseVolume"});
+    EXPECT_EQ(listener.keyPresses(), 2) << "stop released the keys";
+}
+
+TEST_F(X11MediaKeyGrabTest, GrabsUnderEveryLockModifier) {
+    GrabUnderTest tap;
+    ASSERT_TRUE(tap.start());
+    struct Case {
+        const char* name;
+        std::uint16_t modifiers;
+    };
+    for (const Case c : {Case{"none", 0}, Case{"Caps Lock", XCB_MOD_MASK_LOCK}, Case{"Num Lock", XCB_MOD_MASK_2},
+                         Case{"both", static_cast<std::uint16_t>(XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2)}}) {
+        OtherProgram other;
+        EXPECT_FALSE(other.grab(raiseVolume, c.modifiers)) << c.name << ": not held by us";
+        other.releaseAll();
+    }
+}
+
+TEST_F(X11MediaKeyGrabTest, KeysHeldElsewhereFailTheStartAndHoldNothing) {
+    struct Case {
+        const char* name;
+        std::uint16_t modifiers;
+    };
+    for (const Case c : {Case{"plain", 0}, Case{"only with Num Lock", XCB_MOD_MASK_2}}) {
+        OtherProgram daemon;
+        ASSERT_TRUE(daemon.grab(raiseVolume, c.modifiers)) << c.name;
+        GrabUnderTest tap;
+        EXPECT_FALSE(tap.start()) << c.name;
+        EXPECT_FALSE(tap.grab.isActive()) << c.name;
+        daemon.releaseAll();
+
+        OtherProgram next;
+        EXPECT_TRUE(next.grab(0x1008FF12, 0)) << c.name << ": a failed start left the mute key held";
+        next.releaseAll();
+    }
+}
+
+TEST_F(X11MediaKeyGrabTest, HeldKeyRepeatsAsNewKeyDowns) {
+    GrabUnderTest tap;
+    ASSERT_TRUE(tap.start());
+    xdotool({"keydown", "XF86AudioRaiseVolume"});
+    const bool repeated = tap.pump([&] { return tap.downs(mediaKeyCodeSoundUp) >= 3; });
+    xdotool({"keyup", "XF86AudioRaiseVolume"});
+    EXPECT_TRUE(repeated) << "key-downs seen: " << tap.downs(mediaKeyCodeSoundUp);
+}
+
+TEST_F(X11MediaKeyGrabTest, FollowsAKeyboardMappingChange) {
+    constexpr xcb_keycode_t spare = 250;
+    GrabUnderTest tap;
+    ASSERT_TRUE(tap.start());
+    OtherProgram keymapEditor;
+    keymapEditor.addKeycodeFor(raiseVolume, spare);
+    ASSERT_TRUE(tap.pump([&] { return tap.mappingChanges > 0; }));
+    EXPECT_TRUE(tap.grab.isActive());
+    EXPECT_FALSE(keymapEditor.grab(raiseVolume, 0)) << "the new key code is held too";
+    keymapEditor.releaseAll();
+
+    xdotool({"key", "250"});
+    EXPECT_TRUE(tap.pump([&] { return tap.downs(mediaKeyCodeSoundUp) == 1; })) << "the key on its new code";
+    keymapEditor.clearKeycode(spare);
+    EXPECT_TRUE(tap.pump([&] { return tap.mappingChanges > 1; }));
+    EXPECT_EQ(tap.ended, 0);
+}
+
+TEST_F(X11MediaKeyGrabTest, LostDisplayEndsTheGrabWithoutCrashing) {
+    // A server of our own, to take away.
+    char displayFile[] = "/tmp/kelvane-xvfb-XXXXXX";
+    const int fd = mkstemp(displayFile);
+    ASSERT_GE(fd, 0);
+    auto server = std::make_unique<BackgroundProcess>(std::vector<std::string>{
+        "sh", "-c", std::string("exec Xvfb -displayfd 1 -nolisten tcp -screen 0 320x240x24 >") + displayFile +
+                        " 2>/dev/null"});
+    std::string display;
+    for (int attempt = 0; attempt < 200 && display.empty(); ++attempt) {
+        std::this_thread::sleep_for(25ms);
+        char buffer[32] = {};
+        const auto got = pread(fd, buffer, sizeof buffer - 1, 0);
+        if (got > 0 && buffer[got - 1] == '\n') {
+            display = ":" + std::string(buffer, static_cast<std::size_t>(got - 1));
+        }
+    }
+    close(fd);
+    std::remove(displayFile);
+    ASSERT_FALSE(display.empty()) << "Xvfb did not start";
+
+    GrabUnderTest tap(display);
+    ASSERT_TRUE(tap.start());
+    server->stop(SIGKILL);
+    EXPECT_TRUE(tap.pump([&] { return tap.ended == 1; }));
+    EXPECT_FALSE(tap.grab.isActive());
+    EXPECT_EQ(tap.grab.fileDescriptor(), -1);
+    tap.grab.dispatchPending();
+    tap.grab.stop();
+    EXPECT_EQ(tap.ended, 1);
+
+    GrabUnderTest noServer(display);
+    EXPECT_FALSE(noServer.start());
+}
+
+} // namespace
+} // namespace kelvane::platform
