@@ -1,0 +1,145 @@
+#pragma once
+
+#include "app/GlassDialSnapshotValue.h"
+#include "app/SetupGuideSnapshotValue.h"
+#include "core/EQPresetName.h"
+#include "core/GlassDialSnapshot.h"
+#include "core/SetupGuideSnapshot.h"
+
+#include <QObject>
+#include <QString>
+#include <QVariant>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace kelvane {
+
+// The one observable object between the status controller and the panel's
+// views. Every assignment of a published field emits its change signal, even
+// when the value is unchanged, so the views always re-read. The views read
+// the snapshots as read-only values and act only through the operations; the
+// status controller fills in the callbacks. Main (GUI) thread only.
+class GlassDialViewState : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(kelvane::GlassDialSnapshotValue snapshot READ snapshotValue NOTIFY snapshotChanged)
+    Q_PROPERTY(kelvane::SetupGuideSnapshotValue setupSnapshot READ setupSnapshotValue NOTIFY setupSnapshotChanged)
+    Q_PROPERTY(kelvane::GlassDialViewState::Screen screen READ screen NOTIFY screenChanged)
+    Q_PROPERTY(bool showsMoreActions READ showsMoreActions NOTIFY showsMoreActionsChanged)
+    Q_PROPERTY(bool mediaKeyCaptureActive READ mediaKeyCaptureActive NOTIFY mediaKeyCaptureActiveChanged)
+    Q_PROPERTY(QString lastMediaKeyCaptureDescription READ lastMediaKeyCaptureDescriptionText
+                   NOTIFY lastMediaKeyCaptureDescriptionChanged)
+    // A number, or undefined while no band is focused.
+    Q_PROPERTY(QVariant focusedEQBandID READ focusedEQBandIDValue NOTIFY focusedEQBandIDChanged)
+
+public:
+    enum class Screen { dial, setup, equalizer };
+    Q_ENUM(Screen)
+
+    GlassDialViewState(GlassDialSnapshot snapshot, SetupGuideSnapshot setupSnapshot, QObject* parent = nullptr);
+
+    // Published fields.
+    [[nodiscard]] const GlassDialSnapshot& snapshot() const { return snapshot_.snapshot(); }
+    [[nodiscard]] const SetupGuideSnapshot& setupSnapshot() const { return setupSnapshot_.snapshot(); }
+    [[nodiscard]] Screen screen() const { return screen_; }
+    [[nodiscard]] bool showsMoreActions() const { return showsMoreActions_; }
+    [[nodiscard]] bool mediaKeyCaptureActive() const { return mediaKeyCaptureActive_; }
+    [[nodiscard]] const std::string& lastMediaKeyCaptureDescription() const { return lastMediaKeyCaptureDescription_; }
+    [[nodiscard]] std::optional<std::int64_t> focusedEQBandID() const { return focusedEQBandID_; }
+
+    // Callbacks, filled in by the status controller; an absent one is a no-op.
+    std::function<void(std::int64_t percent)> onVolumeChange;
+    std::function<void()> onToggleMute;
+    std::function<void()> onToggleEnable;
+    std::function<void()> onRefreshOutput;
+    std::function<void()> onCopyDiagnostics;
+    std::function<void()> onOpenSettings;
+    std::function<void()> onOpenSetupGuide;
+    std::function<void()> onFinishSetup;
+    std::function<void()> onRequestAccessibility;
+    std::function<void()> onOpenAudioSettings;
+    std::function<void()> onScreenChanged;
+    std::function<void(bool enabled)> onEQToggle;
+    std::function<void(EQPresetName preset)> onEQPreset;
+    std::function<void(std::int64_t bandID, double gainDB)> onEQBandChange;
+    std::function<void(double preampDB)> onEQPreampChange;
+    std::function<void(bool confirm)> onEQReset;
+    std::function<void()> onDismissBoostHint;
+    std::function<void()> onSwitchToSoftwareProcessing;
+    std::function<void()> onQuit;
+
+    // Pushes from the status controller.
+    void update(const GlassDialSnapshot& snapshot);
+    void updateSetupSnapshot(const SetupGuideSnapshot& setupSnapshot);
+    void updateMediaKeyCapture(bool isActive, const std::string& lastEventDescription);
+
+    void selectPreset(EQPresetName preset);
+
+    // Operations of the views and the keyboard layer.
+    Q_INVOKABLE void setVolumePercent(qint64 percent);
+    Q_INVOKABLE void toggleMoreActions();
+    Q_INVOKABLE void hideMoreActions();
+    Q_INVOKABLE void showDial();
+    Q_INVOKABLE void showEqualizer();
+    Q_INVOKABLE void showSetupGuide();
+    Q_INVOKABLE void copyDiagnosticsFromMore();
+    Q_INVOKABLE void openSettingsFromMore();
+    Q_INVOKABLE void openSetupGuideFromMore();
+    Q_INVOKABLE void quit();
+    Q_INVOKABLE void finishSetup();
+    Q_INVOKABLE void requestAccessibility();
+    Q_INVOKABLE void openAudioSettings();
+    Q_INVOKABLE void switchToSoftwareProcessing();
+    Q_INVOKABLE void setEQEnabled(bool enabled);
+    // By raw name ("voice"); an unknown name does nothing.
+    Q_INVOKABLE void selectPresetNamed(const QString& rawName);
+    Q_INVOKABLE void setEQBand(qint64 bandID, double gainDB);
+    Q_INVOKABLE void setEQPreamp(double preampDB);
+    Q_INVOKABLE void resetEQ(bool confirm);
+    Q_INVOKABLE void dismissBoostHint();
+    // Zero-based over flat, voice, movie, music, night, custom; outside 0...5 nothing.
+    Q_INVOKABLE void selectPresetByIndex(qint64 index);
+    // The focused band, else the first band, moved by `delta` dB (not clamped here).
+    Q_INVOKABLE void adjustFocusedEQBand(double delta);
+    // A slider drag or an accessibility adjustment focuses its band.
+    Q_INVOKABLE void focusEQBand(qint64 bandID);
+
+    // The callbacks the views invoke directly.
+    Q_INVOKABLE void toggleMute();
+    Q_INVOKABLE void toggleEnable();
+    Q_INVOKABLE void refreshOutput();
+    Q_INVOKABLE void openSettings();
+
+    // What the views read.
+    [[nodiscard]] GlassDialSnapshotValue snapshotValue() const { return snapshot_; }
+    [[nodiscard]] SetupGuideSnapshotValue setupSnapshotValue() const { return setupSnapshot_; }
+    [[nodiscard]] QString lastMediaKeyCaptureDescriptionText() const;
+    [[nodiscard]] QVariant focusedEQBandIDValue() const;
+
+signals:
+    void snapshotChanged();
+    void setupSnapshotChanged();
+    void screenChanged();
+    void showsMoreActionsChanged();
+    void mediaKeyCaptureActiveChanged();
+    void lastMediaKeyCaptureDescriptionChanged();
+    void focusedEQBandIDChanged();
+
+private:
+    void setShowsMoreActions(bool value);
+    void setScreen(Screen value);
+    void setFocusedEQBandID(std::int64_t value);
+    void switchTo(Screen value);
+
+    GlassDialSnapshotValue snapshot_;
+    SetupGuideSnapshotValue setupSnapshot_;
+    Screen screen_ = Screen::dial;
+    bool showsMoreActions_ = false;
+    bool mediaKeyCaptureActive_ = false;
+    std::string lastMediaKeyCaptureDescription_ = "No F-key events captured yet";
+    std::optional<std::int64_t> focusedEQBandID_;
+};
+
+} // namespace kelvane

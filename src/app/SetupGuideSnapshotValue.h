@@ -1,0 +1,42 @@
+#pragma once
+
+#include "core/SetupGuideSnapshot.h"
+
+#include <QObject>
+#include <QString>
+
+namespace kelvane {
+
+// The setup guide's texts as the views see them: read-only.
+class SetupGuideSnapshotValue {
+    Q_GADGET
+    Q_PROPERTY(QString outputSummary READ outputSummary CONSTANT)
+    Q_PROPERTY(QString hardwareSummary READ hardwareSummary CONSTANT)
+    Q_PROPERTY(QString softwareSummary READ softwareSummary CONSTANT)
+    Q_PROPERTY(QString accessibilityStatus READ accessibilityStatus CONSTANT)
+    Q_PROPERTY(QString accessibilityActionTitle READ accessibilityActionTitle CONSTANT)
+    Q_PROPERTY(QString audioCaptureStatus READ audioCaptureStatus CONSTANT)
+    Q_PROPERTY(QString audioCaptureActionTitle READ audioCaptureActionTitle CONSTANT)
+
+public:
+    SetupGuideSnapshotValue() = default;
+    explicit SetupGuideSnapshotValue(SetupGuideSnapshot snapshot) : snapshot_(std::move(snapshot)) {}
+
+    [[nodiscard]] QString outputSummary() const { return text(snapshot_.outputSummary); }
+    [[nodiscard]] QString hardwareSummary() const { return text(snapshot_.hardwareSummary); }
+    [[nodiscard]] QString softwareSummary() const { return text(snapshot_.softwareSummary); }
+    [[nodiscard]] QString accessibilityStatus() const { return text(snapshot_.accessibilityStatus); }
+    [[nodiscard]] QString accessibilityActionTitle() const { return text(snapshot_.accessibilityActionTitle); }
+    [[nodiscard]] QString audioCaptureStatus() const { return text(snapshot_.audioCaptureStatus); }
+    [[nodiscard]] QString audioCaptureActionTitle() const { return text(snapshot_.audioCaptureActionTitle); }
+
+    [[nodiscard]] const SetupGuideSnapshot& snapshot() const { return snapshot_; }
+    bool operator==(const SetupGuideSnapshotValue&) const = default;
+
+private:
+    static QString text(const std::string& value);
+
+    SetupGuideSnapshot snapshot_;
+};
+
+} // namespace kelvane
