@@ -1,0 +1,51 @@
+#include "app/KelvaneControlInterface.h"
+
+#include "app/KelvaneControlNames.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+
+#include <utility>
+
+namespace kelvane {
+
+namespace {
+
+void run(const std::function<void()>& handler) {
+    if (handler) {
+        handler();
+    }
+}
+
+} // namespace
+
+KelvaneControlInterface::KelvaneControlInterface(QObject* host, Handlers controlHandlers)
+    : QDBusAbstractAdaptor(host), handlers(std::move(controlHandlers)) {}
+
+int KelvaneControlInterface::percent() const { return handlers.percent ? handlers.percent() : 0; }
+
+void KelvaneControlInterface::ShowPanel() { run(handlers.showPanel); }
+void KelvaneControlInterface::VolumeUp() { run(handlers.volumeUp); }
+void KelvaneControlInterface::VolumeDown() { run(handlers.volumeDown); }
+void KelvaneControlInterface::ToggleMute() { run(handlers.toggleMute); }
+void KelvaneControlInterface::TogglePanel() { run(handlers.togglePanel); }
+
+bool registerKelvaneControl(QObject* host) {
+    auto bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        return false;
+    }
+    if (!bus.registerObject(KelvaneControlNames::path, host, QDBusConnection::ExportAdaptors)) {
+        return false;
+    }
+    const auto reply = bus.interface()->registerService(KelvaneControlNames::service,
+                                                        QDBusConnectionInterface::DontQueueService,
+                                                        QDBusConnectionInterface::DontAllowReplacement);
+    if (!reply.isValid() || reply.value() != QDBusConnectionInterface::ServiceRegistered) {
+        bus.unregisterObject(KelvaneControlNames::path);
+        return false;
+    }
+    return true;
+}
+
+} // namespace kelvane

@@ -1,0 +1,116 @@
+#include "app/VolumeLevelWindow.h"
+
+#include "app/GlassTokenPalette.h"
+#include "app/GlassTokens.h"
+#include "app/VolumeLevelPlacement.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScreen>
+
+#include <algorithm>
+
+namespace kelvane {
+
+namespace {
+
+constexpr QSize cardSize{240, 52};
+
+} // namespace
+
+VolumeLevelWindow::VolumeLevelWindow(QWidget* parent)
+    : QWidget(parent, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                          Qt::WindowDoesNotAcceptFocus) {
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setFocusPolicy(Qt::NoFocus);
+    setFixedSize(cardSize);
+    hideTimer.setSingleShot(true);
+    hideTimer.setInterval(shownMilliseconds);
+    connect(&hideTimer, &QTimer::timeout, this, &QWidget::hide);
+}
+
+void VolumeLevelWindow::showLevel(int percent, bool muted) {
+    shownPercent = std::clamp(percent, 0, 100);
+    shownMuted = muted;
+    // The window title names the level for accessibility tools.
+    setWindowTitle(QStringLiteral("Kelvane volume %1%").arg(muted ? 0 : shownPercent));
+    if (QScreen* screen = QGuiApplication::screenAt(QCursor::pos()) ? QGuiApplication::screenAt(QCursor::pos())
+                                                                      : QGuiApplication::primaryScreen()) {
+        setGeometry(volumeLevelWindowGeometry(screen->availableGeometry(), cardSize));
+    }
+    update();
+    show();
+    hideTimer.start();
+}
+
+void VolumeLevelWindow::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF card = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+
+    QPainterPath cardPath;
+    cardPath.addRoundedRect(card, 14, 14);
+    painter.fillPath(cardPath, QColor::fromRgbF(1.0F, 1.0F, 1.0F, 0.94F));
+    painter.setPen(QPen(toQColor(GlassTokens::hairline), 1));
+    painter.drawPath(cardPath);
+
+    // The app tile: the dial's gradient with a speaker on it.
+    const QRectF tile(14, (height() - 24) / 2.0, 24, 24);
+    QLinearGradient tileGradient(tile.topLeft(), tile.bottomRight());
+    tileGradient.setColorAt(0, toQColor(GlassTokens::dialGradStart));
+    tileGradient.setColorAt(1, toQColor(GlassTokens::dialGradEnd));
+    QPainterPath tilePath;
+    tilePath.addRoundedRect(tile, 6, 6);
+    painter.fillPath(tilePath, tileGradient);
+    QPainterPath speaker;
+    const double cx = tile.center().x();
+    const double cy = tile.center().y();
+    speaker.moveTo(cx - 6, cy - 2.5);
+    speaker.lineTo(cx - 3, cy - 2.5);
+    speaker.lineTo(cx + 1, cy - 6);
+    speaker.lineTo(cx + 1, cy + 6);
+    speaker.lineTo(cx - 3, cy + 2.5);
+    speaker.lineTo(cx - 6, cy + 2.5);
+    speaker.closeSubpath();
+    painter.fillPath(speaker, Qt::white);
+    if (shownMuted) {
+        painter.setPen(QPen(Qt::white, 1.6, Qt::SolidLine, Qt::RoundCap));
+        painter.drawLine(QPointF(cx + 3, cy - 3), QPointF(cx + 8, cy + 3));
+        painter.drawLine(QPointF(cx + 8, cy - 3), QPointF(cx + 3, cy + 3));
+    } else {
+        painter.setPen(QPen(Qt::white, 1.6, Qt::SolidLine, Qt::RoundCap));
+        painter.drawArc(QRectF(cx - 2, cy - 4, 8, 8), -50 * 16, 100 * 16);
+    }
+
+    // The level bar.
+    const QRectF track(50, height() / 2.0 - 3, width() - 50 - 56, 6);
+    QPainterPath trackPath;
+    trackPath.addRoundedRect(track, 3, 3);
+    painter.fillPath(trackPath, toQColor(GlassTokens::banner));
+    const double filled = shownMuted ? 0.0 : track.width() * shownPercent / 100.0;
+    if (filled > 0) {
+        QRectF fill = track;
+        fill.setWidth(std::max(filled, 6.0));
+        QLinearGradient fillGradient(fill.topLeft(), fill.topRight());
+        fillGradient.setColorAt(0, toQColor(GlassTokens::dialGradStart));
+        fillGradient.setColorAt(1, toQColor(GlassTokens::dialGradEnd));
+        QPainterPath fillPath;
+        fillPath.addRoundedRect(fill, 3, 3);
+        painter.fillPath(fillPath, fillGradient);
+    }
+
+    QFont font = painter.font();
+    font.setPixelSize(13);
+    font.setWeight(QFont::DemiBold);
+    painter.setFont(font);
+    painter.setPen(toQColor(shownMuted ? GlassTokens::mutedForeground : GlassTokens::foreground));
+    const QRectF label(width() - 52, 0, 40, height());
+    painter.drawText(label, Qt::AlignVCenter | Qt::AlignRight,
+                     shownMuted ? QStringLiteral("0%") : QStringLiteral("%1%").arg(shownPercent));
+}
+
+} // namespace kelvane
