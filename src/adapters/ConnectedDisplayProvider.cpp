@@ -1,5 +1,9 @@
 #include "adapters/ConnectedDisplayProvider.h"
 
+#include "platform/EDIDMonitorName.h"
+
+#include <algorithm>
+#include <charconv>
 #include <string>
 #include <utility>
 #include <vector>
@@ -7,25 +11,53 @@
 namespace kelvane {
 
 ConnectedDisplayProvider::ConnectedDisplayProvider(std::shared_ptr<platform::DisplayList> list,
-                                                         std::shared_ptr<DDCProbeCache> cache)
-    : displays(std::move(list)), probeCache(cache != nullptr ? std::move(cache) : std::make_shared<DDCProbeCache>()) {}
+                                                   std::shared_ptr<DDCProbeCache> cache,
+                                                   platform::AudioHardware* soundLayer)
+    : displays(std::move(list)),
+      probeCache(cache != nullptr ? std::move(cache) : std::make_shared<DDCProbeCache>()),
+      sound(soundLayer) {}
+
+std::string ConnectedDisplayProvider::monitorNameOf(const AudioOutputDevice& device) {
+    platform::AudioObjectID object = platform::kAudioObjectUnknown;
+    const auto* const end = device.id.data() + device.id.size();
+    if (sound == nullptr || std::from_chars(device.id.data(), end, object).ptr != end) {
+        return {};
+    }
+    std::string name;
+    if (platform::readProperty(*sound, object, platform::globalAddress(platform::kAudioPropertyMonitorName), &name)
+        != platform::kAudioNoError) {
+        return {};
+    }
+    return name;
+}
 
 std::optional<DisplayControlTarget> ConnectedDisplayProvider::displayTarget(const AudioOutputDevice& device) {
     if (!isExternalDisplayLike(device.transport) || displays == nullptr) {
         return std::nullopt;
     }
-    std::vector<std::uint32_t> external;
-    for (const auto& display : displays->onlineDisplays()) {
+    std::vector<platform::OnlineDisplay> external;
+    for (auto& display : displays->onlineDisplays()) {
         if (!display.isBuiltIn) {
-            external.push_back(display.id);
+            external.push_back(std::move(display));
         }
     }
     if (external.empty()) {
         return std::nullopt;
     }
-    const auto first = external.front();
-    const bool answers = probeCache->speakerVolumeAnswers(std::move(external));
-    return DisplayControlTarget{std::to_string(first), "External Display", answers, answers};
+    const auto playing = monitorNameOf(device);
+    const auto matched = std::find_if(external.begin(), external.end(), [&playing](const platform::OnlineDisplay& d) {
+        return platform::monitorNamesMatch(d.monitorName, playing);
+    });
+    const auto& chosen = matched != external.end() ? *matched : external.front();
+    const auto firstBus = matched != external.end() ? chosen.busName : std::string();
+    const auto id = chosen.id;
+
+    std::vector<std::uint32_t> ids;
+    for (const auto& display : external) {
+        ids.push_back(display.id);
+    }
+    const bool answers = probeCache->speakerVolumeAnswers(std::move(ids), firstBus);
+    return DisplayControlTarget{std::to_string(id), "External Display", answers, answers};
 }
 
 } // namespace kelvane

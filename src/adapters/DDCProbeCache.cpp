@@ -9,16 +9,45 @@ namespace kelvane {
 
 DDCProbeCache::DDCProbeCache(Clock now) : clock(std::move(now)) {}
 
-bool DDCProbeCache::speakerVolumeAnswers(std::vector<std::uint32_t> externalDisplays) {
+bool DDCProbeCache::speakerVolumeAnswers(std::vector<std::uint32_t> externalDisplays, const std::string& firstBus) {
     std::sort(externalDisplays.begin(), externalDisplays.end());
     const auto now = clock();
-    if (last && last->displays == externalDisplays && now - last->probedAt < maximumAge) {
+    if (last && last->displays == externalDisplays && last->firstBus == firstBus && now - last->probedAt < maximumAge) {
         return last->answers;
     }
-    last = Answer{std::move(externalDisplays), now, KVDDCProbeSpeakerVolume()};
-    return last->answers;
+    preferredBus = firstBus;
+    KVDDCSpeakerVolume volume{0, 0};
+    KVDDCWalkReport report{};
+    const bool answers = KVDDCProbeSpeakerVolumeOn(firstBus.c_str(), &volume, &report);
+    last = Answer{std::move(externalDisplays), firstBus, now, answers, !answers && report.missing + report.denied > 0};
+    if (answers) {
+        preferredBus = report.answeredBus;
+        recent = RecentVolume{report.answeredBus, volume, now};
+    } else {
+        recent.reset();
+    }
+    return answers;
 }
 
-void DDCProbeCache::invalidate() { last.reset(); }
+void DDCProbeCache::invalidate() {
+    last.reset();
+    recent.reset();
+}
+
+std::optional<DDCProbeCache::RecentVolume> DDCProbeCache::trustedVolume() const {
+    if (!recent || recent->bus.empty() || clock() - recent->at >= trustedFor) {
+        return std::nullopt;
+    }
+    return recent;
+}
+
+void DDCProbeCache::rememberVolume(const std::string& bus, KVDDCSpeakerVolume volume) {
+    if (bus.empty()) {
+        recent.reset();
+        return;
+    }
+    preferredBus = bus;
+    recent = RecentVolume{bus, volume, clock()};
+}
 
 } // namespace kelvane

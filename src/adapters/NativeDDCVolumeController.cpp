@@ -18,19 +18,28 @@ std::uint32_t maximumOf(const KVDDCSpeakerVolume& volume) {
 
 } // namespace
 
-NativeDDCVolumeController::NativeDDCVolumeController(std::shared_ptr<DDCProbeCache> cache)
-    : probeCache(std::move(cache)) {}
+NativeDDCVolumeController::NativeDDCVolumeController(std::shared_ptr<DDCProbeCache> probeCache)
+    : cache(probeCache != nullptr ? std::move(probeCache) : std::make_shared<DDCProbeCache>()) {}
 
-void NativeDDCVolumeController::forgetProbe() {
-    if (probeCache != nullptr) {
-        probeCache->invalidate();
+void NativeDDCVolumeController::forget() { cache->invalidate(); }
+
+bool NativeDDCVolumeController::currentVolume(KVDDCSpeakerVolume& volume) {
+    if (const auto recent = cache->trustedVolume()) {
+        volume = recent->volume;
+        return true;
     }
+    KVDDCWalkReport report{};
+    if (!KVDDCReadSpeakerVolumeOn(cache->firstBus().c_str(), &volume, &report)) {
+        forget();
+        return false;
+    }
+    cache->rememberVolume(report.answeredBus, volume);
+    return true;
 }
 
 VolumeSnapshot NativeDDCVolumeController::readVolume(const DisplayControlTarget& /*display*/) {
     KVDDCSpeakerVolume volume{0, 0};
-    if (!KVDDCReadSpeakerVolume(&volume)) {
-        forgetProbe();
+    if (!currentVolume(volume)) {
         throw KelvaneError::unsupportedDevice();
     }
     const double level = static_cast<double>(volume.current) / static_cast<double>(maximumOf(volume));
@@ -39,20 +48,32 @@ VolumeSnapshot NativeDDCVolumeController::readVolume(const DisplayControlTarget&
 
 void NativeDDCVolumeController::setVolume(const VolumeSnapshot& volume, const DisplayControlTarget& /*display*/) {
     KVDDCSpeakerVolume current{0, 0};
-    std::uint32_t maximum = substituteMaximum;
-    if (KVDDCReadSpeakerVolume(&current)) {
-        maximum = maximumOf(current);
-    } else {
-        // The write below walks the buses again and reports its own failure;
-        // until then the usual scale of 100 is as good a guess as any.
-        forgetProbe();
-    }
+    // Without a read the write below walks the buses itself and reports its
+    // own failure; until then the usual scale of 100 is as good a guess as any.
+    const bool known = currentVolume(current);
+    const std::uint32_t maximum = known ? maximumOf(current) : substituteMaximum;
     const double level = VolumeSnapshot::clamp(volume.isMuted ? 0.0 : volume.level);
     const auto value = static_cast<std::uint32_t>(std::round(level * static_cast<double>(maximum)));
-    if (!KVDDCSetSpeakerVolume(value)) {
-        forgetProbe();
+
+    const auto recent = cache->trustedVolume();
+    if (recent && recent->volume.current == value) {
+        return;
+    }
+    bool written = false;
+    std::string bus;
+    if (recent) {
+        bus = recent->bus;
+        written = KVDDCWriteSpeakerVolumeOnBus(bus.c_str(), value, maximum);
+    } else {
+        KVDDCWalkReport report{};
+        written = KVDDCSetSpeakerVolumeOn(cache->firstBus().c_str(), value, &report);
+        bus = report.answeredBus;
+    }
+    if (!written) {
+        forget();
         throw KelvaneError::commandFailed("DDC/CI VCP 0x62 write failed.");
     }
+    cache->rememberVolume(bus, KVDDCSpeakerVolume{value < maximum ? value : maximum, maximum});
 }
 
 } // namespace kelvane

@@ -6,6 +6,7 @@ constexpr std::uint8_t replyOpcode = 0x02;
 constexpr std::uint8_t replyNoError = 0x00;
 constexpr std::size_t lastMatchPosition = 6;
 constexpr std::size_t replyBodyEnd = 9;  // current low byte, from p
+constexpr std::size_t replyChecksumOffset = 10;
 constexpr std::uint32_t substituteMaximum = 100;
 
 std::uint32_t bigEndian16(const std::uint8_t* bytes) {
@@ -16,6 +17,14 @@ std::uint32_t bigEndian16(const std::uint8_t* bytes) {
 
 std::uint8_t KVDDCChecksum(const std::uint8_t* bytes, std::size_t length) {
     std::uint8_t checksum = KVDDCWriteAddress;
+    for (std::size_t i = 0; i < length; ++i) {
+        checksum = static_cast<std::uint8_t>(checksum ^ bytes[i]);
+    }
+    return checksum;
+}
+
+std::uint8_t KVDDCReplyChecksum(const std::uint8_t* bytes, std::size_t length) {
+    std::uint8_t checksum = KVDDCReplyChecksumSeed;
     for (std::size_t i = 0; i < length; ++i) {
         checksum = static_cast<std::uint8_t>(checksum ^ bytes[i]);
     }
@@ -56,13 +65,41 @@ bool KVDDCFindReplyMatch(const std::uint8_t* reply, std::size_t length, std::siz
     return false;
 }
 
-bool KVDDCParseGetReply(const std::uint8_t* reply, std::size_t length, KVDDCSpeakerVolume* volume) {
-    std::size_t p = 0;
-    if (volume == nullptr || !KVDDCFindReplyMatch(reply, length, &p)) {
-        return false;
+namespace {
+
+bool checksumHolds(const std::uint8_t* reply, std::size_t length, std::size_t p) {
+    return p + replyChecksumOffset < length
+           && KVDDCReplyChecksum(reply + p, replyChecksumOffset) == reply[p + replyChecksumOffset];
+}
+
+// A refusal carries a result other than 0 where the values would be.
+bool isCheckedRefusal(const std::uint8_t* reply, std::size_t length) {
+    for (std::size_t p = 0; p <= lastMatchPosition && p + replyBodyEnd < length; ++p) {
+        if (reply[p + 2] == replyOpcode && reply[p + 3] != replyNoError && reply[p + 4] == KVDDCSpeakerVolumeCode) {
+            return checksumHolds(reply, length, p);
+        }
     }
-    const std::uint32_t maximum = bigEndian16(reply + p + 6);
-    volume->maximum = maximum == 0 ? substituteMaximum : maximum;
-    volume->current = bigEndian16(reply + p + 8);
-    return true;
+    return false;
+}
+
+} // namespace
+
+KVDDCReplyCheck KVDDCCheckGetReply(const std::uint8_t* reply, std::size_t length, KVDDCSpeakerVolume* volume) {
+    std::size_t p = 0;
+    if (!KVDDCFindReplyMatch(reply, length, &p)) {
+        return reply != nullptr && isCheckedRefusal(reply, length) ? KVDDCReplyRefused : KVDDCReplyUnreadable;
+    }
+    if (!checksumHolds(reply, length, p)) {
+        return KVDDCReplyCorrupt;
+    }
+    if (volume != nullptr) {
+        const std::uint32_t maximum = bigEndian16(reply + p + 6);
+        volume->maximum = maximum == 0 ? substituteMaximum : maximum;
+        volume->current = bigEndian16(reply + p + 8);
+    }
+    return KVDDCReplyValid;
+}
+
+bool KVDDCParseGetReply(const std::uint8_t* reply, std::size_t length, KVDDCSpeakerVolume* volume) {
+    return volume != nullptr && KVDDCCheckGetReply(reply, length, volume) == KVDDCReplyValid;
 }

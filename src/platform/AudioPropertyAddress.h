@@ -40,6 +40,9 @@ constexpr std::uint32_t kAudioPropertyTransportType = fourCharCode("tran");  // 
 constexpr std::uint32_t kAudioPropertyDeviceUID = fourCharCode("uid ");      // text
 constexpr std::uint32_t kAudioPropertyVolumeScalar = fourCharCode("volm");   // float 0..1, output scope
 constexpr std::uint32_t kAudioPropertyMute = fourCharCode("mute");           // uint32 0 or 1, output scope
+// The name the attached monitor gives itself (an HDMI or DisplayPort sink's
+// ELD): text; absent when the device carries none.
+constexpr std::uint32_t kAudioPropertyMonitorName = fourCharCode("kmon");
 
 // Process taps.
 constexpr std::uint32_t kAudioPropertyTapUID = fourCharCode("tuid");     // text

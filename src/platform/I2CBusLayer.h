@@ -22,8 +22,11 @@ struct I2CBus {
 enum class I2CStatus {
     ok,
     openFailed,
-    writeFailed,
+    missingNode,   // no device node: the i2c-dev module is not loaded
+    accessDenied,  // the node exists but this user may not open it
+    writeFailed,   // nobody acknowledged the address, or the write broke off
     readFailed,
+    busy,          // another program held the bus for longer than we wait
 };
 
 // An open bus. Knows addresses and bytes, nothing of what they mean.
@@ -44,8 +47,8 @@ public:
 
     virtual std::vector<I2CBus> buses() = 0;
 
-    // Null when the bus cannot be opened (missing node, no permission).
-    virtual std::unique_ptr<I2CConnection> open(const I2CBus& bus) = 0;
+    // Null when the bus cannot be opened; `failure`, when given, then says why.
+    virtual std::unique_ptr<I2CConnection> open(const I2CBus& bus, I2CStatus* failure) = 0;
 };
 
 } // namespace kelvane::platform

@@ -1,5 +1,6 @@
 // Replies come from whatever sits on a display's I2C bus: the parser must
-// accept any bytes of any length without reading outside them.
+// accept any bytes of any length without reading outside them, and take a
+// value only from a reply whose checksum holds.
 
 #include "native/KVDDCMessage.h"
 
@@ -15,8 +16,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     KVDDCSpeakerVolume volume{0, 0};
+    const auto check = KVDDCCheckGetReply(data, size, &volume);
     const bool parsed = KVDDCParseGetReply(data, size, &volume);
-    if (parsed != matched || (parsed && (volume.maximum == 0 || volume.maximum > 0xFFFF || volume.current > 0xFFFF))) {
+    if (parsed != (check == KVDDCReplyValid) || (parsed && !matched)) {
+        __builtin_trap();
+    }
+    if (parsed) {
+        if (volume.maximum == 0 || volume.maximum > 0xFFFF || volume.current > 0xFFFF || position + 10 >= size ||
+            KVDDCReplyChecksum(data + position, 10) != data[position + 10]) {
+            __builtin_trap();
+        }
+    }
+    if ((check == KVDDCReplyValid || check == KVDDCReplyCorrupt) && !matched) {
         __builtin_trap();
     }
 

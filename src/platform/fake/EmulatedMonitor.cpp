@@ -1,7 +1,6 @@
 #include "platform/fake/EmulatedMonitor.h"
 
 #include <algorithm>
-#include <thread>
 
 namespace kelvane::platform {
 
@@ -33,9 +32,14 @@ bool isValidHostFrame(std::span<const std::uint8_t> message) {
     return xorAll(hostDestination, message.first(message.size() - 1)) == message.back();
 }
 
-std::vector<std::uint8_t> displayFrame(std::vector<std::uint8_t> data) {
-    std::vector<std::uint8_t> frame{displaySource, static_cast<std::uint8_t>(0x80 | data.size())};
-    frame.insert(frame.end(), data.begin(), data.end());
+std::vector<std::uint8_t> displayFrame(std::span<const std::uint8_t> data) {
+    std::vector<std::uint8_t> frame;
+    frame.reserve(data.size() + 3);
+    frame.push_back(displaySource);
+    frame.push_back(static_cast<std::uint8_t>(0x80 | data.size()));
+    for (const auto byte : data) {
+        frame.push_back(byte);
+    }
     frame.push_back(xorAll(replyChecksumSeed, frame));
     return frame;
 }
@@ -47,22 +51,36 @@ std::uint8_t low(std::uint16_t value) { return static_cast<std::uint8_t>(value &
 
 } // namespace
 
+bool EmulatedMonitor::refuses() {
+    if (clock != nullptr && minimumGap && lastMessageEnd && clock->now() - *lastMessageEnd < *minimumGap) {
+        ++refusedTooSoon;
+        return true;
+    }
+    if (refuseNext > 0) {
+        --refuseNext;
+        ++refusedOnRequest;
+        return true;
+    }
+    return false;
+}
+
 I2CStatus EmulatedMonitor::transact(std::uint8_t address, std::span<const std::uint8_t> message,
                                     std::chrono::nanoseconds hostDelay, std::span<std::uint8_t> reply) {
-    if (address != ddcAddress || behaviour == Behaviour::silent) {
+    if (address != ddcAddress || behaviour == Behaviour::silent || refuses()) {
         return I2CStatus::writeFailed;
     }
     pendingReply = nullMessage();
     if (isValidHostFrame(message)) {
         received.emplace_back(message.begin(), message.end());
-        const std::uint8_t opcode = message.size() > 2 ? message[2] : std::uint8_t{0};
+        const std::uint8_t opcode = message[2];
         const std::uint8_t code = message.size() > 3 ? message[3] : std::uint8_t{0};
         if (opcode == 0x01 && message.size() == 5) {
             const bool supported = code == speakerVolume && behaviour != Behaviour::refusesFeature;
             const std::uint16_t max = supported ? maximum : 0;
             const std::uint16_t current = supported ? volume : 0;
-            pendingReply = displayFrame({0x02, static_cast<std::uint8_t>(supported ? 0x00 : 0x01), code, 0x00,
-                                         high(max), low(max), high(current), low(current)});
+            const std::uint8_t data[] = {0x02, static_cast<std::uint8_t>(supported ? 0x00 : 0x01), code, 0x00,
+                                         high(max), low(max), high(current), low(current)};
+            pendingReply = displayFrame(data);
         } else if (opcode == 0x03 && message.size() == 7 && code == speakerVolume
                    && behaviour != Behaviour::refusesFeature) {
             volume = static_cast<std::uint16_t>(message[4] << 8 | message[5]);
@@ -70,9 +88,16 @@ I2CStatus EmulatedMonitor::transact(std::uint8_t address, std::span<const std::u
         }
     }
     if (reply.empty()) {
+        if (clock != nullptr) {
+            lastMessageEnd = clock->now();
+        }
         return I2CStatus::ok;
     }
 
+    if (clock != nullptr) {
+        clock->sleepFor(hostDelay);
+        lastMessageEnd = clock->now();
+    }
     std::vector<std::uint8_t> bytes;
     if (behaviour == Behaviour::answersGarbage) {
         for (std::size_t i = 0; i < reply.size(); ++i) {
@@ -81,9 +106,12 @@ I2CStatus EmulatedMonitor::transact(std::uint8_t address, std::span<const std::u
     } else if (hostDelay < replyDelay) {
         bytes = nullMessage();
     } else {
-        std::this_thread::sleep_for(replyDelay);
         bytes.assign(leadingBytes, leadingByte);
         bytes.insert(bytes.end(), pendingReply.begin(), pendingReply.end());
+    }
+    if (corruptReplies > 0 && corruptBit / 8 < bytes.size()) {
+        --corruptReplies;
+        bytes[corruptBit / 8] = static_cast<std::uint8_t>(bytes[corruptBit / 8] ^ (0x80u >> (corruptBit % 8)));
     }
     // An idle bus reads as 0xFF after the last byte sent.
     std::fill(reply.begin(), reply.end(), std::uint8_t{0xFF});

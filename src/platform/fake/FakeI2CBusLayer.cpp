@@ -31,8 +31,9 @@ private:
 };
 
 std::shared_ptr<EmulatedMonitor> FakeI2CBusLayer::addBus(const std::string& name,
-                                                         std::shared_ptr<EmulatedMonitor> monitor, bool opens) {
-    entries.push_back({{name, "/dev/" + name}, monitor, opens});
+                                                         std::shared_ptr<EmulatedMonitor> monitor, bool opens,
+                                                         I2CStatus openFailure) {
+    entries.push_back({{name, "/dev/" + name}, monitor, opens, openFailure});
     return monitor;
 }
 
@@ -45,14 +46,20 @@ std::vector<I2CBus> FakeI2CBusLayer::buses() {
     return result;
 }
 
-std::unique_ptr<I2CConnection> FakeI2CBusLayer::open(const I2CBus& bus) {
+std::unique_ptr<I2CConnection> FakeI2CBusLayer::open(const I2CBus& bus, I2CStatus* failure) {
     for (const auto& entry : entries) {
         if (entry.bus == bus) {
             if (!entry.opens) {
+                if (failure != nullptr) {
+                    *failure = entry.openFailure;
+                }
                 return nullptr;
             }
             return std::make_unique<Connection>(*this, entry.bus.name, entry.monitor);
         }
+    }
+    if (failure != nullptr) {
+        *failure = I2CStatus::missingNode;
     }
     return nullptr;
 }

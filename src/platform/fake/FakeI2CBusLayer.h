@@ -24,13 +24,13 @@ public:
     };
 
     // A bus without a monitor acknowledges nothing; one that does not open
-    // stands for a node the user may not access.
+    // fails with `openFailure` (by default a node the user may not access).
     std::shared_ptr<EmulatedMonitor> addBus(const std::string& name,
                                             std::shared_ptr<EmulatedMonitor> monitor = nullptr,
-                                            bool opens = true);
+                                            bool opens = true, I2CStatus openFailure = I2CStatus::accessDenied);
 
     std::vector<I2CBus> buses() override;
-    std::unique_ptr<I2CConnection> open(const I2CBus& bus) override;
+    std::unique_ptr<I2CConnection> open(const I2CBus& bus, I2CStatus* failure) override;
 
     std::vector<Transaction> transactions;
     int openConnections = 0;
@@ -41,6 +41,7 @@ private:
         I2CBus bus;
         std::shared_ptr<EmulatedMonitor> monitor;
         bool opens = true;
+        I2CStatus openFailure = I2CStatus::accessDenied;
     };
     class Connection;
 

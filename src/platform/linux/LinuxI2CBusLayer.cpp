@@ -1,19 +1,13 @@
 #include "platform/linux/LinuxI2CBusLayer.h"
 
 #include "platform/linux/DrmConnector.h"
+#include "platform/linux/I2CAdapter.h"
 
 #include <fcntl.h>
-#include <linux/i2c-dev.h>
-#include <linux/i2c.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
+#include <sys/file.h>
 
 #include <algorithm>
-#include <array>
-#include <cctype>
-#include <fstream>
-#include <system_error>
-#include <thread>
+#include <cerrno>
 #include <utility>
 
 namespace kelvane::platform {
@@ -28,32 +22,62 @@ enum class Style { unknown, plain, combined };
 
 class LinuxI2CConnection : public I2CConnection {
 public:
-    explicit LinuxI2CConnection(int descriptor) : fd(descriptor) {}
-    ~LinuxI2CConnection() override { ::close(fd); }
+    LinuxI2CConnection(int descriptor, I2CDeviceCalls& systemCalls, MonotonicClock& time)
+        : fd(descriptor), calls(systemCalls), clock(time) {}
+    ~LinuxI2CConnection() override { calls.close(fd); }
     LinuxI2CConnection(const LinuxI2CConnection&) = delete;
     LinuxI2CConnection& operator=(const LinuxI2CConnection&) = delete;
 
     I2CStatus transact(std::uint8_t address, std::span<const std::uint8_t> message,
                        std::chrono::nanoseconds replyDelay, std::span<std::uint8_t> reply) override {
+        if (!lock()) {
+            return I2CStatus::busy;
+        }
+        const auto status = transactLocked(address, message, replyDelay, reply);
+        calls.flock(fd, LOCK_UN);
+        return status;
+    }
+
+private:
+    int fd;
+    I2CDeviceCalls& calls;
+    MonotonicClock& clock;
+    Style style = Style::unknown;
+
+    bool lock() {
+        const auto deadline = clock.now() + LinuxI2CBusLayer::lockWait;
+        while (true) {
+            if (calls.flock(fd, LOCK_EX | LOCK_NB) == 0) {
+                return true;
+            }
+            // A node that cannot be locked at all is used unlocked, as before.
+            if (errno != EWOULDBLOCK && errno != EINTR) {
+                return true;
+            }
+            if (clock.now() >= deadline) {
+                return false;
+            }
+            clock.sleepFor(LinuxI2CBusLayer::lockPoll);
+        }
+    }
+
+    I2CStatus transactLocked(std::uint8_t address, std::span<const std::uint8_t> message,
+                             std::chrono::nanoseconds replyDelay, std::span<std::uint8_t> reply) {
         if (!write(address, message)) {
             return I2CStatus::writeFailed;
         }
         if (reply.empty()) {
             return I2CStatus::ok;
         }
-        std::this_thread::sleep_for(replyDelay);
+        clock.sleepFor(replyDelay);
         return read(address, reply) ? I2CStatus::ok : I2CStatus::readFailed;
     }
 
-private:
-    int fd;
-    Style style = Style::unknown;
-
     bool plainWrite(std::uint8_t address, std::span<const std::uint8_t> message) {
-        if (::ioctl(fd, I2C_SLAVE, static_cast<unsigned long>(address)) != 0) {
+        if (calls.ioctlValue(fd, I2C_SLAVE, address) != 0) {
             return false;
         }
-        const auto written = ::write(fd, message.data(), message.size());
+        const auto written = calls.write(fd, message.data(), message.size());
         return written >= 0 && static_cast<std::size_t>(written) == message.size();
     }
 
@@ -66,7 +90,7 @@ private:
         i2c_rdwr_ioctl_data data{};
         data.msgs = &part;
         data.nmsgs = 1;
-        return ::ioctl(fd, I2C_RDWR, &data) == 1;
+        return calls.ioctlTransfer(fd, &data) == 1;
     }
 
     bool write(std::uint8_t address, std::span<const std::uint8_t> message) {
@@ -84,79 +108,81 @@ private:
 
     bool read(std::uint8_t address, std::span<std::uint8_t> reply) {
         if (style == Style::plain) {
-            const auto count = ::read(fd, reply.data(), reply.size());
+            const auto count = calls.read(fd, reply.data(), reply.size());
             return count >= 0 && static_cast<std::size_t>(count) == reply.size();
         }
         return combinedTransfer(address, I2C_M_RD, reply.data(), reply.size());
     }
 };
 
-std::string firstLine(const fs::path& file) {
-    std::ifstream stream(file);
-    std::string line;
-    std::getline(stream, line);
-    return line;
-}
-
-std::string lowercase(std::string_view text) {
-    std::string result(text);
-    std::transform(result.begin(), result.end(), result.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return result;
+I2CStatus openFailure(int error) {
+    switch (error) {
+    case ENOENT:
+    case ENODEV:
+    case ENXIO:
+        return I2CStatus::missingNode;
+    case EACCES:
+    case EPERM:
+        return I2CStatus::accessDenied;
+    default:
+        return I2CStatus::openFailed;
+    }
 }
 
 } // namespace
 
-LinuxI2CBusLayer::LinuxI2CBusLayer(std::filesystem::path sysfs, std::filesystem::path dev)
-    : sysfsRoot(std::move(sysfs)), devRoot(std::move(dev)) {}
+LinuxI2CBusLayer::LinuxI2CBusLayer(std::filesystem::path sysfs, std::filesystem::path dev, I2CDeviceCalls& systemCalls,
+                                   MonotonicClock& time)
+    : sysfsRoot(std::move(sysfs)), devRoot(std::move(dev)), calls(systemCalls), clock(time) {}
 
-bool LinuxI2CBusLayer::isDisplayAdapterName(std::string_view name) {
-    static constexpr std::array<std::string_view, 9> marks = {
-        "nvidia", "nvkm", "amdgpu", "radeon", "i915", "gmbus", "dpddc", "ddc", "aux"};
-    const auto lower = lowercase(name);
-    return std::any_of(marks.begin(), marks.end(),
-                       [&lower](std::string_view mark) { return lower.find(mark) != std::string::npos; });
-}
+bool LinuxI2CBusLayer::isDisplayAdapterName(std::string_view name) { return platform::isDisplayAdapterName(name); }
 
 std::vector<I2CBus> LinuxI2CBusLayer::buses() {
     std::vector<I2CBus> result;
+    std::vector<std::string> panelBuses;
+    bool needsScan = true;
     const auto connectors = readDrmConnectors(sysfsRoot);
     if (!connectors.empty()) {
+        needsScan = false;
         for (const auto& connector : connectors) {
-            if (connector.isConnected && !connector.ddcBus.empty()) {
+            if (!connector.isConnected) {
+                continue;
+            }
+            if (isBuiltInConnectorType(connector.type)) {
+                panelBuses.push_back(connector.ddcBus);
+            } else if (connector.ddcBus.empty()) {
+                needsScan = true;
+            } else {
                 result.push_back({connector.ddcBus, (devRoot / connector.ddcBus).string()});
             }
         }
+    }
+    if (!needsScan) {
         return result;
     }
-
-    std::vector<std::pair<unsigned, std::string>> nodes;
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(devRoot, error)) {
-        const auto name = entry.path().filename().string();
-        if (const auto number = i2cBusNumber(name)) {
-            nodes.emplace_back(*number, name);
-        }
-    }
-    std::sort(nodes.begin(), nodes.end());
-    for (const auto& [number, name] : nodes) {
-        auto adapterName = firstLine(sysfsRoot / "class" / "i2c-dev" / name / "name");
-        if (adapterName.empty()) {
-            adapterName = firstLine(sysfsRoot / "bus" / "i2c" / "devices" / name / "name");
-        }
-        if (isDisplayAdapterName(adapterName)) {
+    for (const auto& adapter : readDisplayI2CAdapters(sysfsRoot, devRoot)) {
+        const auto name = adapter.busName();
+        const auto listed = [&name](const I2CBus& bus) { return bus.name == name; };
+        if (std::none_of(result.begin(), result.end(), listed)
+            && std::find(panelBuses.begin(), panelBuses.end(), name) == panelBuses.end()) {
             result.push_back({name, (devRoot / name).string()});
         }
     }
     return result;
 }
 
-std::unique_ptr<I2CConnection> LinuxI2CBusLayer::open(const I2CBus& bus) {
-    const int fd = ::open(bus.devicePath.c_str(), O_RDWR | O_CLOEXEC);
+std::unique_ptr<I2CConnection> LinuxI2CBusLayer::open(const I2CBus& bus, I2CStatus* failure) {
+    const int fd = calls.open(bus.devicePath.c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0) {
+        if (failure != nullptr) {
+            *failure = openFailure(errno);
+        }
         return nullptr;
     }
-    return std::make_unique<LinuxI2CConnection>(fd);
+    // Drivers that ignore it keep their own bound.
+    constexpr auto timeoutSteps = static_cast<unsigned long>(transferTimeout.count() / 10);
+    (void)calls.ioctlValue(fd, I2C_TIMEOUT, timeoutSteps);
+    return std::make_unique<LinuxI2CConnection>(fd, calls, clock);
 }
 
 } // namespace kelvane::platform

@@ -3,6 +3,8 @@
 #include "adapters/NativeDDCVolumeController.h"
 #include "core/KelvaneError.h"
 #include "fixtures/ScopedI2CBusLayer.h"
+#include "platform/AudioPropertyAddress.h"
+#include "platform/fake/FakeAudioHardware.h"
 #include "platform/fake/FakeDisplayList.h"
 #include "platform/fake/FakeI2CBusLayer.h"
 
@@ -33,9 +35,9 @@ AudioOutputDevice output(AudioTransport transport) {
     return AudioOutputDevice{"42", "Output", transport, false, std::string("uid-42")};
 }
 
-const OnlineDisplay panel{1, "card0-eDP-1", true};
-const OnlineDisplay leftMonitor{5, "card0-HDMI-A-1", false};
-const OnlineDisplay rightMonitor{9, "card0-DP-1", false};
+const OnlineDisplay panel{1, "card0-eDP-1", true, "i2c-3", "Built-in"};
+const OnlineDisplay leftMonitor{5, "card0-HDMI-A-1", false, "i2c-5", "DELL U2720Q"};
+const OnlineDisplay rightMonitor{9, "card0-DP-1", false, "i2c-7", "LG HDR 4K"};
 
 class ConnectedDisplayProviderTest : public ::testing::Test {
 protected:
@@ -120,6 +122,7 @@ TEST_F(ConnectedDisplayProviderTest, AFailedDDCReadOrWriteMakesItProbeAgain) {
     ASSERT_TRUE(provider.displayTarget(output(AudioTransport::hdmi))->supportsDDC);
 
     monitor->behaviour = EmulatedMonitor::Behaviour::refusesFeature;
+    now += 1s;  // the value the probe read is no longer trusted
     EXPECT_THROW((void)controller.readVolume({}), kelvane::KelvaneError);
     EXPECT_FALSE(provider.displayTarget(output(AudioTransport::hdmi))->supportsDDC);
 
@@ -128,9 +131,106 @@ TEST_F(ConnectedDisplayProviderTest, AFailedDDCReadOrWriteMakesItProbeAgain) {
     EXPECT_FALSE(provider.displayTarget(output(AudioTransport::hdmi))->supportsDDC);
 
     monitor->behaviour = EmulatedMonitor::Behaviour::silent;
-    EXPECT_THROW(controller.setVolume(VolumeSnapshot(0.5, false), {}), kelvane::KelvaneError);
+    now += 1s;
+    EXPECT_THROW(controller.setVolume(VolumeSnapshot(0.6, false), {}), kelvane::KelvaneError);
     monitor->behaviour = EmulatedMonitor::Behaviour::answers;
     EXPECT_TRUE(provider.displayTarget(output(AudioTransport::hdmi))->supportsDDC);
+}
+
+// Two monitors that both answer; the sound device says which one plays.
+class PlayingMonitorTest : public ::testing::Test {
+protected:
+    FakeI2CBusLayer layer;
+    kelvane::testing::ScopedI2CBusLayer installed{layer};
+    std::shared_ptr<EmulatedMonitor> left = layer.addBus("i2c-5", std::make_shared<EmulatedMonitor>());
+    std::shared_ptr<EmulatedMonitor> right = layer.addBus("i2c-7", std::make_shared<EmulatedMonitor>());
+    std::shared_ptr<FakeDisplayList> displays = std::make_shared<FakeDisplayList>();
+    kelvane::platform::FakeAudioHardware sound;
+    std::shared_ptr<DDCProbeCache> cache = std::make_shared<DDCProbeCache>();
+    ConnectedDisplayProvider provider{displays, cache, &sound};
+    NativeDDCVolumeController controller{cache};
+
+    void carries(const std::string& monitorName) {
+        sound.setProperty(42, kelvane::platform::globalAddress(kelvane::platform::kAudioPropertyMonitorName),
+                          monitorName);
+    }
+};
+
+TEST_F(PlayingMonitorTest, TheMonitorNamedByTheOutputIsTargetedReadAndSet) {
+    displays->displays = {panel, leftMonitor, rightMonitor};
+    left->volume = 10;
+    right->volume = 70;
+    struct Case {
+        std::string carried;
+        std::string targetID;
+        std::uint32_t current;
+        std::shared_ptr<EmulatedMonitor> written;
+    };
+    const Case cases[] = {
+        {"LG HDR 4K", "9", 70, right},
+        {"DELL U2720Q", "5", 10, left},
+        {"lg hdr 4k\n  ", "9", 70, right},
+        {"Some Television", "5", 10, left},  // no match: the specified order
+        {"", "5", 10, left},
+        {"Built-in", "5", 10, left},         // built-in panels are never the target
+    };
+    for (const auto& c : cases) {
+        carries(c.carried);
+        cache->invalidate();
+        c.written->writtenValues.clear();
+        const auto target = provider.displayTarget(output(AudioTransport::hdmi));
+        ASSERT_TRUE(target.has_value()) << c.carried;
+        EXPECT_EQ(target->id, c.targetID) << c.carried;
+        EXPECT_TRUE(target->supportsDDC) << c.carried;
+        EXPECT_EQ(controller.readVolume(*target), VolumeSnapshot(c.current / 100.0, false)) << c.carried;
+        controller.setVolume(VolumeSnapshot(0.25, false), *target);
+        EXPECT_EQ(c.written->writtenValues, (std::vector<std::uint16_t>{25})) << c.carried;
+        c.written->volume = static_cast<std::uint16_t>(c.current);
+    }
+}
+
+TEST_F(PlayingMonitorTest, AMatchedDisplayWithoutAnAnsweringBusFallsBackToTheOthers) {
+    displays->displays = {leftMonitor, rightMonitor};
+    right->behaviour = EmulatedMonitor::Behaviour::silent;
+    carries("LG HDR 4K");
+    const auto target = provider.displayTarget(output(AudioTransport::displayPort));
+    ASSERT_TRUE(target.has_value());
+    EXPECT_EQ(target->id, "9");
+    EXPECT_TRUE(target->supportsDDC) << "the left monitor answers";
+    controller.setVolume(VolumeSnapshot(0.3, false), *target);
+    EXPECT_EQ(left->writtenValues, (std::vector<std::uint16_t>{30}));
+}
+
+TEST(ConnectedDisplayProviderAccess, BusesThatCannotBeOpenedAreTold) {
+    struct Case {
+        std::string name;
+        kelvane::platform::I2CStatus openFailure;
+        bool anotherAnswers;
+        bool missing;
+    };
+    using kelvane::platform::I2CStatus;
+    const Case cases[] = {
+        {"node missing", I2CStatus::missingNode, false, true},
+        {"not permitted", I2CStatus::accessDenied, false, true},
+        {"another error", I2CStatus::openFailed, false, false},
+        {"another bus answers", I2CStatus::accessDenied, true, false},
+    };
+    for (const auto& c : cases) {
+        FakeI2CBusLayer layer;
+        const kelvane::testing::ScopedI2CBusLayer installed(layer);
+        layer.addBus("i2c-5", std::make_shared<EmulatedMonitor>(), /*opens=*/false, c.openFailure);
+        if (c.anotherAnswers) {
+            layer.addBus("i2c-7", std::make_shared<EmulatedMonitor>());
+        }
+        auto displays = std::make_shared<FakeDisplayList>();
+        displays->displays = {leftMonitor};
+        auto cache = std::make_shared<DDCProbeCache>();
+        ConnectedDisplayProvider provider(displays, cache);
+        const auto target = provider.displayTarget(output(AudioTransport::hdmi));
+        ASSERT_TRUE(target.has_value()) << c.name;
+        EXPECT_EQ(target->supportsDDC, c.anotherAnswers) << c.name;
+        EXPECT_EQ(cache->i2cAccessMissing(), c.missing) << c.name;
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -13,6 +14,8 @@
 
 namespace {
 
+using namespace std::chrono_literals;
+using kelvane::DDCProbeCache;
 using kelvane::DisplayControlTarget;
 using kelvane::KelvaneError;
 using kelvane::NativeDDCVolumeController;
@@ -34,7 +37,9 @@ class NativeDDCVolumeControllerTest : public ::testing::Test {
 protected:
     FakeI2CBusLayer layer;
     kelvane::testing::ScopedI2CBusLayer installed{layer};
-    NativeDDCVolumeController controller;
+    DDCProbeCache::TimePoint now{};
+    std::shared_ptr<DDCProbeCache> cache = std::make_shared<DDCProbeCache>([this] { return now; });
+    NativeDDCVolumeController controller{cache};
 
     std::shared_ptr<EmulatedMonitor> attachMonitor(std::uint16_t volume, std::uint16_t maximum) {
         auto monitor = std::make_shared<EmulatedMonitor>();
@@ -61,6 +66,7 @@ TEST_F(NativeDDCVolumeControllerTest, ReadsTheMonitorAsALevel) {
     for (const auto& c : cases) {
         monitor->volume = c.current;
         monitor->maximum = c.maximum;
+        now += 1s;  // changed on the monitor longer ago than a value is trusted
         EXPECT_EQ(controller.readVolume(anyDisplay), c.expected) << c.current << " of " << c.maximum;
     }
 }
@@ -103,7 +109,8 @@ TEST_F(NativeDDCVolumeControllerTest, WritesTheLevelInTheMonitorsScale) {
         monitor->maximum = c.maximum;
         caseLayer.addBus("i2c-5", monitor);
 
-        controller.setVolume(c.volume, anyDisplay);
+        NativeDDCVolumeController fresh;
+        fresh.setVolume(c.volume, anyDisplay);
         EXPECT_EQ(monitor->writtenValues, (std::vector<std::uint16_t>{c.written})) << c.name;
     }
 }

@@ -57,15 +57,16 @@ TEST_F(KVDDCBusWalk, ReadsWhatTheMonitorReplies) {
         std::string name;
         std::shared_ptr<EmulatedMonitor> monitor;
         std::optional<KVDDCSpeakerVolume> expected;
+        std::size_t attempts;  // per call
     };
     const Case cases[] = {
-        {"well formed", monitor(35, 100), KVDDCSpeakerVolume{35, 100}},
-        {"maximum 0", monitor(35, 0), KVDDCSpeakerVolume{35, 100}},
-        {"one leading byte", monitor(20, 80, Behaviour::answers, 1), KVDDCSpeakerVolume{20, 80}},
-        {"pattern at offset 9", monitor(35, 100, Behaviour::answers, 7), std::nullopt},
-        {"result 0x01", monitor(35, 100, Behaviour::refusesFeature), std::nullopt},
-        {"garbage", monitor(35, 100, Behaviour::answersGarbage), std::nullopt},
-        {"no answer", monitor(35, 100, Behaviour::silent), std::nullopt},
+        {"well formed", monitor(35, 100), KVDDCSpeakerVolume{35, 100}, 1},
+        {"maximum 0", monitor(35, 0), KVDDCSpeakerVolume{35, 100}, 1},
+        {"one leading byte", monitor(20, 80, Behaviour::answers, 1), KVDDCSpeakerVolume{20, 80}, 1},
+        {"pattern at offset 9", monitor(35, 100, Behaviour::answers, 7), std::nullopt, 3},
+        {"result 0x01: taken at its word", monitor(35, 100, Behaviour::refusesFeature), std::nullopt, 1},
+        {"garbage", monitor(35, 100, Behaviour::answersGarbage), std::nullopt, 3},
+        {"no answer", monitor(35, 100, Behaviour::silent), std::nullopt, 3},
     };
     for (const auto& c : cases) {
         auto caseLayer = std::make_shared<FakeI2CBusLayer>();
@@ -80,7 +81,7 @@ TEST_F(KVDDCBusWalk, ReadsWhatTheMonitorReplies) {
         EXPECT_EQ(volume.maximum, expected.maximum) << c.name;
         EXPECT_EQ(KVDDCProbeSpeakerVolume(), c.expected.has_value()) << c.name;
 
-        ASSERT_EQ(caseLayer->transactions.size(), 2u) << c.name << ": one transaction per call, no retries";
+        ASSERT_EQ(caseLayer->transactions.size(), 2 * c.attempts) << c.name;
         const auto& t = caseLayer->transactions.front();
         EXPECT_EQ(t.address, 0x37) << c.name;
         EXPECT_EQ(t.message, getRequest) << c.name;
@@ -118,12 +119,16 @@ TEST_F(KVDDCBusWalk, GoesOnPastBusesThatDoNotAnswer) {
     KVDDCSpeakerVolume volume{};
     ASSERT_TRUE(KVDDCReadSpeakerVolume(&volume));
     EXPECT_EQ(volume.current, 44u);
-    EXPECT_EQ(busesWritten(), (std::vector<std::string>{"i2c-1", "i2c-2", "i2c-3", "i2c-4"}));
+    // Silence and garbage are tried three times, a refusal once.
+    const std::vector<std::string> walk = {"i2c-1", "i2c-1", "i2c-1", "i2c-2", "i2c-3", "i2c-3", "i2c-3", "i2c-4"};
+    EXPECT_EQ(busesWritten(), walk);
 
     layer->transactions.clear();
     ASSERT_TRUE(KVDDCSetSpeakerVolume(60));
     EXPECT_EQ(answering->writtenValues, (std::vector<std::uint16_t>{60}));
-    EXPECT_EQ(busesWritten(), (std::vector<std::string>{"i2c-1", "i2c-2", "i2c-3", "i2c-4", "i2c-4"}));
+    auto walkAndSet = walk;
+    walkAndSet.push_back("i2c-4");
+    EXPECT_EQ(busesWritten(), walkAndSet);
 }
 
 TEST_F(KVDDCBusWalk, EarlierBusWinsEveryTime) {

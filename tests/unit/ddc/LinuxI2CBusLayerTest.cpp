@@ -1,3 +1,4 @@
+#include "fixtures/EDIDBlock.h"
 #include "fixtures/FakeSysfsTree.h"
 #include "platform/linux/LinuxDisplayList.h"
 #include "platform/linux/LinuxI2CBusLayer.h"
@@ -37,14 +38,15 @@ void laptopWithTwoMonitors(FakeSysfsTree& tree, bool withConnectorIDs) {
     for (unsigned bus : {3u, 5u, 7u, 8u, 11u}) tree.addDevNode(bus);
 }
 
-TEST(LinuxI2CBusLayer, ConnectedConnectorsBusesInCardAndConnectorOrder) {
+TEST(LinuxI2CBusLayer, ConnectedExternalConnectorsBusesInCardAndConnectorOrder) {
     FakeSysfsTree tree;
     laptopWithTwoMonitors(tree, /*withConnectorIDs=*/true);
     LinuxI2CBusLayer layer(tree.sysfs(), tree.dev());
     const auto buses = layer.buses();
-    EXPECT_EQ(names(buses), (std::vector<std::string>{"i2c-3", "i2c-5", "i2c-7", "i2c-11"}));
+    // The laptop panel's i2c-3 is never walked: built-in panels have no DDC/CI speakers.
+    EXPECT_EQ(names(buses), (std::vector<std::string>{"i2c-5", "i2c-7", "i2c-11"}));
     ASSERT_FALSE(buses.empty());
-    EXPECT_EQ(buses.front().devicePath, (tree.dev() / "i2c-3").string());
+    EXPECT_EQ(buses.front().devicePath, (tree.dev() / "i2c-5").string());
 }
 
 TEST(LinuxI2CBusLayer, WithoutConnectorIDsConnectorsGoByName) {
@@ -52,8 +54,8 @@ TEST(LinuxI2CBusLayer, WithoutConnectorIDsConnectorsGoByName) {
     laptopWithTwoMonitors(tree, /*withConnectorIDs=*/false);
     tree.addConnector(Connector(0, "DP-10").ddc(20));
     LinuxI2CBusLayer layer(tree.sysfs(), tree.dev());
-    // DP-1, DP-2 (unplugged), DP-10, HDMI-A-1, eDP-1; then card1.
-    EXPECT_EQ(names(layer.buses()), (std::vector<std::string>{"i2c-7", "i2c-20", "i2c-5", "i2c-3", "i2c-11"}));
+    // DP-1, DP-2 (unplugged), DP-10, HDMI-A-1, eDP-1 (built in); then card1.
+    EXPECT_EQ(names(layer.buses()), (std::vector<std::string>{"i2c-7", "i2c-20", "i2c-5", "i2c-11"}));
 }
 
 TEST(LinuxI2CBusLayer, WithoutDrmConnectorsTakesDisplayAdaptersFromDev) {
@@ -67,6 +69,35 @@ TEST(LinuxI2CBusLayer, WithoutDrmConnectorsTakesDisplayAdaptersFromDev) {
     tree.addDevNode(4, "Synopsys DesignWare I2C adapter");
     LinuxI2CBusLayer layer(tree.sysfs(), tree.dev());
     EXPECT_EQ(names(layer.buses()), (std::vector<std::string>{"i2c-2", "i2c-9", "i2c-10"}));
+}
+
+TEST(LinuxI2CBusLayer, AdaptersWithoutANodeAreStillListedSoTheMissingModuleShows) {
+    FakeSysfsTree tree;
+    tree.addAdapter(3, "NVIDIA i2c adapter 3 at 1:00.0", /*withNode=*/false);
+    tree.addAdapter(4, "SMBus I801 adapter at efa0", /*withNode=*/false);
+    LinuxI2CBusLayer layer(tree.sysfs(), tree.dev());
+    const auto buses = layer.buses();
+    ASSERT_EQ(names(buses), (std::vector<std::string>{"i2c-3"}));
+    I2CStatus failure = I2CStatus::ok;
+    EXPECT_EQ(layer.open(buses.front(), &failure), nullptr);
+    EXPECT_EQ(failure, I2CStatus::missingNode);
+}
+
+// The proprietary driver with modesetting: connectors, but no ddc links.
+TEST(LinuxI2CBusLayer, ConnectorsWithoutABusFallBackToTheDisplayAdapters) {
+    FakeSysfsTree tree;
+    tree.addConnector(Connector(0, "eDP-1").ddc(3));
+    tree.addConnector(Connector(0, "HDMI-A-1").ddc(8));
+    tree.addConnector(Connector(1, "DP-1"));
+    tree.addConnector(Connector(1, "HDMI-A-2").unplugged());
+    tree.addDevNode(3, "i915 gmbus dpc");
+    tree.addDevNode(8, "i915 gmbus dpb");
+    tree.addDevNode(5, "NVIDIA i2c adapter 5 at 1:00.0");
+    tree.addDevNode(4, "NVIDIA i2c adapter 4 at 1:00.0");
+    tree.addDevNode(6, "SMBus I801 adapter at efa0");
+    LinuxI2CBusLayer layer(tree.sysfs(), tree.dev());
+    // HDMI-A-1's own bus first; then the scan, without the panel's bus or one already listed.
+    EXPECT_EQ(names(layer.buses()), (std::vector<std::string>{"i2c-8", "i2c-4", "i2c-5"}));
 }
 
 TEST(LinuxI2CBusLayer, DevNodesAreNotUsedWhenDrmConnectorsExist) {
@@ -98,29 +129,34 @@ TEST(LinuxI2CBusLayer, OpeningAndTransactionFailuresAreStatuses) {
     FakeSysfsTree tree;
     tree.addDevNode(5);
     LinuxI2CBusLayer layer(tree.sysfs(), tree.dev());
-    EXPECT_EQ(layer.open({"i2c-6", (tree.dev() / "i2c-6").string()}), nullptr) << "missing node";
+    I2CStatus failure = I2CStatus::ok;
+    EXPECT_EQ(layer.open({"i2c-6", (tree.dev() / "i2c-6").string()}, &failure), nullptr) << "missing node";
+    EXPECT_EQ(failure, I2CStatus::missingNode);
 
     // A plain file opens but serves neither I2C_SLAVE nor I2C_RDWR.
-    auto connection = layer.open({"i2c-5", (tree.dev() / "i2c-5").string()});
+    auto connection = layer.open({"i2c-5", (tree.dev() / "i2c-5").string()}, nullptr);
     ASSERT_NE(connection, nullptr);
     const std::uint8_t message[] = {0x51, 0x82, 0x01, 0x62, 0xDE};
     std::uint8_t reply[16] = {};
     EXPECT_EQ(connection->transact(0x37, message, std::chrono::milliseconds(0), reply), I2CStatus::writeFailed);
 }
 
-TEST(LinuxDisplayList, ConnectedConnectorsWithBuiltInPanels) {
+TEST(LinuxDisplayList, ConnectedConnectorsWithBuiltInPanelsBusesAndMonitorNames) {
     FakeSysfsTree tree;
     laptopWithTwoMonitors(tree, /*withConnectorIDs=*/true);
     tree.addConnector(Connector(1, "LVDS-1").id(41));
     tree.addConnector(Connector(1, "DSI-1").id(42));
-    LinuxDisplayList displays(tree.sysfs());
+    tree.addConnector(Connector(1, "DP-3").id(43).ddc(12).withEdid(kelvane::testing::edidBlock(
+        "GSM", 0x5B09, {kelvane::testing::edidDetailedTiming1080p(), kelvane::testing::edidTextDescriptor(0xFC, "LG HDR 4K")})));
+    LinuxDisplayList displays(tree.sysfs(), tree.dev());
     EXPECT_EQ(displays.onlineDisplays(), (std::vector<OnlineDisplay>{
-                                             {77, "card0-eDP-1", true},
-                                             {85, "card0-HDMI-A-1", false},
-                                             {92, "card0-DP-1", false},
-                                             {40, "card1-HDMI-A-2", false},
-                                             {41, "card1-LVDS-1", true},
-                                             {42, "card1-DSI-1", true},
+                                             {77, "card0-eDP-1", true, "i2c-3", ""},
+                                             {85, "card0-HDMI-A-1", false, "i2c-5", ""},
+                                             {92, "card0-DP-1", false, "i2c-7", ""},
+                                             {40, "card1-HDMI-A-2", false, "i2c-11", ""},
+                                             {41, "card1-LVDS-1", true, "", ""},
+                                             {42, "card1-DSI-1", true, "", ""},
+                                             {43, "card1-DP-3", false, "i2c-12", "LG HDR 4K"},
                                          }));
 }
 
@@ -130,16 +166,33 @@ TEST(LinuxDisplayList, WithoutConnectorIDsDisplaysKeepTheirPlaceAsID) {
     LinuxDisplayList displays(tree.sysfs());
     // Places among all connectors: DP-1, DP-2, HDMI-A-1, eDP-1, card1-HDMI-A-2.
     EXPECT_EQ(displays.onlineDisplays(), (std::vector<OnlineDisplay>{
-                                             {1, "card0-DP-1", false},
-                                             {3, "card0-HDMI-A-1", false},
-                                             {4, "card0-eDP-1", true},
-                                             {5, "card1-HDMI-A-2", false},
+                                             {1, "card0-DP-1", false, "i2c-7", ""},
+                                             {3, "card0-HDMI-A-1", false, "i2c-5", ""},
+                                             {4, "card0-eDP-1", true, "i2c-3", ""},
+                                             {5, "card1-HDMI-A-2", false, "i2c-11", ""},
                                          }));
 }
 
-TEST(LinuxDisplayList, NoDrmMeansNoDisplays) {
-    LinuxDisplayList displays("/nonexistent-kelvane-sysfs");
+TEST(LinuxDisplayList, NoDrmAndNoBusesMeansNoDisplays) {
+    LinuxDisplayList displays("/nonexistent-kelvane-sysfs", "/nonexistent-kelvane-dev");
     EXPECT_TRUE(displays.onlineDisplays().empty());
+}
+
+// Without DRM connectors the buses the I2C layer walks are the displays, so
+// a monitor on them can be a target.
+TEST(LinuxDisplayList, WithoutDrmConnectorsTheDisplayBusesAreTheDisplays) {
+    FakeSysfsTree tree;
+    tree.addCard(0);
+    tree.addDevNode(2, "NVIDIA i2c adapter 1 at 1:00.0");
+    tree.addDevNode(0, "SMBus I801 adapter at efa0");
+    tree.addAdapter(7, "NVIDIA i2c adapter 7 at 1:00.0", /*withNode=*/false);
+    LinuxDisplayList displays(tree.sysfs(), tree.dev());
+    EXPECT_EQ(displays.onlineDisplays(), (std::vector<OnlineDisplay>{
+                                             {3, "i2c-2", false, "i2c-2", ""},
+                                             {8, "i2c-7", false, "i2c-7", ""},
+                                         }));
+    LinuxI2CBusLayer layer(tree.sysfs(), tree.dev());
+    EXPECT_EQ(names(layer.buses()), (std::vector<std::string>{"i2c-2", "i2c-7"}));
 }
 
 } // namespace
