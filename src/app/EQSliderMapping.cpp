@@ -66,6 +66,14 @@ double eqBandDecremented(double gainDB) {
     return std::max(gainDB - bandAdjustmentStep, -bandAdjustmentCap);
 }
 
+double eqPreampIncremented(double preampDB) {
+    return std::clamp(eqSnapToHalfDecibel(preampDB) + bandAdjustmentStep, eqPreampRange.lower, eqPreampRange.upper);
+}
+
+double eqPreampDecremented(double preampDB) {
+    return std::clamp(eqSnapToHalfDecibel(preampDB) - bandAdjustmentStep, eqPreampRange.lower, eqPreampRange.upper);
+}
+
 std::string eqBandAccessibleLabel(const std::string& label, const std::string& hzLabel) {
     return "EQ band " + label + " at " + hzLabel;
 }

@@ -50,6 +50,10 @@ struct EQPreampGeometry {
 [[nodiscard]] double eqBandIncremented(double gainDB);
 [[nodiscard]] double eqBandDecremented(double gainDB);
 
+// The preamp's accessibility and key adjustments: half a decibel within its range.
+[[nodiscard]] double eqPreampIncremented(double preampDB);
+[[nodiscard]] double eqPreampDecremented(double preampDB);
+
 // "EQ band MID at 1k".
 [[nodiscard]] std::string eqBandAccessibleLabel(const std::string& label, const std::string& hzLabel);
 // "-2.000000 decibels".

@@ -6,6 +6,7 @@
 #include "app/EQSliderMapping.h"
 #include "app/EqualizerPanelHeight.h"
 #include "app/EqualizerTexts.h"
+#include "core/EQPresetName.h"
 
 #include <QQmlEngine>
 
@@ -105,6 +106,33 @@ double EqualizerViewRules::preampForDrag(double x, double width, double lower, d
 
 QString EqualizerViewRules::preampAccessibleValue(double value) {
     return qString(eqPreampAccessibleValue(value));
+}
+
+double EqualizerViewRules::preampIncremented(double preampDB) {
+    return eqPreampIncremented(preampDB);
+}
+
+double EqualizerViewRules::preampDecremented(double preampDB) {
+    return eqPreampDecremented(preampDB);
+}
+
+QStringList EqualizerViewRules::presetNames() {
+    QStringList names;
+    for (const EQPresetName preset : allEQPresetNames()) {
+        names.append(qString(rawValue(preset)));
+    }
+    return names;
+}
+
+QString EqualizerViewRules::presetDisplayName(const QString& rawName) {
+    const auto preset = parseEQPresetName(rawName.toStdString());
+    return preset ? qString(displayName(*preset)) : QString();
+}
+
+QString EqualizerViewRules::unavailableExplanation(const QString& reason, const QColor& emphasis) {
+    return qString(equalizerText("unavailableLead")).toHtmlEscaped() + QStringLiteral("<b><font color=\"") +
+           emphasis.name(QColor::HexArgb) + QStringLiteral("\">") + reason.toHtmlEscaped() +
+           QStringLiteral("</font></b>") + qString(equalizerText("unavailableTail")).toHtmlEscaped();
 }
 
 QColor EqualizerViewRules::meterSegmentColor(int index, double level, double peak, int segmentCount) {

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class QJSEngine;
 class QQmlEngine;
@@ -50,6 +51,16 @@ public:
     Q_INVOKABLE static double preampValueX(double value, double lower, double upper, double width);
     Q_INVOKABLE static double preampForDrag(double x, double width, double lower, double upper);
     Q_INVOKABLE static QString preampAccessibleValue(double value);
+    Q_INVOKABLE static double preampIncremented(double preampDB);
+    Q_INVOKABLE static double preampDecremented(double preampDB);
+
+    // Presets in display order, by raw name ("flat"), and the name each button shows.
+    Q_INVOKABLE static QStringList presetNames();
+    Q_INVOKABLE static QString presetDisplayName(const QString& rawName);
+
+    // "Kelvane is in <b>reason</b>. EQ requires ..." as styled text, the reason escaped and
+    // drawn bold in `emphasis`.
+    Q_INVOKABLE static QString unavailableExplanation(const QString& reason, const QColor& emphasis);
 
     // Meter.
     Q_INVOKABLE static QColor meterSegmentColor(int index, double level, double peak, int segmentCount);

@@ -131,6 +131,22 @@ TEST(EQSliderMapping, AccessibilityAdjustmentsStopAtTheFixedCaps) {
     }
 }
 
+TEST(EQSliderMapping, PreampAdjustmentsStayInItsRange) {
+    struct Case {
+        double preamp;
+        double up;
+        double down;
+    };
+    const std::vector<Case> cases{
+        {0.0, 0.5, -0.5}, {6.0, 6.0, 5.5}, {-12.0, -11.5, -12.0}, {-2.0, -1.5, -2.5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.preamp);
+        EXPECT_EQ(eqPreampIncremented(c.preamp), c.up);
+        EXPECT_EQ(eqPreampDecremented(c.preamp), c.down);
+    }
+}
+
 TEST(EQSliderMapping, SpokenNamesAndValues) {
     EXPECT_EQ(eqBandAccessibleLabel("MID", "1k"), "EQ band MID at 1k");
     EXPECT_EQ(eqBandAccessibleLabel("L-MID", "250"), "EQ band L-MID at 250");

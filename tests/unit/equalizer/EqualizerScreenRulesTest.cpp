@@ -61,6 +61,24 @@ TEST(EqualizerViewRules, DisabledProfileDims) {
     EXPECT_FALSE(EqualizerViewRules::bandGainIsDim(0.5));
 }
 
+TEST(EqualizerViewRules, ExplanationEmphasisesTheReasonAsText) {
+    const QColor black = QColor::fromRgbF(0.0f, 0.0f, 0.0f, 0.86f);
+    EXPECT_EQ(EqualizerViewRules::unavailableExplanation("DDC/CI hardware mode", black),
+              "Kelvane is in <b><font color=\"#db000000\">DDC/CI hardware mode</font></b>"
+              ". EQ requires the software audio pipeline.");
+    // A device-supplied name must not turn into markup.
+    EXPECT_EQ(EqualizerViewRules::unavailableExplanation("<i>A & B</i>", black),
+              "Kelvane is in <b><font color=\"#db000000\">&lt;i&gt;A &amp; B&lt;/i&gt;</font></b>"
+              ". EQ requires the software audio pipeline.");
+}
+
+TEST(EqualizerViewRules, PresetsInDisplayOrder) {
+    EXPECT_EQ(EqualizerViewRules::presetNames(),
+              QStringList({"flat", "voice", "movie", "music", "night", "custom"}));
+    EXPECT_EQ(EqualizerViewRules::presetDisplayName("movie"), "Movie");
+    EXPECT_EQ(EqualizerViewRules::presetDisplayName("loud"), "");
+}
+
 TEST(EQClipPillStyle, ColoursByState) {
     const EQClipPillStyle on(true);
     const EQClipPillStyle off(false);

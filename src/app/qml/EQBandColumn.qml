@@ -1,0 +1,97 @@
+import QtQuick
+import Kelvane 1.0
+
+// One band: its gain, the vertical track that a drag adjusts, and its name and frequency.
+// Reports every new gain through change(); draws only what it is given.
+Item {
+    id: column
+
+    // {id, label, hzLabel, gainDB}
+    property var band: ({ id: 0, label: "", hzLabel: "", gainDB: 0 })
+    property bool profileEnabled: true
+    property bool focused: false
+    property real sliderHeight: 122
+    property real lower: -12
+    property real upper: 12
+
+    signal change(real gainDB)
+
+    implicitWidth: 22
+    implicitHeight: content.implicitHeight
+
+    // One element for screen readers: a slider named after the band, spoken in decibels.
+    // `value` is what the accessibility layer reads as the element's value.
+    readonly property string value: EQRules.bandDBString(band.gainDB, true)
+    Accessible.role: Accessible.Slider
+    Accessible.name: EQRules.bandAccessibleLabel(band.label, band.hzLabel)
+    Accessible.focusable: true
+    Accessible.onIncreaseAction: column.change(EQRules.bandIncremented(column.band.gainDB))
+    Accessible.onDecreaseAction: column.change(EQRules.bandDecremented(column.band.gainDB))
+    activeFocusOnTab: true
+    Keys.onUpPressed: column.change(EQRules.bandIncremented(column.band.gainDB))
+    Keys.onDownPressed: column.change(EQRules.bandDecremented(column.band.gainDB))
+
+    Column {
+        id: content
+        anchors.horizontalCenter: parent.horizontalCenter
+        spacing: 6
+
+        Text {
+            objectName: "gain"
+            Accessible.ignored: true
+            anchors.horizontalCenter: parent.horizontalCenter
+            height: 12
+            verticalAlignment: Text.AlignVCenter
+            text: EQRules.bandDBString(column.band.gainDB, false)
+            font.pointSize: 9.5 * 0.75
+            font.weight: Font.DemiBold
+            color: EQRules.bandGainIsDim(column.band.gainDB) ? GlassTokens.dimForeground
+                                                            : GlassTokens.mutedForeground
+        }
+
+        EQVerticalSliderTrack {
+            id: track
+            objectName: "track"
+            Accessible.ignored: true
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: 22
+            height: column.sliderHeight
+            value: column.band.gainDB
+            profileEnabled: column.profileEnabled
+            focused: column.focused
+            lower: column.lower
+            upper: column.upper
+
+            MouseArea {
+                anchors.fill: parent
+                preventStealing: true
+                onPressed: mouse => column.change(EQRules.bandGainForDrag(mouse.y, height, column.lower, column.upper))
+                onPositionChanged: mouse => column.change(EQRules.bandGainForDrag(mouse.y, height, column.lower, column.upper))
+            }
+        }
+
+        Column {
+            anchors.horizontalCenter: parent.horizontalCenter
+            spacing: 1
+
+            Text {
+                objectName: "label"
+                Accessible.ignored: true
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: column.band.label
+                font.pointSize: 9.5 * 0.75
+                font.weight: Font.DemiBold
+                font.letterSpacing: 0.3
+                color: GlassTokens.mutedForeground
+            }
+            Text {
+                objectName: "hz"
+                Accessible.ignored: true
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: column.band.hzLabel
+                font.pointSize: 9 * 0.75
+                color: GlassTokens.dimForeground
+            }
+        }
+    }
+}

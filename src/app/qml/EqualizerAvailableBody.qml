@@ -1,0 +1,368 @@
+import QtQuick
+import QtQuick.Layouts
+import Kelvane 1.0
+
+// Presets, preamp, the boost hint, the five bands, the output meter and the footer.
+Item {
+    id: body
+
+    required property var viewState
+
+    readonly property var snapshot: viewState.snapshot
+    readonly property var profile: snapshot.eqProfile
+    readonly property var levels: snapshot.eqLevels
+
+    ColumnLayout {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        spacing: 0
+
+        // Preset row: a segmented control.
+        Rectangle {
+            objectName: "presetRow"
+            Layout.fillWidth: true
+            Layout.leftMargin: 18
+            Layout.rightMargin: 18
+            Layout.preferredHeight: presets.implicitHeight + 4
+            radius: 8
+            color: Qt.rgba(0, 0, 0, 0.05)
+
+            RowLayout {
+                id: presets
+                anchors.fill: parent
+                anchors.margins: 2
+                spacing: 3
+
+                Repeater {
+                    model: EQRules.presetNames()
+                    Item {
+                        id: presetButton
+                        required property string modelData
+                        readonly property bool selected: body.profile.preset === modelData
+                        objectName: "preset_" + modelData
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 1
+                        Layout.preferredHeight: presetText.implicitHeight + 10
+                        Accessible.role: Accessible.RadioButton
+                        Accessible.name: presetText.text
+                        Accessible.checkable: true
+                        Accessible.checked: selected
+                        Accessible.onPressAction: body.viewState.selectPresetNamed(modelData)
+
+                        // The selected button's shadow: black at 0.08, radius 2, offset 1 down.
+                        Rectangle {
+                            visible: presetButton.selected
+                            y: 1
+                            width: parent.width
+                            height: parent.height
+                            radius: 6
+                            color: Qt.rgba(0, 0, 0, 0.08)
+                        }
+                        Rectangle {
+                            anchors.fill: parent
+                            radius: 6
+                            color: presetButton.selected ? "white" : "transparent"
+                        }
+                        Text {
+                            id: presetText
+                            anchors.centerIn: parent
+                            text: EQRules.presetDisplayName(presetButton.modelData)
+                            font.pointSize: 10.5 * 0.75
+                            font.weight: Font.Medium
+                            color: presetButton.selected ? GlassTokens.foreground : GlassTokens.mutedForeground
+                        }
+                        MouseArea {
+                            anchors.fill: parent
+                            onClicked: body.viewState.selectPresetNamed(presetButton.modelData)
+                        }
+                    }
+                }
+            }
+        }
+
+        // Preamp section.
+        ColumnLayout {
+            objectName: "preampSection"
+            Layout.fillWidth: true
+            Layout.leftMargin: 18
+            Layout.rightMargin: 18
+            Layout.topMargin: 12
+            spacing: 6
+            opacity: EQRules.sectionOpacity(body.profile.enabled)
+
+            RowLayout {
+                Layout.fillWidth: true
+                Text {
+                    text: EQRules.text("preamp")
+                    font.pointSize: 10.5 * 0.75
+                    font.weight: Font.Medium
+                    font.letterSpacing: 0.4
+                    color: GlassTokens.mutedForeground
+                }
+                Item { Layout.fillWidth: true }
+                Text {
+                    objectName: "preampValue"
+                    text: EQRules.detailDBString(body.profile.preampDB)
+                    font.pointSize: 11 * 0.75
+                    font.weight: Font.Medium
+                    color: GlassTokens.foreground
+                }
+            }
+
+            EQPreampSlider {
+                objectName: "preampSlider"
+                Layout.fillWidth: true
+                Layout.preferredHeight: 16
+                sliderValue: body.profile.preampDB
+                lower: -12
+                upper: 6
+                onChange: preampDB => body.viewState.setEQPreamp(preampDB)
+            }
+        }
+
+        // Boost hint.
+        Item {
+            objectName: "boostHint"
+            visible: body.snapshot.eqBoostHintVisible
+            Layout.fillWidth: true
+            Layout.leftMargin: 18
+            Layout.rightMargin: 18
+            Layout.topMargin: 8
+            Layout.preferredHeight: hintRow.implicitHeight + 12
+            Accessible.role: Accessible.Button
+            Accessible.name: hintText.text
+            Accessible.onPressAction: body.viewState.dismissBoostHint()
+
+            Rectangle {
+                anchors.fill: parent
+                radius: 7
+                color: GlassTokens.banner
+            }
+            RowLayout {
+                id: hintRow
+                anchors.fill: parent
+                anchors.leftMargin: 9
+                anchors.rightMargin: 9
+                anchors.topMargin: 6
+                anchors.bottomMargin: 6
+                spacing: 6
+
+                GlassSymbol {
+                    name: "exclamationmark.triangle"
+                    size: 10
+                    weight: Font.DemiBold
+                    color: GlassTokens.mutedForeground
+                }
+                Text {
+                    id: hintText
+                    Layout.fillWidth: true
+                    text: EQRules.text("boostHint")
+                    wrapMode: Text.WordWrap
+                    maximumLineCount: 2
+                    elide: Text.ElideRight
+                    font.pointSize: 10.5 * 0.75
+                    color: GlassTokens.mutedForeground
+                }
+            }
+            MouseArea {
+                anchors.fill: parent
+                onClicked: body.viewState.dismissBoostHint()
+            }
+            // Dismisses after its wait, or at once when the hint leaves the screen.
+            EQBoostHintDismissal {
+                viewState: body.viewState
+            }
+        }
+
+        // Bands card.
+        Rectangle {
+            objectName: "bandsCard"
+            Layout.fillWidth: true
+            Layout.leftMargin: 18
+            Layout.rightMargin: 18
+            Layout.topMargin: 12
+            Layout.preferredHeight: 212
+            radius: 10
+            color: Qt.rgba(0, 0, 0, 0.02)
+            border.width: 1
+            border.color: GlassTokens.hairline
+            opacity: EQRules.sectionOpacity(body.profile.enabled)
+
+            RowLayout {
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                anchors.leftMargin: 6
+                anchors.rightMargin: 6
+                spacing: 4
+
+                Repeater {
+                    model: body.profile.bands
+                    EQBandColumn {
+                        required property var modelData
+                        objectName: "band_" + modelData.id
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 1
+                        band: modelData
+                        profileEnabled: body.profile.enabled
+                        focused: body.viewState.focusedEQBandID === modelData.id
+                        sliderHeight: 122
+                        lower: -12
+                        upper: 12
+                        onChange: gainDB => body.viewState.setEQBand(modelData.id, gainDB)
+                    }
+                }
+            }
+
+            // Scale: "+12" near the top left corner, "-12" level with the bottom of the sliders.
+            Text {
+                x: 8
+                y: 18
+                text: EQRules.text("scaleTop")
+                font.pointSize: 8.5 * 0.75
+                color: GlassTokens.dimForeground
+            }
+            Text {
+                x: 8
+                anchors.bottom: parent.bottom
+                anchors.bottomMargin: 36
+                text: EQRules.text("scaleBottom")
+                font.pointSize: 8.5 * 0.75
+                color: GlassTokens.dimForeground
+            }
+        }
+
+        // Meter section.
+        ColumnLayout {
+            objectName: "meterSection"
+            Layout.fillWidth: true
+            Layout.leftMargin: 18
+            Layout.rightMargin: 18
+            Layout.topMargin: 12
+            spacing: 6
+
+            RowLayout {
+                Layout.fillWidth: true
+                Text {
+                    text: EQRules.text("outputLevel")
+                    font.pointSize: 10.5 * 0.75
+                    font.weight: Font.Medium
+                    font.letterSpacing: 0.4
+                    color: GlassTokens.mutedForeground
+                }
+                Item { Layout.fillWidth: true }
+                EQClipPill {
+                    objectName: "clipPill"
+                    clipping: body.levels.clipping
+                }
+            }
+
+            ColumnLayout {
+                objectName: "meter"
+                Layout.fillWidth: true
+                spacing: 4
+                // Spoken from the held peaks.
+                readonly property string value: EQRules.meterAccessibleValue(body.levels.peakL, body.levels.peakR,
+                                                                             body.levels.clipping)
+                Accessible.role: Accessible.ProgressBar
+                Accessible.name: EQRules.text("meterName")
+
+                EQMeterRow {
+                    objectName: "meterL"
+                    Accessible.ignored: true
+                    Layout.fillWidth: true
+                    letter: EQRules.text("left")
+                    level: body.levels.levelL
+                    peak: body.levels.peakL
+                    segmentCount: 24
+                }
+                EQMeterRow {
+                    objectName: "meterR"
+                    Accessible.ignored: true
+                    Layout.fillWidth: true
+                    letter: EQRules.text("right")
+                    level: body.levels.levelR
+                    peak: body.levels.peakR
+                    segmentCount: 24
+                }
+            }
+        }
+    }
+
+    // Divider and footer, at the bottom of the card.
+    ColumnLayout {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        spacing: 0
+
+        Rectangle {
+            Layout.fillWidth: true
+            Layout.preferredHeight: 1
+            color: GlassTokens.hairline
+        }
+
+        RowLayout {
+            objectName: "footer"
+            Layout.fillWidth: true
+            Layout.leftMargin: 18
+            Layout.rightMargin: 18
+            Layout.topMargin: 9
+            Layout.bottomMargin: 15
+            spacing: 5
+
+            GlassSymbol {
+                name: "display"
+                size: 10
+                color: GlassTokens.mutedForeground
+            }
+            Text {
+                text: EQRules.text("profileSavedFor")
+                font.pointSize: 10.5 * 0.75
+                color: GlassTokens.mutedForeground
+            }
+            Text {
+                objectName: "outputName"
+                Layout.fillWidth: true
+                text: body.snapshot.outputName
+                textFormat: Text.PlainText
+                elide: Text.ElideMiddle
+                maximumLineCount: 1
+                font.pointSize: 10.5 * 0.75
+                font.weight: Font.Bold
+                color: GlassTokens.foreground
+            }
+            Item {
+                objectName: "resetButton"
+                Layout.preferredWidth: resetRow.implicitWidth
+                Layout.preferredHeight: resetRow.implicitHeight
+                Accessible.role: Accessible.Button
+                Accessible.name: EQRules.text("reset")
+                Accessible.onPressAction: body.viewState.resetEQ(false)
+
+                Row {
+                    id: resetRow
+                    spacing: 4
+                    GlassSymbol {
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "arrow.clockwise"
+                        size: 11
+                        weight: Font.DemiBold
+                        color: GlassTokens.accentBlue
+                    }
+                    Text {
+                        text: EQRules.text("reset")
+                        font.pointSize: 11 * 0.75
+                        font.weight: Font.Medium
+                        color: GlassTokens.accentBlue
+                    }
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    onClicked: body.viewState.resetEQ(false)
+                }
+            }
+        }
+    }
+}
