@@ -55,10 +55,13 @@ QColor EQMeterSegments::color(EQMeterSegment segment) {
     return QColor::fromRgbF(0.0f, 0.0f, 0.0f, 0.06f);
 }
 
-std::string eqMeterAccessibleValue(const SoundLevelSnapshot& levels) {
+int eqMeterPercent(const SoundLevelSnapshot& levels) {
     const double peak = std::max(levels.peakL, levels.peakR);
-    const double percent = std::isfinite(peak) ? std::clamp(std::trunc(peak * 100.0), 0.0, 100.0) : 0.0;
-    return std::to_string(static_cast<int>(percent)) + " percent, " +
+    return static_cast<int>(std::isfinite(peak) ? std::clamp(std::trunc(peak * 100.0), 0.0, 100.0) : 0.0);
+}
+
+std::string eqMeterAccessibleValue(const SoundLevelSnapshot& levels) {
+    return std::to_string(eqMeterPercent(levels)) + " percent, " +
            (levels.clipping ? "clipping" : "no clipping");
 }
 

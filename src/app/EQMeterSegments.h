@@ -34,6 +34,9 @@ struct EQMeterSegments {
     [[nodiscard]] static QColor color(EQMeterSegment segment);
 };
 
+// max(peakL, peakR) * 100 truncated toward zero: the held peaks, not the levels.
+[[nodiscard]] int eqMeterPercent(const SoundLevelSnapshot& levels);
+
 // The meter's spoken value: "75 percent, no clipping", from the higher held peak.
 [[nodiscard]] std::string eqMeterAccessibleValue(const SoundLevelSnapshot& levels);
 

@@ -4,8 +4,8 @@
 #include "app/EQDecibelText.h"
 #include "app/EQMeterSegments.h"
 #include "app/EQSliderMapping.h"
-#include "app/EqualizerPanelHeight.h"
 #include "app/EqualizerTexts.h"
+#include "app/KelvanePanelGeometry.h"
 #include "core/EQPresetName.h"
 
 #include <QQmlEngine>
@@ -41,7 +41,7 @@ bool EqualizerViewRules::bandGainIsDim(double gainDB) {
 }
 
 double EqualizerViewRules::panelHeight(bool eqAvailable, bool boostHintVisible) {
-    return equalizerPanelHeight(eqAvailable, boostHintVisible);
+    return KelvanePanelGeometry::equalizerContentHeight(eqAvailable, boostHintVisible);
 }
 
 bool EqualizerViewRules::switchIsOn(bool profileEnabled, bool eqAvailable) {
@@ -137,6 +137,10 @@ QString EqualizerViewRules::unavailableExplanation(const QString& reason, const 
 
 QColor EqualizerViewRules::meterSegmentColor(int index, double level, double peak, int segmentCount) {
     return EQMeterSegments::color(EQMeterSegments(level, peak, segmentCount).segment(index));
+}
+
+int EqualizerViewRules::meterPercent(double peakL, double peakR) {
+    return eqMeterPercent(SoundLevelSnapshot(0.0, 0.0, peakL, peakR, false));
 }
 
 QString EqualizerViewRules::meterAccessibleValue(double peakL, double peakR, bool clipping) {

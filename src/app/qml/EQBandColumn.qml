@@ -19,11 +19,16 @@ Item {
     implicitWidth: 22
     implicitHeight: content.implicitHeight
 
-    // One element for screen readers: a slider named after the band, spoken in decibels.
-    // `value` is what the accessibility layer reads as the element's value.
-    readonly property string value: EQRules.bandDBString(band.gainDB, true)
+    // One element for screen readers: a slider named after the band. The accessibility layer
+    // reads value, minimumValue, maximumValue and stepSize as numbers (read-only here, so an
+    // assistive tool adjusts through the actions); the spoken text with its unit is the description.
+    readonly property real value: band.gainDB
+    readonly property real minimumValue: -12
+    readonly property real maximumValue: 12
+    readonly property real stepSize: 0.5
     Accessible.role: Accessible.Slider
     Accessible.name: EQRules.bandAccessibleLabel(band.label, band.hzLabel)
+    Accessible.description: EQRules.bandDBString(band.gainDB, true)
     Accessible.focusable: true
     Accessible.onIncreaseAction: column.change(EQRules.bandIncremented(column.band.gainDB))
     Accessible.onDecreaseAction: column.change(EQRules.bandDecremented(column.band.gainDB))

@@ -16,10 +16,15 @@ Item {
     readonly property real zeroX: EQRules.preampZeroX(lower, upper, width)
     readonly property real valueX: EQRules.preampValueX(sliderValue, lower, upper, width)
 
-    // Spoken as "-2.000000 decibels"; adjustable in half-decibel steps for screen readers and keys.
-    readonly property string value: EQRules.preampAccessibleValue(sliderValue)
+    // For screen readers: a number with its bounds, described as "-2.000000 decibels", and
+    // adjustable in half-decibel steps through the actions and the arrow keys.
+    readonly property real value: sliderValue
+    readonly property real minimumValue: lower
+    readonly property real maximumValue: upper
+    readonly property real stepSize: 0.5
     Accessible.role: Accessible.Slider
     Accessible.name: EQRules.text("preampName")
+    Accessible.description: EQRules.preampAccessibleValue(sliderValue)
     Accessible.focusable: true
     Accessible.onIncreaseAction: slider.change(EQRules.preampIncremented(slider.sliderValue))
     Accessible.onDecreaseAction: slider.change(EQRules.preampDecremented(slider.sliderValue))

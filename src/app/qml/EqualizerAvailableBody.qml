@@ -169,10 +169,6 @@ Item {
                 anchors.fill: parent
                 onClicked: body.viewState.dismissBoostHint()
             }
-            // Dismisses after its wait, or at once when the hint leaves the screen.
-            EQBoostHintDismissal {
-                viewState: body.viewState
-            }
         }
 
         // Bands card.
@@ -262,11 +258,14 @@ Item {
                 objectName: "meter"
                 Layout.fillWidth: true
                 spacing: 4
-                // Spoken from the held peaks.
-                readonly property string value: EQRules.meterAccessibleValue(body.levels.peakL, body.levels.peakR,
-                                                                             body.levels.clipping)
+                // Spoken from the held peaks: the higher one in percent, and whether it clips.
+                readonly property real value: EQRules.meterPercent(body.levels.peakL, body.levels.peakR)
+                readonly property real minimumValue: 0
+                readonly property real maximumValue: 100
                 Accessible.role: Accessible.ProgressBar
                 Accessible.name: EQRules.text("meterName")
+                Accessible.description: EQRules.meterAccessibleValue(body.levels.peakL, body.levels.peakR,
+                                                                     body.levels.clipping)
 
                 EQMeterRow {
                     objectName: "meterL"

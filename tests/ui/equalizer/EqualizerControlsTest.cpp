@@ -18,9 +18,18 @@ QString withImports(const QString& body) {
     return "import QtQuick\nimport QtQuick.Layouts\nimport Kelvane 1.0\n" + body;
 }
 
+// QML stores colours in 8 bits a channel.
+QString argb(const QColor& colour) {
+    return colour.name(QColor::HexArgb);
+}
+
+QString argbOf(QQuickItem* item) {
+    return item == nullptr ? QString("no item") : argb(item->property("color").value<QColor>());
+}
+
 // The colours of a meter row's segments, left to right.
-std::vector<QColor> segmentColours(QQuickItem* row) {
-    std::vector<QColor> colours;
+std::vector<QString> segmentColours(QQuickItem* row) {
+    std::vector<QString> colours;
     auto* bar = row->findChild<QQuickItem*>("bar");
     if (bar == nullptr) {
         return colours;
@@ -28,7 +37,7 @@ std::vector<QColor> segmentColours(QQuickItem* row) {
     for (QQuickItem* child : bar->childItems()) {
         const QVariant colour = child->property("color");
         if (colour.isValid()) {
-            colours.push_back(colour.value<QColor>());
+            colours.push_back(argb(colour.value<QColor>()));
         }
     }
     return colours;
@@ -57,9 +66,9 @@ ColumnLayout {
 TEST(EQMeterRowView, ExampleLightsHalfAndMarksEachPeak) {
     QmlScene scene(meterScene, {}, {308, 20});
     ASSERT_NE(scene.root(), nullptr) << scene.errors().toStdString();
-    const QColor green = QColor::fromRgbF(0.42f, 0.78f, 0.62f);
-    const QColor marker = QColor::fromRgbF(0.0f, 0.0f, 0.0f, 0.55f);
-    const QColor unlit = QColor::fromRgbF(0.0f, 0.0f, 0.0f, 0.06f);
+    const QString green = argb(QColor::fromRgbF(0.42f, 0.78f, 0.62f));
+    const QString marker = argb(QColor::fromRgbF(0.0f, 0.0f, 0.0f, 0.55f));
+    const QString unlit = argb(QColor::fromRgbF(0.0f, 0.0f, 0.0f, 0.06f));
     struct Case {
         const char* row;
         int peakSegment;
@@ -70,16 +79,22 @@ TEST(EQMeterRowView, ExampleLightsHalfAndMarksEachPeak) {
         ASSERT_EQ(colours.size(), 24U);
         for (int i = 0; i < 24; ++i) {
             SCOPED_TRACE(i);
-            const QColor expected = i == c.peakSegment ? marker : (i < 12 ? green : unlit);
+            const QString expected = i == c.peakSegment ? marker : (i < 12 ? green : unlit);
             EXPECT_EQ(colours[static_cast<std::size_t>(i)], expected);
         }
     }
     // Equal shares of the bar: every segment has the width of the first.
     auto* bar = scene.find("L")->findChild<QQuickItem*>("bar");
-    const auto segments = bar->childItems();
+    QList<QQuickItem*> segments;
+    for (QQuickItem* child : bar->childItems()) {
+        if (child->property("color").isValid()) {
+            segments.append(child);
+        }
+    }
+    ASSERT_EQ(segments.size(), 24);
     EXPECT_NEAR(segments.first()->width(), segments.last()->width(), 1.0);
     EXPECT_GT(segments.first()->width(), 5.0);
-    EXPECT_EQ(test::compareWithReference(scene.render(), "meter_example"), "");
+    EXPECT_EQ(test::compareWithReference(scene.render(), "meter_example").toStdString(), "");
 }
 
 const QString bandScene = withImports(R"(
@@ -115,7 +130,11 @@ TEST(EQBandColumnView, OneAccessibleSliderNamedAfterTheBand) {
     ASSERT_NE(column, nullptr);
     EXPECT_EQ(column->role(), QAccessible::Slider);
     EXPECT_EQ(column->text(QAccessible::Name), "EQ band MID at 1k");
-    EXPECT_EQ(column->text(QAccessible::Value), "+3 decibels");
+    ASSERT_NE(column->valueInterface(), nullptr);
+    EXPECT_EQ(column->valueInterface()->currentValue().toDouble(), 3.0);
+    EXPECT_EQ(column->valueInterface()->minimumValue().toDouble(), -12.0);
+    EXPECT_EQ(column->valueInterface()->maximumValue().toDouble(), 12.0);
+    EXPECT_EQ(column->text(QAccessible::Description), "+3 decibels");
     EXPECT_EQ(column->childCount(), 0) << "the gain, track and captions are hidden";
 
     struct Case {
@@ -138,7 +157,9 @@ TEST(EQBandColumnView, OneAccessibleSliderNamedAfterTheBand) {
         EXPECT_EQ(sent(scene), QList<double>({c.sent}));
     }
     scene.root()->setProperty("gain", 0.0);
-    EXPECT_EQ(column->text(QAccessible::Value), "0 decibels");
+    EXPECT_EQ(column->text(QAccessible::Description), "0 decibels");
+    column->valueInterface()->setCurrentValue(5.0);
+    EXPECT_EQ(column->valueInterface()->currentValue().toDouble(), 0.0) << "the value follows the band only";
 }
 
 TEST(EQBandColumnView, FlatBandDrawsNoFillAndADimGain) {
@@ -148,8 +169,8 @@ TEST(EQBandColumnView, FlatBandDrawsNoFillAndADimGain) {
     scene.settle();
     EXPECT_FALSE(scene.find("fill")->isVisible());
     EXPECT_EQ(scene.find("gain")->property("text").toString(), "0");
-    EXPECT_EQ(scene.find("gain")->property("color").value<QColor>(), QColor::fromRgbF(0, 0, 0, 0.38f));
-    EXPECT_EQ(scene.find("knobDot")->property("color").value<QColor>(), QColor::fromRgbF(0, 0, 0, 0.2f));
+    EXPECT_EQ(argbOf(scene.find("gain")), argb(QColor::fromRgbF(0, 0, 0, 0.38f)));
+    EXPECT_EQ(argbOf(scene.find("knobDot")), argb(QColor::fromRgbF(0, 0, 0, 0.2f)));
 
     scene.root()->setProperty("gain", 12.0);
     scene.settle();
@@ -185,7 +206,12 @@ TEST(EQPreampSliderView, DragsMapAcrossTheWholeWidth) {
     QAccessibleInterface* element = accessible(slider);
     ASSERT_NE(element, nullptr);
     EXPECT_EQ(element->text(QAccessible::Name), "EQ preamp");
-    EXPECT_EQ(element->text(QAccessible::Value), "-2.000000 decibels");
+    EXPECT_EQ(element->text(QAccessible::Description), "-2.000000 decibels");
+    ASSERT_NE(element->actionInterface(), nullptr);
+    scene.root()->setProperty("sent", QVariantList());
+    element->actionInterface()->doAction(QAccessibleActionInterface::increaseAction());
+    element->actionInterface()->doAction(QAccessibleActionInterface::decreaseAction());
+    EXPECT_EQ(sent(scene), QList<double>({-1.5, -2.5}));
 }
 
 TEST(EQPreampSliderView, ZeroMarkAtTwoThirdsAndTheFillToTheKnob) {
@@ -211,11 +237,11 @@ TEST(EQPreampSliderView, ZeroMarkAtTwoThirdsAndTheFillToTheKnob) {
 TEST(EQClipPillView, RedWhileClipping) {
     QmlScene scene(withImports("EQClipPill { clipping: true }"), {}, {60, 14});
     ASSERT_NE(scene.root(), nullptr) << scene.errors().toStdString();
-    const QColor danger = QColor::fromRgbF(0.843f, 0.22f, 0.176f);
+    const QString danger = argb(QColor::fromRgbF(0.843f, 0.22f, 0.176f));
     scene.settle();
     EXPECT_EQ(scene.find("clipText")->property("text").toString(), "CLIP");
-    EXPECT_EQ(scene.find("dot")->property("color").value<QColor>(), danger);
-    EXPECT_EQ(scene.find("clipText")->property("color").value<QColor>(), danger);
+    EXPECT_EQ(argbOf(scene.find("dot")), danger);
+    EXPECT_EQ(argbOf(scene.find("clipText")), danger);
 }
 
 } // namespace

@@ -1,5 +1,4 @@
 #include "app/EQClipPillStyle.h"
-#include "app/EqualizerPanelHeight.h"
 #include "app/EqualizerTexts.h"
 #include "app/EqualizerViewRules.h"
 
@@ -10,21 +9,6 @@
 
 namespace kelvane {
 namespace {
-
-TEST(EqualizerPanelHeight, ByAvailabilityAndBoostHint) {
-    struct Case {
-        bool available;
-        bool hint;
-        double height;
-    };
-    const std::vector<Case> cases{
-        {false, false, 300.0}, {false, true, 300.0}, {true, false, 464.0}, {true, true, 502.0},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.available) + std::to_string(c.hint));
-        EXPECT_EQ(equalizerPanelHeight(c.available, c.hint), c.height);
-    }
-}
 
 TEST(EqualizerViewRules, HeaderSwitchIsOnOnlyWhenAvailable) {
     EXPECT_EQ(EqualizerViewRules::switchLabel(true, true), "ON");
