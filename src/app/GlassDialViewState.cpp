@@ -154,6 +154,18 @@ void GlassDialViewState::refreshOutput() { callIfPresent(onRefreshOutput); }
 
 void GlassDialViewState::openSettings() { callIfPresent(onOpenSettings); }
 
+QString GlassDialViewState::screenName() const {
+    switch (screen_) {
+    case Screen::dial:
+        return QStringLiteral("dial");
+    case Screen::setup:
+        return QStringLiteral("setup");
+    case Screen::equalizer:
+        return QStringLiteral("equalizer");
+    }
+    return QStringLiteral("dial");
+}
+
 QString GlassDialViewState::lastMediaKeyCaptureDescriptionText() const {
     return QString::fromStdString(lastMediaKeyCaptureDescription_);
 }

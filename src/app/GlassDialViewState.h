@@ -27,6 +27,8 @@ class GlassDialViewState : public QObject {
     Q_PROPERTY(kelvane::GlassDialSnapshotValue snapshot READ snapshotValue NOTIFY snapshotChanged)
     Q_PROPERTY(kelvane::SetupGuideSnapshotValue setupSnapshot READ setupSnapshotValue NOTIFY setupSnapshotChanged)
     Q_PROPERTY(kelvane::GlassDialViewState::Screen screen READ screen NOTIFY screenChanged)
+    // "dial", "setup" or "equalizer": QML cannot reach the lower-case enum keys.
+    Q_PROPERTY(QString screenName READ screenName NOTIFY screenChanged)
     Q_PROPERTY(bool showsMoreActions READ showsMoreActions NOTIFY showsMoreActionsChanged)
     Q_PROPERTY(bool mediaKeyCaptureActive READ mediaKeyCaptureActive NOTIFY mediaKeyCaptureActiveChanged)
     Q_PROPERTY(QString lastMediaKeyCaptureDescription READ lastMediaKeyCaptureDescriptionText
@@ -115,6 +117,7 @@ public:
     // What the views read.
     [[nodiscard]] GlassDialSnapshotValue snapshotValue() const { return snapshot_; }
     [[nodiscard]] SetupGuideSnapshotValue setupSnapshotValue() const { return setupSnapshot_; }
+    [[nodiscard]] QString screenName() const;
     [[nodiscard]] QString lastMediaKeyCaptureDescriptionText() const;
     [[nodiscard]] QVariant focusedEQBandIDValue() const;
 

@@ -1,0 +1,172 @@
+#include "platform/qt/QtSettingsStore.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStringDecoder>
+
+#include <cstdio>
+
+namespace kelvane::platform {
+namespace {
+
+QString keyText(const std::string& key) { return QString::fromStdString(key); }
+
+// What QSettings writes is always UTF-8 text without NUL bytes.
+bool isText(const QByteArray& bytes) {
+    if (bytes.contains('\0')) return false;
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = decoder(bytes);
+    return !decoder.hasError();
+}
+
+std::optional<bool> boolFrom(const QVariant& value) {
+    if (value.typeId() == QMetaType::Bool) return value.toBool();
+    if (value.typeId() == QMetaType::QString) {
+        const QString text = value.toString();
+        if (text == QLatin1String("true")) return true;
+        if (text == QLatin1String("false")) return false;
+    }
+    return std::nullopt;
+}
+
+std::optional<double> doubleFrom(const QVariant& value) {
+    if (value.typeId() == QMetaType::Double) return value.toDouble();
+    if (value.typeId() == QMetaType::QString) {
+        bool ok = false;
+        const double number = value.toString().toDouble(&ok);
+        if (ok) return number;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+QString QtSettingsStore::defaultPath() {
+    QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (base.isEmpty() || !QDir::isAbsolutePath(base)) base = QDir::homePath() + QStringLiteral("/.config");
+    return base + QStringLiteral("/kelvane/kelvane.conf");
+}
+
+QtSettingsStore::QtSettingsStore(QString path) : path_(std::move(path)) {
+    if (auto* application = QCoreApplication::instance()) {
+        QObject::connect(application, &QCoreApplication::aboutToQuit, application, [this] { sync(); });
+    }
+}
+
+bool QtSettingsStore::boolValue(const std::string& key) {
+    const auto value = read(key);
+    return value ? boolFrom(*value).value_or(false) : false;
+}
+
+void QtSettingsStore::setBool(const std::string& key, bool value) { write(key, QVariant(value)); }
+
+std::optional<std::string> QtSettingsStore::stringValue(const std::string& key) {
+    const auto value = read(key);
+    if (!value || value->typeId() != QMetaType::QString) return std::nullopt;
+    return value->toString().toStdString();
+}
+
+void QtSettingsStore::setString(const std::string& key, const std::string& value) {
+    write(key, QVariant(QString::fromStdString(value)));
+}
+
+std::optional<double> QtSettingsStore::doubleValue(const std::string& key) {
+    const auto value = read(key);
+    return value ? doubleFrom(*value) : std::nullopt;
+}
+
+void QtSettingsStore::setDouble(const std::string& key, double value) { write(key, QVariant(value)); }
+
+std::optional<SettingsData> QtSettingsStore::dataValue(const std::string& key) {
+    const auto value = read(key);
+    if (!value || value->typeId() != QMetaType::QByteArray) return std::nullopt;
+    const QByteArray bytes = value->toByteArray();
+    return SettingsData(bytes.begin(), bytes.end());
+}
+
+void QtSettingsStore::setData(const std::string& key, const SettingsData& value) {
+    const QByteArray bytes(reinterpret_cast<const char*>(value.data()), static_cast<qsizetype>(value.size()));
+    write(key, QVariant(bytes));
+}
+
+void QtSettingsStore::sync() {
+    std::lock_guard lock(mutex_);
+    if (memoryOnly_ || inspect() != FileState::readable) return;
+    QSettings settings(path_, QSettings::IniFormat);
+    settings.sync();
+}
+
+bool QtSettingsStore::isMemoryOnly() const {
+    std::lock_guard lock(mutex_);
+    return memoryOnly_;
+}
+
+QtSettingsStore::FileState QtSettingsStore::inspect() const {
+    QFile file(path_);
+    if (!file.exists()) return FileState::missing;
+    if (!file.open(QIODevice::ReadOnly)) return FileState::unreadable;
+    return isText(file.readAll()) ? FileState::readable : FileState::garbled;
+}
+
+std::optional<QVariant> QtSettingsStore::read(const std::string& key) {
+    const QString name = keyText(key);
+    std::lock_guard lock(mutex_);
+    if (memoryOnly_) {
+        const auto kept = memory_.constFind(name);
+        if (kept != memory_.constEnd()) return *kept;
+    }
+    if (inspect() != FileState::readable) return std::nullopt;
+    QSettings settings(path_, QSettings::IniFormat);
+    if (!settings.contains(name)) return std::nullopt;
+    return settings.value(name);
+}
+
+void QtSettingsStore::write(const std::string& key, const QVariant& value) {
+    const QString name = keyText(key);
+    std::lock_guard lock(mutex_);
+    if (memoryOnly_) {
+        memory_.insert(name, value);
+        return;
+    }
+    switch (inspect()) {
+    case FileState::unreadable:
+        // Writing would replace settings we could not read.
+        keepInMemory(name, value, QStringLiteral("the file cannot be read"));
+        return;
+    case FileState::garbled: {
+        const QString aside = path_ + QStringLiteral(".corrupt");
+        QFile::remove(aside);
+        if (!QFile::rename(path_, aside)) {
+            keepInMemory(name, value, QStringLiteral("the unreadable file cannot be moved aside"));
+            return;
+        }
+        std::fprintf(stderr, "kelvane: %s was not a settings file; moved it to %s and started afresh\n",
+                     qPrintable(QDir::toNativeSeparators(path_)), qPrintable(QDir::toNativeSeparators(aside)));
+        break;
+    }
+    case FileState::missing:
+    case FileState::readable:
+        break;
+    }
+    if (!writeToFile(name, value)) keepInMemory(name, value, QStringLiteral("the file cannot be written"));
+}
+
+bool QtSettingsStore::writeToFile(const QString& key, const QVariant& value) {
+    if (!QDir().mkpath(QFileInfo(path_).absolutePath())) return false;
+    QSettings settings(path_, QSettings::IniFormat);
+    settings.setValue(key, value);
+    settings.sync();
+    return settings.status() == QSettings::NoError;
+}
+
+void QtSettingsStore::keepInMemory(const QString& key, const QVariant& value, const QString& reason) {
+    memoryOnly_ = true;
+    memory_.insert(key, value);
+    std::fprintf(stderr, "kelvane: cannot save settings to %s (%s); changes last until Kelvane quits\n",
+                 qPrintable(QDir::toNativeSeparators(path_)), qPrintable(reason));
+}
+
+} // namespace kelvane::platform

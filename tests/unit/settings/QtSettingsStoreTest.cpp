@@ -1,0 +1,198 @@
+#include "adapters/SettingsEQProfileStore.h"
+#include "platform/qt/QtSettingsStore.h"
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <string>
+#include <vector>
+
+namespace kelvane::platform {
+namespace {
+
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+QByteArray binaryGarbage() {
+    QByteArray bytes;
+    for (int index = 0; index < 300; ++index) bytes.append(static_cast<char>((index * 151 + 7) % 256));
+    return bytes;
+}
+
+int lineCount(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
+
+class QtSettingsStoreTest : public ::testing::Test {
+protected:
+    QTemporaryDir home;
+    QString path = home.path() + QStringLiteral("/kelvane/kelvane.conf");
+};
+
+TEST_F(QtSettingsStoreTest, ValuesSurviveIntoANewStoreOnTheSameFile) {
+    const SettingsData data{0x00, 0x01, 0x7b, 0xff, '\n', '='};
+    {
+        QtSettingsStore first(path);
+        first.setBool("Kelvane.SetupGuideCompleted", true);
+        first.setString("KelvaneLastMediaKey", "F12 volume up");
+        first.setDouble("KelvaneLastMediaKeyTimestamp", 1765432109.125);
+        first.setData("Kelvane.EQ.Profile.YWJj", data);
+        first.setString("text with = and [brackets]\nand a newline", "x");
+    }
+    EXPECT_TRUE(QFile::exists(path)) << "each write reaches the disk";
+    QtSettingsStore second(path);
+    EXPECT_TRUE(second.boolValue("Kelvane.SetupGuideCompleted"));
+    EXPECT_EQ(second.stringValue("KelvaneLastMediaKey"), "F12 volume up");
+    EXPECT_EQ(second.doubleValue("KelvaneLastMediaKeyTimestamp"), 1765432109.125);
+    EXPECT_EQ(second.dataValue("Kelvane.EQ.Profile.YWJj"), data);
+    EXPECT_EQ(second.stringValue("text with = and [brackets]\nand a newline"), "x");
+    EXPECT_FALSE(second.isMemoryOnly());
+}
+
+TEST_F(QtSettingsStoreTest, MissingAndMistypedValues) {
+    QtSettingsStore store(path);
+    EXPECT_FALSE(store.boolValue("never written"));
+    EXPECT_EQ(store.stringValue("never written"), std::nullopt);
+    EXPECT_EQ(store.doubleValue("never written"), std::nullopt);
+    EXPECT_EQ(store.dataValue("never written"), std::nullopt);
+    EXPECT_FALSE(QFile::exists(path)) << "reads create no file";
+
+    store.setString("text", "hello");
+    store.setData("data", SettingsData{'h', 'i'});
+    EXPECT_EQ(store.dataValue("text"), std::nullopt);
+    EXPECT_EQ(store.stringValue("data"), std::nullopt);
+    EXPECT_FALSE(store.boolValue("text"));
+    EXPECT_EQ(store.doubleValue("text"), std::nullopt);
+}
+
+TEST_F(QtSettingsStoreTest, DefaultPathFollowsXDGConfigHome) {
+    const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", "/somewhere/config");
+    EXPECT_EQ(QtSettingsStore::defaultPath(), QStringLiteral("/somewhere/config/kelvane/kelvane.conf"));
+    qputenv("XDG_CONFIG_HOME", "");
+    EXPECT_EQ(QtSettingsStore::defaultPath(), QDir::homePath() + QStringLiteral("/.config/kelvane/kelvane.conf"));
+    qputenv("XDG_CONFIG_HOME", "relative/dir");
+    EXPECT_EQ(QtSettingsStore::defaultPath(), QDir::homePath() + QStringLiteral("/.config/kelvane/kelvane.conf"));
+    if (saved.isNull()) {
+        qunsetenv("XDG_CONFIG_HOME");
+    } else {
+        qputenv("XDG_CONFIG_HOME", saved);
+    }
+}
+
+TEST_F(QtSettingsStoreTest, BinaryGarbageReadsAsEmptyAndIsMovedAsideByTheFirstWrite) {
+    const QByteArray garbage = binaryGarbage();
+    writeFile(path, garbage);
+    QtSettingsStore store(path);
+    EXPECT_FALSE(store.boolValue("Kelvane.SetupGuideCompleted"));
+    EXPECT_EQ(store.dataValue("Kelvane.EQ.Profile.YWJj"), std::nullopt);
+    store.sync();
+    EXPECT_EQ(fileBytes(path), garbage) << "reads and syncs leave it alone";
+
+    testing::internal::CaptureStderr();
+    store.setBool("Kelvane.SetupGuideCompleted", true);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(lineCount(said), 1) << said;
+    EXPECT_EQ(fileBytes(path + QStringLiteral(".corrupt")), garbage) << "nothing is lost";
+    EXPECT_TRUE(QtSettingsStore(path).boolValue("Kelvane.SetupGuideCompleted")) << "a good file now";
+    EXPECT_FALSE(fileBytes(path).contains('\0'));
+}
+
+TEST_F(QtSettingsStoreTest, TruncatedFileKeepsWhatIsWholeAndTheNextSaveRepairsIt) {
+    writeFile(path, "[General]\nKelvane.SetupGuideCompleted=true\nKelvane.EQ.Profile.YWJj=@ByteArray({\\\"enab");
+    QtSettingsStore store(path);
+    EXPECT_TRUE(store.boolValue("Kelvane.SetupGuideCompleted"));
+    EXPECT_EQ(store.dataValue("Kelvane.EQ.Profile.YWJj"), std::nullopt) << "the cut value is not data";
+
+    store.setData("Kelvane.EQ.Profile.YWJj", SettingsData{'{', '}'});
+    QtSettingsStore reopened(path);
+    EXPECT_EQ(reopened.dataValue("Kelvane.EQ.Profile.YWJj"), (SettingsData{'{', '}'}));
+    EXPECT_TRUE(reopened.boolValue("Kelvane.SetupGuideCompleted"));
+}
+
+TEST_F(QtSettingsStoreTest, UnwritableLocationRunsOnInMemoryValuesAndSaysSoOnce) {
+    // A plain file where the folder should be: no user, root included, can write below it.
+    writeFile(home.path() + QStringLiteral("/blocked"), "not a folder");
+    QtSettingsStore store(home.path() + QStringLiteral("/blocked/kelvane/kelvane.conf"));
+    testing::internal::CaptureStderr();
+    store.setBool("Kelvane.SetupGuideCompleted", true);
+    store.setString("KelvaneLastMediaKey", "F10 mute");
+    store.setData("Kelvane.EQ.Profile.YWJj", SettingsData{'{', '}'});
+    store.sync();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(lineCount(said), 1) << said;
+    EXPECT_NE(said.find("kelvane.conf"), std::string::npos) << said;
+    EXPECT_TRUE(store.isMemoryOnly());
+    EXPECT_TRUE(store.boolValue("Kelvane.SetupGuideCompleted"));
+    EXPECT_EQ(store.stringValue("KelvaneLastMediaKey"), "F10 mute");
+    EXPECT_EQ(store.dataValue("Kelvane.EQ.Profile.YWJj"), (SettingsData{'{', '}'}));
+}
+
+TEST_F(QtSettingsStoreTest, AFileThatCannotBeReadIsNeverOverwritten) {
+    // A folder where the file should be cannot be read as one, by anybody.
+    ASSERT_TRUE(QDir().mkpath(path));
+    QtSettingsStore store(path);
+    EXPECT_FALSE(store.boolValue("Kelvane.SetupGuideCompleted"));
+    testing::internal::CaptureStderr();
+    store.setBool("Kelvane.SetupGuideCompleted", true);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(lineCount(said), 1) << said;
+    EXPECT_TRUE(store.boolValue("Kelvane.SetupGuideCompleted"));
+    EXPECT_TRUE(QFileInfo(path).isDir());
+}
+
+TEST_F(QtSettingsStoreTest, EQProfilesOnTheFile) {
+    const auto music = EQProfile::defaultProfile().selectingPreset(EQPresetName::music).settingEnabled(true);
+    {
+        QtSettingsStore settings(path);
+        SettingsEQProfileStore store(settings);
+        store.saveProfile(music, "alsa_output.hdmi-stereo");
+        store.setSoftwareProcessingPreferred(true, "alsa_output.hdmi-stereo");
+    }
+    QtSettingsStore settings(path);
+    SettingsEQProfileStore store(settings);
+    EXPECT_EQ(store.profile("alsa_output.hdmi-stereo"), music);
+    EXPECT_TRUE(store.softwareProcessingPreferred("alsa_output.hdmi-stereo"));
+    EXPECT_FALSE(store.softwareProcessingPreferred("alsa_output.analog-stereo"));
+}
+
+TEST_F(QtSettingsStoreTest, EQProfileOverAGarbledFileReadsAsNoneThenSavesAGoodFile) {
+    struct Case {
+        const char* name;
+        QByteArray contents;
+    };
+    const std::vector<Case> cases{
+        {"binary garbage", binaryGarbage()},
+        {"cut mid-value", "[General]\nKelvane.EQ.Profile.aw=@ByteArray({\\\"enabled\\\":true,\\\"pres"},
+        {"cut JSON inside a whole value", "[General]\nKelvane.EQ.Profile.aw=@ByteArray({\\\"enabled\\\":true})\n"},
+        {"empty", ""},
+    };
+    const auto night = EQProfile::defaultProfile().selectingPreset(EQPresetName::night);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path + QStringLiteral(".corrupt"));
+        writeFile(path, c.contents);
+        QtSettingsStore settings(path);
+        SettingsEQProfileStore store(settings);
+        EXPECT_EQ(store.profile("k"), std::nullopt);
+        testing::internal::CaptureStderr();
+        store.saveProfile(night, "k");
+        testing::internal::GetCapturedStderr();
+        QtSettingsStore reopenedSettings(path);
+        EXPECT_EQ(SettingsEQProfileStore(reopenedSettings).profile("k"), night);
+    }
+}
+
+} // namespace
+} // namespace kelvane::platform
