@@ -1,5 +1,6 @@
 #include "platform/linux/X11MediaKeyGrab.h"
 
+#include "fixtures/PrivateXServer.h"
 #include "fixtures/Subprocess.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,7 @@ namespace kelvane::platform {
 namespace {
 
 using namespace std::chrono_literals;
-using kelvane::testing::BackgroundProcess;
+using kelvane::testing::PrivateXServer;
 using kelvane::testing::runCommand;
 
 constexpr xcb_keysym_t raiseVolume = 0x1008FF13;
@@ -274,29 +275,13 @@ TEST_F(X11MediaKeyGrabTest, FollowsAKeyboardMappingChange) {
 }
 
 TEST_F(X11MediaKeyGrabTest, LostDisplayEndsTheGrabWithoutCrashing) {
-    // A server of our own, to take away.
-    char displayFile[] = "/tmp/kelvane-xvfb-XXXXXX";
-    const int fd = mkstemp(displayFile);
-    ASSERT_GE(fd, 0);
-    auto server = std::make_unique<BackgroundProcess>(std::vector<std::string>{
-        "sh", "-c", std::string("exec Xvfb -displayfd 1 -nolisten tcp -screen 0 320x240x24 >") + displayFile +
-                        " 2>/dev/null"});
-    std::string display;
-    for (int attempt = 0; attempt < 200 && display.empty(); ++attempt) {
-        std::this_thread::sleep_for(25ms);
-        char buffer[32] = {};
-        const auto got = pread(fd, buffer, sizeof buffer - 1, 0);
-        if (got > 0 && buffer[got - 1] == '\n') {
-            display = ":" + std::string(buffer, static_cast<std::size_t>(got - 1));
-        }
-    }
-    close(fd);
-    std::remove(displayFile);
-    ASSERT_FALSE(display.empty()) << "Xvfb did not start";
+    PrivateXServer server;  // one of our own, to take away
+    ASSERT_TRUE(server.running()) << "Xvfb did not start";
+    const std::string display = server.display();
 
     GrabUnderTest tap(display);
     ASSERT_TRUE(tap.start());
-    server->stop(SIGKILL);
+    server.kill();
     EXPECT_TRUE(tap.pump([&] { return tap.ended == 1; }));
     EXPECT_FALSE(tap.grab.isActive());
     EXPECT_EQ(tap.grab.fileDescriptor(), -1);
