@@ -1,5 +1,6 @@
 #include "platform/linux/X11MediaKeyGrab.h"
 
+#include "fixtures/OtherX11Program.h"
 #include "fixtures/PrivateXServer.h"
 #include "fixtures/Subprocess.h"
 
@@ -20,96 +21,11 @@ namespace kelvane::platform {
 namespace {
 
 using namespace std::chrono_literals;
+using kelvane::testing::OtherX11Program;
 using kelvane::testing::PrivateXServer;
 using kelvane::testing::runCommand;
 
 constexpr xcb_keysym_t raiseVolume = 0x1008FF13;
-
-// Another program: a focused window that counts the key presses it receives,
-// and passive grabs like a media-key daemon's.
-class OtherProgram {
-public:
-    OtherProgram() : connection(xcb_connect(nullptr, nullptr)) {
-        if (xcb_connection_has_error(connection) != 0) {
-            return;
-        }
-        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-        root = screen->root;
-        window = xcb_generate_id(connection);
-        const std::uint32_t mask = XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE;
-        xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, root, 0, 0, 50, 50, 0,
-                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_EVENT_MASK, &mask);
-        xcb_map_window(connection, window);
-        sync();
-    }
-    ~OtherProgram() { xcb_disconnect(connection); }
-    OtherProgram(const OtherProgram&) = delete;
-    OtherProgram& operator=(const OtherProgram&) = delete;
-
-    [[nodiscard]] bool connected() const { return xcb_connection_has_error(connection) == 0; }
-
-    void focus() {
-        xcb_set_input_focus(connection, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
-        sync();
-    }
-
-    // Key presses that reached this program so far.
-    int keyPresses() {
-        sync();
-        while (auto* event = xcb_poll_for_event(connection)) {
-            if ((event->response_type & 0x7F) == XCB_KEY_PRESS) {
-                ++presses;
-            }
-            std::free(event);
-        }
-        return presses;
-    }
-
-    bool grab(xcb_keysym_t keysym, std::uint16_t modifiers) {
-        bool all = true;
-        for (const auto code : keycodes(keysym)) {
-            auto* error = xcb_request_check(connection, xcb_grab_key_checked(connection, 1, root, modifiers, code,
-                                                                             XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
-            all = all && error == nullptr;
-            std::free(error);
-        }
-        return all;
-    }
-
-    void releaseAll() {
-        xcb_ungrab_key(connection, XCB_GRAB_ANY, root, XCB_MOD_MASK_ANY);
-        sync();
-    }
-
-    // Gives `keysym` to one more key code (a spare one), as a keymap change does.
-    void addKeycodeFor(xcb_keysym_t keysym, xcb_keycode_t code) {
-        xcb_change_keyboard_mapping(connection, 1, code, 1, &keysym);
-        sync();
-    }
-    void clearKeycode(xcb_keycode_t code) {
-        const xcb_keysym_t none = 0;
-        xcb_change_keyboard_mapping(connection, 1, code, 1, &none);
-        sync();
-    }
-
-private:
-    xcb_connection_t* connection;
-    xcb_window_t root = 0;
-    xcb_window_t window = 0;
-    int presses = 0;
-
-    void sync() { std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr)); }
-
-    std::vector<xcb_keycode_t> keycodes(xcb_keysym_t keysym) {
-        std::vector<xcb_keycode_t> codes;
-        xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(connection);
-        xcb_keycode_t* list = xcb_key_symbols_get_keycode(symbols, keysym);
-        for (auto* code = list; code != nullptr && *code != XCB_NO_SYMBOL; ++code) codes.push_back(*code);
-        std::free(list);
-        xcb_key_symbols_free(symbols);
-        return codes;
-    }
-};
 
 // The grab with its events collected; `pump` dispatches until a condition
 // holds (the bound is only there so a fault cannot hang the suite).
@@ -165,7 +81,7 @@ void xdotool(const std::vector<std::string>& arguments) {
 class X11MediaKeyGrabTest : public ::testing::Test {
 protected:
     // Keeps the server from resetting between cases (it does when its last client leaves).
-    static inline std::unique_ptr<OtherProgram> keepsServerUp;
+    static inline std::unique_ptr<OtherX11Program> keepsServerUp;
 
     static void SetUpTestSuite() {
         if (std::getenv("DISPLAY") == nullptr) {
@@ -173,7 +89,7 @@ protected:
         }
         for (int attempt = 0; attempt < 100 && (keepsServerUp == nullptr || !keepsServerUp->connected());
              ++attempt) {
-            keepsServerUp = std::make_unique<OtherProgram>();
+            keepsServerUp = std::make_unique<OtherX11Program>();
             std::this_thread::sleep_for(20ms);
         }
     }
@@ -191,7 +107,7 @@ protected:
 };
 
 TEST_F(X11MediaKeyGrabTest, GrabbedKeysReachOnlyUs) {
-    OtherProgram listener;
+    OtherX11Program listener;
     listener.focus();
     xdotool({"key", "XF86AudioRaiseVolume"});
     ASSERT_EQ(listener.keyPresses(), 1) << "without the grab the focused program gets the key";
@@ -222,7 +138,7 @@ TEST_F(X11MediaKeyGrabTest, GrabsUnderEveryLockModifier) {
     };
     for (const Case c : {Case{"none", 0}, Case{"Caps Lock", XCB_MOD_MASK_LOCK}, Case{"Num Lock", XCB_MOD_MASK_2},
                          Case{"both", static_cast<std::uint16_t>(XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2)}}) {
-        OtherProgram other;
+        OtherX11Program other;
         EXPECT_FALSE(other.grab(raiseVolume, c.modifiers)) << c.name << ": not held by us";
         other.releaseAll();
     }
@@ -234,14 +150,14 @@ TEST_F(X11MediaKeyGrabTest, KeysHeldElsewhereFailTheStartAndHoldNothing) {
         std::uint16_t modifiers;
     };
     for (const Case c : {Case{"plain", 0}, Case{"only with Num Lock", XCB_MOD_MASK_2}}) {
-        OtherProgram daemon;
+        OtherX11Program daemon;
         ASSERT_TRUE(daemon.grab(raiseVolume, c.modifiers)) << c.name;
         GrabUnderTest tap;
         EXPECT_FALSE(tap.start()) << c.name;
         EXPECT_FALSE(tap.grab.isActive()) << c.name;
         daemon.releaseAll();
 
-        OtherProgram next;
+        OtherX11Program next;
         EXPECT_TRUE(next.grab(0x1008FF12, 0)) << c.name << ": a failed start left the mute key held";
         next.releaseAll();
     }
@@ -260,7 +176,7 @@ TEST_F(X11MediaKeyGrabTest, FollowsAKeyboardMappingChange) {
     constexpr xcb_keycode_t spare = 250;
     GrabUnderTest tap;
     ASSERT_TRUE(tap.start());
-    OtherProgram keymapEditor;
+    OtherX11Program keymapEditor;
     keymapEditor.addKeycodeFor(raiseVolume, spare);
     ASSERT_TRUE(tap.pump([&] { return tap.mappingChanges > 0; }));
     EXPECT_TRUE(tap.grab.isActive());
