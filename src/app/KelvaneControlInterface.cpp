@@ -29,6 +29,7 @@ void KelvaneControlInterface::VolumeUp() { run(handlers.volumeUp); }
 void KelvaneControlInterface::VolumeDown() { run(handlers.volumeDown); }
 void KelvaneControlInterface::ToggleMute() { run(handlers.toggleMute); }
 void KelvaneControlInterface::TogglePanel() { run(handlers.togglePanel); }
+void KelvaneControlInterface::CopyDiagnostics() { run(handlers.copyDiagnostics); }
 
 bool registerKelvaneControl(QObject* host) {
     auto bus = QDBusConnection::sessionBus();

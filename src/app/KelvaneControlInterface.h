@@ -24,6 +24,8 @@ public:
         std::function<void()> volumeDown;
         std::function<void()> toggleMute;
         std::function<void()> togglePanel;
+        // Puts the diagnostics report on the clipboard, as the panel's action does.
+        std::function<void()> copyDiagnostics;
         // The output's level in percent as the status item shows it.
         std::function<int()> percent;
     };
@@ -39,6 +41,7 @@ public Q_SLOTS:
     void VolumeDown();
     void ToggleMute();
     void TogglePanel();
+    void CopyDiagnostics();
 
 private:
     Handlers handlers;
