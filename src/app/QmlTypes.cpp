@@ -10,7 +10,11 @@
 
 #include <QtQml>
 
+#include "app/GlassArcDialCanvas.h"
+#include "app/GlassCardBackdrop.h"
+#include "app/GlassSymbolIcon.h"
 #include "app/GlassTokenPalette.h"
+#include "app/GlassViewRules.h"
 
 namespace kelvane {
 
@@ -25,6 +29,12 @@ void registerKelvaneQmlTypes() {
     qmlRegisterSingletonType<EqualizerViewRules>("Kelvane", 1, 0, "EQRules", &EqualizerViewRules::create);
     qmlRegisterSingletonType<GlassTokenPalette>("Kelvane", 1, 0, "GlassTokens",
                                                 [](QQmlEngine*, QJSEngine*) -> QObject* { return new GlassTokenPalette; });
+    qmlRegisterSingletonType<GlassViewRules>("Kelvane", 1, 0, "GlassRules", &GlassViewRules::create);
+    qmlRegisterType<GlassArcDialCanvas>("Kelvane", 1, 0, "GlassArcDialCanvas");
+    qmlRegisterType<GlassCardBackdrop>("Kelvane", 1, 0, "GlassCardBackdrop");
+    qmlRegisterType<GlassArrowShape>("Kelvane", 1, 0, "GlassArrowShape");
+    qmlRegisterType<GlassTrayCard>("Kelvane", 1, 0, "GlassTrayCard");
+    qmlRegisterType<GlassSymbolIcon>("Kelvane", 1, 0, "GlassSymbolIcon");
     // The views receive the one instance as their required property `viewState`; they never make one.
     qmlRegisterUncreatableType<GlassDialViewState>("Kelvane", 1, 0, "GlassDialViewState",
                                                    QStringLiteral("the status controller owns the view state"));

@@ -1,4 +1,4 @@
-#include "app/StatusIconArtwork.h"
+#include "platform/qt/StatusIconArtwork.h"
 
 #include <gtest/gtest.h>
 

@@ -1,16 +1,18 @@
-#include "app/StatusIconArtwork.h"
+#include "platform/qt/StatusIconArtwork.h"
 
 #include <algorithm>
 
 #include <QPainter>
 #include <QPainterPath>
 
-#include "app/GlassTokenPalette.h"
-#include "app/GlassTokens.h"
 
 namespace kelvane::StatusIconArtwork {
 
 namespace {
+
+// The panel's accent blue, lighter on dark panels.
+const QColor accentOnLight = QColor::fromRgbF(0.318f, 0.537f, 0.898f);
+const QColor accentOnDark = QColor::fromRgbF(0.498f, 0.694f, 1.0f);
 
 // The speaker body and cone in a 16-unit square.
 QPainterPath speakerPath() {
@@ -79,8 +81,7 @@ QImage render(const StatusIconLook& look, int size) {
     painter.setBrush(track);
     painter.drawRoundedRect(QRectF(1.0, 13.5, 14.0, 2.0), 1.0, 1.0);
     if (level > 0.0 && !muted) {
-        painter.setBrush(look.enabled ? toQColor(look.darkPanel ? GlassTokens::dialGradStart : GlassTokens::accentBlue)
-                                      : glyph);
+        painter.setBrush(look.enabled ? (look.darkPanel ? accentOnDark : accentOnLight) : glyph);
         painter.drawRoundedRect(QRectF(1.0, 13.5, 14.0 * level, 2.0), 1.0, 1.0);
     }
     painter.end();

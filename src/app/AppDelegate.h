@@ -1,0 +1,62 @@
+#pragma once
+
+#include <memory>
+
+#include <QObject>
+
+#include "app/ControlThread.h"
+#include "core/KelvaneState.h"
+#include "platform/SettingsStore.h"
+
+class QSocketNotifier;
+
+namespace kelvane {
+
+class StatusMenuController;
+namespace platform {
+class PulseEventSubscription;
+class UdevDrmMonitor;
+}  // namespace platform
+
+// Builds the program once the event loop runs and takes it down on the way
+// out: the control thread with the controller and its adapters, the status
+// controller, the key tap's place, and the outside events that schedule a
+// refresh (the sound server's outputs, monitors plugged in or out).
+class AppDelegate : public QObject {
+    Q_OBJECT
+
+public:
+    struct Options {
+        // Builds the control thread's backend; the real platform when empty.
+        ControlThread::Factory backend;
+    };
+
+    AppDelegate(platform::SettingsStore& settings, Options options, QObject* parent = nullptr);
+    ~AppDelegate() override;
+
+    void applicationDidFinishLaunching();
+    // The key tap stops, then every software session ends: no tap sink is left.
+    void applicationWillTerminate();
+    void workspaceDidWake();
+
+    StatusMenuController* statusController() { return statusController_.get(); }
+    ControlThread* controlThread() { return control_.get(); }
+
+signals:
+    // The panel's quit action.
+    void quitRequested();
+
+private:
+    void watchOutsideEvents();
+
+    platform::SettingsStore& settings_;
+    Options options_;
+    std::unique_ptr<ControlThread> control_;
+    std::unique_ptr<StatusMenuController> statusController_;
+    std::unique_ptr<platform::PulseEventSubscription> soundServerEvents_;
+    std::unique_ptr<platform::UdevDrmMonitor> monitorEvents_;
+    std::unique_ptr<QSocketNotifier> monitorNotifier_;
+    bool terminated_ = false;
+};
+
+}  // namespace kelvane

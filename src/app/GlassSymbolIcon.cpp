@@ -1,0 +1,193 @@
+#include "app/GlassSymbolIcon.h"
+
+#include <cmath>
+#include <functional>
+#include <map>
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace kelvane {
+
+namespace {
+
+using Drawing = std::function<void(QPainter&, const QPen&, const QColor&)>;
+
+void speaker(QPainter& p, const QColor& colour) {
+    QPainterPath body;
+    body.moveTo(1.5, 5.8);
+    body.lineTo(4.3, 5.8);
+    body.lineTo(8.0, 2.5);
+    body.lineTo(8.0, 13.5);
+    body.lineTo(4.3, 10.2);
+    body.lineTo(1.5, 10.2);
+    body.closeSubpath();
+    p.fillPath(body, colour);
+}
+
+void waves(QPainter& p, const QPen& pen, int count) {
+    p.setPen(pen);
+    for (int i = 0; i < count; ++i) {
+        const double r = 2.6 + 2.4 * i;
+        p.drawArc(QRectF(8.0 - r, 8.0 - r, 2 * r, 2 * r), -50 * 16, 100 * 16);
+    }
+}
+
+const std::map<QString, Drawing>& drawings() {
+    static const std::map<QString, Drawing> table{
+        {"speaker.wave.2.fill",
+         [](QPainter& p, const QPen& pen, const QColor& c) {
+             speaker(p, c);
+             waves(p, pen, 2);
+         }},
+        {"speaker.wave.2",
+         [](QPainter& p, const QPen& pen, const QColor& c) {
+             QPen thin = pen;
+             p.setPen(thin);
+             p.setBrush(Qt::NoBrush);
+             QPainterPath body;
+             body.moveTo(1.8, 6.0);
+             body.lineTo(4.3, 6.0);
+             body.lineTo(7.6, 3.0);
+             body.lineTo(7.6, 13.0);
+             body.lineTo(4.3, 10.0);
+             body.lineTo(1.8, 10.0);
+             body.closeSubpath();
+             p.drawPath(body);
+             (void)c;
+             waves(p, pen, 2);
+         }},
+        {"speaker.slash.fill",
+         [](QPainter& p, const QPen& pen, const QColor& c) {
+             speaker(p, c);
+             p.setPen(pen);
+             p.drawLine(QPointF(10.0, 5.5), QPointF(14.5, 10.5));
+             p.drawLine(QPointF(14.5, 5.5), QPointF(10.0, 10.5));
+         }},
+        {"slider.vertical.3",
+         [](QPainter& p, const QPen& pen, const QColor& c) {
+             p.setPen(pen);
+             const double xs[] = {3.5, 8.0, 12.5};
+             const double knobs[] = {10.0, 5.0, 8.5};
+             for (int i = 0; i < 3; ++i) p.drawLine(QPointF(xs[i], 2.0), QPointF(xs[i], 14.0));
+             p.setPen(Qt::NoPen);
+             p.setBrush(c);
+             for (int i = 0; i < 3; ++i) p.drawRoundedRect(QRectF(xs[i] - 2.0, knobs[i] - 1.2, 4.0, 2.4), 1, 1);
+         }},
+        {"arrow.clockwise",
+         [](QPainter& p, const QPen& pen, const QColor& c) {
+             p.setPen(pen);
+             p.drawArc(QRectF(2.5, 2.5, 11, 11), 80 * 16, 290 * 16);
+             QPainterPath head;
+             head.moveTo(8.0, 0.6);
+             head.lineTo(11.2, 2.8);
+             head.lineTo(8.0, 5.0);
+             head.closeSubpath();
+             p.fillPath(head, c);
+         }},
+        {"gearshape",
+         [](QPainter& p, const QPen& pen, const QColor&) {
+             p.setPen(pen);
+             p.setBrush(Qt::NoBrush);
+             for (int i = 0; i < 8; ++i) {
+                 const double a = i * M_PI / 4;
+                 p.drawLine(QPointF(8 + 4.6 * std::cos(a), 8 + 4.6 * std::sin(a)),
+                            QPointF(8 + 6.6 * std::cos(a), 8 + 6.6 * std::sin(a)));
+             }
+             p.drawEllipse(QPointF(8, 8), 4.6, 4.6);
+             p.drawEllipse(QPointF(8, 8), 1.8, 1.8);
+         }},
+        {"chevron.down",
+         [](QPainter& p, const QPen& pen, const QColor&) {
+             p.setPen(pen);
+             p.drawPolyline(QPolygonF({QPointF(3, 6), QPointF(8, 11), QPointF(13, 6)}));
+         }},
+        {"sparkles",
+         [](QPainter& p, const QPen&, const QColor& c) {
+             auto star = [&](QPointF at, double r) {
+                 QPainterPath s;
+                 s.moveTo(at.x(), at.y() - r);
+                 s.quadTo(at, QPointF(at.x() + r, at.y()));
+                 s.quadTo(at, QPointF(at.x(), at.y() + r));
+                 s.quadTo(at, QPointF(at.x() - r, at.y()));
+                 s.quadTo(at, QPointF(at.x(), at.y() - r));
+                 p.fillPath(s, c);
+             };
+             star(QPointF(6.5, 9.0), 5.5);
+             star(QPointF(12.5, 4.0), 3.0);
+         }},
+        {"doc.on.doc",
+         [](QPainter& p, const QPen& pen, const QColor&) {
+             p.setPen(pen);
+             p.setBrush(Qt::NoBrush);
+             p.drawRoundedRect(QRectF(5.5, 1.5, 8.5, 10.5), 1.5, 1.5);
+             p.drawPolyline(QPolygonF({QPointF(3.5, 4.5), QPointF(2.0, 4.5), QPointF(2.0, 14.5), QPointF(10.5, 14.5),
+                                       QPointF(10.5, 13.0)}));
+         }},
+        {"power",
+         [](QPainter& p, const QPen& pen, const QColor&) {
+             p.setPen(pen);
+             p.drawArc(QRectF(2.5, 3.0, 11, 11), 125 * 16, -250 * 16);
+             p.drawLine(QPointF(8, 1.5), QPointF(8, 7.5));
+         }},
+        {"display",
+         [](QPainter& p, const QPen& pen, const QColor&) {
+             p.setPen(pen);
+             p.setBrush(Qt::NoBrush);
+             p.drawRoundedRect(QRectF(1.5, 2.5, 13, 9), 1.2, 1.2);
+             p.drawLine(QPointF(5.5, 14), QPointF(10.5, 14));
+             p.drawLine(QPointF(8, 11.5), QPointF(8, 14));
+         }},
+        {"info.circle",
+         [](QPainter& p, const QPen& pen, const QColor& c) {
+             p.setPen(pen);
+             p.setBrush(Qt::NoBrush);
+             p.drawEllipse(QPointF(8, 8), 6.5, 6.5);
+             p.drawLine(QPointF(8, 7), QPointF(8, 11.5));
+             p.setPen(Qt::NoPen);
+             p.setBrush(c);
+             p.drawEllipse(QPointF(8, 4.7), 0.9, 0.9);
+         }},
+    };
+    return table;
+}
+
+}  // namespace
+
+GlassSymbolIcon::GlassSymbolIcon(QQuickItem* parent) : QQuickPaintedItem(parent) { setAntialiasing(true); }
+
+void GlassSymbolIcon::setName(const QString& name) {
+    if (name == name_) return;
+    name_ = name;
+    emit lookChanged();
+    update();
+}
+
+void GlassSymbolIcon::setColor(const QColor& color) {
+    if (color == color_) return;
+    color_ = color;
+    emit lookChanged();
+    update();
+}
+
+void GlassSymbolIcon::setWeight(double weight) {
+    if (weight == weight_) return;
+    weight_ = weight;
+    emit lookChanged();
+    update();
+}
+
+bool GlassSymbolIcon::knows(const QString& name) { return drawings().count(name) > 0; }
+
+void GlassSymbolIcon::paint(QPainter* painter) {
+    const auto found = drawings().find(name_);
+    if (found == drawings().end()) return;
+    painter->setRenderHint(QPainter::Antialiasing);
+    const double side = std::min(width(), height());
+    painter->translate((width() - side) / 2, (height() - side) / 2);
+    painter->scale(side / 16.0, side / 16.0);
+    const QPen pen(color_, 1.5 * weight_, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    found->second(*painter, pen, color_);
+}
+
+}  // namespace kelvane

@@ -1,0 +1,51 @@
+#include "app/KelvaneBackend.h"
+
+#include <iostream>
+
+#include "adapters/ConnectedDisplayProvider.h"
+#include "adapters/DDCProbeCache.h"
+#include "adapters/DesktopPermissionProvider.h"
+#include "adapters/DeviceVolumeController.h"
+#include "adapters/NativeDDCVolumeController.h"
+#include "adapters/OutputDeviceProvider.h"
+#include "adapters/TapSoftwareVolumeController.h"
+#include "core/ModeSelector.h"
+#include "core/VolumeReducer.h"
+#include "core/VolumeSnapshot.h"
+#include "native/KVAudioHardware.h"
+#include "native/KVI2CBusLayer.h"
+#include "platform/linux/LinuxDisplayList.h"
+
+namespace kelvane {
+
+namespace {
+constexpr double volumeStep = 0.0625;
+}
+
+KelvaneBackend::KelvaneBackend(std::shared_ptr<EQProfileStoring> eqProfileStore,
+                               std::shared_ptr<platform::AccessibilityTrust> trust) {
+    KVInstallAudioHardware(&hardware_);
+    KVInstallI2CBusLayer(&buses_);
+    unsigned repaired = 0;
+    if (hardware_.repairLeftoverTaps(repaired) != platform::kAudioNoError) {
+        // No server yet: its guard or the next start drains what is left.
+        std::cerr << "kelvane: leftover taps could not be checked (no sound server)\n";
+    } else if (repaired > 0) {
+        std::cerr << "kelvane: moved streams back from " << repaired << " tap(s) of an earlier run\n";
+    }
+    auto probeCache = std::make_shared<DDCProbeCache>();
+    controller_ = std::make_unique<KelvaneController>(
+        std::make_shared<OutputDeviceProvider>(hardware_),
+        std::make_shared<ConnectedDisplayProvider>(std::make_shared<platform::LinuxDisplayList>(), probeCache),
+        std::make_shared<DesktopPermissionProvider>(std::move(trust)), std::make_shared<DeviceVolumeController>(hardware_),
+        std::make_shared<NativeDDCVolumeController>(probeCache), std::make_shared<TapSoftwareVolumeController>(),
+        std::move(eqProfileStore), ModeSelector(), VolumeReducer(volumeStep), VolumeSnapshot::defaultAudible());
+}
+
+KelvaneBackend::~KelvaneBackend() {
+    controller_.reset();
+    KVInstallI2CBusLayer(nullptr);
+    KVInstallAudioHardware(nullptr);
+}
+
+}  // namespace kelvane

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <memory>
+
+#include "app/ControlBackend.h"
+#include "core/EQProfileStoring.h"
+#include "core/KelvaneController.h"
+#include "platform/AccessibilityTrust.h"
+#include "platform/linux/LinuxI2CBusLayer.h"
+#include "platform/linux/PulseAudioHardware.h"
+
+namespace kelvane {
+
+// The program's controller on the real platform: the sound server layer and
+// the I2C buses installed for the native module, the seven adapters (one
+// DDC probe cache shared by the display provider and the DDC controller),
+// leftover taps of a crashed run drained first. Destroyed in reverse: the
+// controller ends its sessions while the layers are still installed.
+class KelvaneBackend final : public ControlBackend {
+public:
+    KelvaneBackend(std::shared_ptr<EQProfileStoring> eqProfileStore,
+                   std::shared_ptr<platform::AccessibilityTrust> trust);
+    ~KelvaneBackend() override;
+    KelvaneBackend(const KelvaneBackend&) = delete;
+    KelvaneBackend& operator=(const KelvaneBackend&) = delete;
+
+    KelvaneController& controller() override { return *controller_; }
+    platform::PulseAudioHardware& hardware() { return hardware_; }
+
+private:
+    platform::PulseAudioHardware hardware_;
+    platform::LinuxI2CBusLayer buses_;
+    std::unique_ptr<KelvaneController> controller_;
+};
+
+}  // namespace kelvane

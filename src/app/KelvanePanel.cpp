@@ -1,0 +1,118 @@
+#include "app/KelvanePanel.h"
+
+#include <QKeyEvent>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPolygon>
+#include <QRegion>
+#include <QQuickItem>
+#include <QSurfaceFormat>
+
+#include "app/GlassDialViewState.h"
+#include "app/QmlTypes.h"
+#include "platform/linux/X11Compositing.h"
+
+namespace kelvane {
+
+KelvanePanel::KelvanePanel(GlassDialViewState& viewState, QWindow* parent) : QQuickView(parent) {
+    registerKelvaneQmlTypes();
+    setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    QSurfaceFormat surface = format();
+    surface.setAlphaBufferSize(8);
+    setFormat(surface);
+    setColor(Qt::transparent);
+    setTitle(QStringLiteral("Kelvane"));
+    setResizeMode(QQuickView::SizeViewToRootObject);
+    setInitialProperties({{QStringLiteral("viewState"), QVariant::fromValue(&viewState)}});
+    setSource(QUrl(QStringLiteral("qrc:/qml/GlassPanelWindowView.qml")));
+    cutsShape_ = QGuiApplication::platformName() == QLatin1String("xcb") && !platform::x11CompositingManagerRunning();
+    connect(this, &QWindow::activeChanged, this, [this] {
+        if (isActive()) {
+            wasActive_ = true;
+        } else if (wasActive_ && watchingOutside_ && isVisible() && onOutsideClick) {
+            onOutsideClick();
+        }
+    });
+}
+
+void KelvanePanel::place(const PanelPlacement& placement) {
+    placement_ = placement;
+    if (QQuickItem* root = rootObject()) {
+        root->setProperty("arrowPointsDown", placement.arrowPointsDown);
+        root->setProperty("arrowOffset", placement.arrowOffset);
+    }
+    const QRect frame(qRound(placement.frame.x), qRound(placement.frame.y), qRound(placement.frame.width),
+                      qRound(placement.frame.height));
+    setGeometry(frame);
+    if (cutsShape_) cutOutShape();
+}
+
+void KelvanePanel::cutOutShape() {
+    const int w = width();
+    const int h = height();
+    const int card = h - static_cast<int>(KelvanePanelGeometry::arrowHeight) + 1;
+    const int cardTop = placement_.arrowPointsDown ? 0 : h - card;
+    const int radius = 16;
+    QRegion shape(0, cardTop + radius, w, card - 2 * radius);
+    shape += QRegion(radius, cardTop, w - 2 * radius, card);
+    for (const int x : {0, w - 2 * radius}) {
+        for (const int y : {cardTop, cardTop + card - 2 * radius}) {
+            shape += QRegion(x, y, 2 * radius, 2 * radius, QRegion::Ellipse);
+        }
+    }
+    const int arrowX = w / 2 + static_cast<int>(placement_.arrowOffset);
+    const int half = static_cast<int>(KelvanePanelGeometry::arrowWidth) / 2;
+    const int arrow = static_cast<int>(KelvanePanelGeometry::arrowHeight);
+    const QPolygon triangle = placement_.arrowPointsDown
+                                  ? QPolygon({QPoint(arrowX - half, h - arrow), QPoint(arrowX + half, h - arrow),
+                                              QPoint(arrowX, h)})
+                                  : QPolygon({QPoint(arrowX, 0), QPoint(arrowX + half, arrow), QPoint(arrowX - half, arrow)});
+    shape += QRegion(triangle);
+    setMask(shape);
+}
+
+void KelvanePanel::showAtPlacement() {
+    wasActive_ = false;
+    show();
+    raise();
+    requestActivate();
+}
+
+void KelvanePanel::installOutsideClickMonitor() {
+    if (watchingOutside_ || !isVisible()) return;
+    watchingOutside_ = true;
+    // Presses elsewhere come to us while the pointer is grabbed; without a
+    // grab (some desktops refuse it) losing activation stands in.
+    setMouseGrabEnabled(true);
+}
+
+void KelvanePanel::removeMonitors() {
+    if (watchingOutside_) setMouseGrabEnabled(false);
+    watchingOutside_ = false;
+}
+
+bool KelvanePanel::event(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        if (keyHandler && keyHandler(static_cast<const QKeyEvent&>(*event))) {
+            event->accept();
+            return true;
+        }
+        break;
+    case QEvent::MouseButtonPress: {
+        const auto* press = static_cast<QMouseEvent*>(event);
+        const QPointF at = press->position();
+        if (watchingOutside_ && (at.x() < 0 || at.y() < 0 || at.x() >= width() || at.y() >= height())) {
+            event->accept();
+            if (onOutsideClick) onOutsideClick();
+            return true;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return QQuickView::event(event);
+}
+
+}  // namespace kelvane

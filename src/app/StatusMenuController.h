@@ -1,0 +1,129 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <QObject>
+#include <QTimer>
+
+#include "app/ControlThread.h"
+#include "app/GlassDialViewState.h"
+#include "app/KelvanePanelGeometry.h"
+#include "app/SetupGuidePreferences.h"
+#include "core/EQPresetName.h"
+#include "core/GlassDialSnapshot.h"
+#include "core/KelvaneState.h"
+#include "core/VolumeCommand.h"
+#include "platform/SettingsStore.h"
+#include "platform/StatusItem.h"
+
+class QKeyEvent;
+class QScreen;
+
+namespace kelvane {
+
+class KelvanePanel;
+
+// The program's visible surface: the tray item, the panel and the one view
+// state. Every state the control thread sends back reaches the screen
+// through `sync`. Lives on the GUI thread; controller calls go to the
+// control thread and their states come back as queued calls.
+class StatusMenuController : public QObject {
+    Q_OBJECT
+
+public:
+    struct Options {
+        // Without one the panel is never made (tests of the state path alone).
+        bool withPanel = true;
+    };
+
+    StatusMenuController(ControlThread& control, const KelvaneState& initialState,
+                         std::unique_ptr<platform::StatusItem> statusItem, platform::SettingsStore& settings,
+                         Options options, QObject* parent = nullptr);
+    StatusMenuController(ControlThread& control, const KelvaneState& initialState,
+                         std::unique_ptr<platform::StatusItem> statusItem, platform::SettingsStore& settings,
+                         QObject* parent = nullptr)
+        : StatusMenuController(control, initialState, std::move(statusItem), settings, Options{}, parent) {}
+    ~StatusMenuController() override;
+
+    // Tells the key tap whether it should run (set by the delegate).
+    std::function<void(bool)> onEnabledChanged;
+    // The panel's key handling (the keyboard layer); true swallows the key.
+    // Without one, Escape closes the panel.
+    std::function<bool(const QKeyEvent&)> keyHandler;
+    // The panel's quit action.
+    std::function<void()> onQuitRequested;
+
+    GlassDialViewState& viewState() { return *viewState_; }
+    platform::StatusItem& statusItem() { return *statusItem_; }
+    ControlThread& controlThread() { return control_; }
+    SetupGuidePreferences& setupPreferences() { return setupPreferences_; }
+    // The last state synced.
+    [[nodiscard]] const KelvaneState& lastState() const { return lastState_; }
+    [[nodiscard]] bool refreshScheduled() const { return refreshScheduled_; }
+    KelvanePanel* panel() { return panel_.get(); }
+
+    void refreshStatusButton(const GlassDialSnapshot& snapshot);
+    void sync(const KelvaneState& state);
+    void refresh();
+    void refreshOutput();
+    void scheduleRefresh();
+    void updateSetupPresentation(const KelvaneState& state);
+
+    void setVolume(std::int64_t percent);
+    void toggleMute();
+    void toggleEnabled();
+    // Wheel or key steps: each one step up (positive) or down.
+    void stepVolume(int steps);
+    void setEQEnabled(bool enabled);
+    void selectEQPreset(EQPresetName preset);
+    void updateEQBand(std::int64_t bandID, double gainDB);
+    void updateEQPreamp(double preampDB);
+    void dismissBoostHint();
+    void switchToSoftwareProcessing();
+
+    // Setup and auxiliary actions.
+    void openSetupGuide();
+    void finishSetupGuide();
+    void copyDiagnostics();
+    void resetEQ(bool confirm);
+    void quitApplication();
+    bool firstRunSetupPending = false;
+
+    // The panel.
+    [[nodiscard]] bool isPanelShown() const;
+    void togglePanel();
+    void showPanel();
+    void closePanel();
+    void resizePanelForScreenChange();
+    [[nodiscard]] double currentContentHeight() const;
+    [[nodiscard]] PanelRect currentWindowSize() const;
+    bool updatePanelSize(bool force, bool preserveWindowFrame);
+    void positionPanel();
+    void updateLevelTimer();
+    void stopLevelTimer();
+    [[nodiscard]] bool levelTimerRunning() const { return levelTimer_ != nullptr; }
+
+private:
+    void configureButton();
+    void configurePanel();
+    void configureActions();
+    // Runs a controller operation on the control thread and syncs from its state.
+    void apply(std::function<KelvaneState(KelvaneController&)> operation,
+               ControlThread::Coalescing coalescing = ControlThread::Coalescing::none);
+    bool handleKeyDown(const QKeyEvent& event);
+
+    ControlThread& control_;
+    std::unique_ptr<platform::StatusItem> statusItem_;
+    SetupGuidePreferences setupPreferences_;
+    std::unique_ptr<GlassDialViewState> viewState_;
+    std::unique_ptr<KelvanePanel> panel_;
+    bool refreshScheduled_ = false;
+    bool keyMonitorInstalled_ = false;
+    std::unique_ptr<QTimer> levelTimer_;
+    KelvaneState lastState_;
+};
+
+}  // namespace kelvane

@@ -1,0 +1,35 @@
+import QtQuick
+import Kelvane 1.0
+
+// The panel window's root: the arrow pointing at the tray icon and the card
+// with the current screen, overlapping by one point.
+Item {
+    id: root
+    required property var viewState
+    // Set by the panel when it is placed: a bottom tray gets the arrow below the card.
+    property bool arrowPointsDown: false
+    property real arrowOffset: 0
+    readonly property real contentHeight: GlassRules.contentHeight(viewState.screen,
+                                                                   viewState.snapshot.eqAvailable,
+                                                                   viewState.snapshot.eqBoostHintVisible)
+    width: 344
+    height: GlassRules.windowHeight(contentHeight)
+
+    GlassDialMenuView {
+        id: screens
+        objectName: "screens"
+        viewState: root.viewState
+        y: root.arrowPointsDown ? 0 : 11
+        width: 344
+        height: root.contentHeight
+    }
+    GlassArrowShape {
+        objectName: "arrow"
+        z: 1
+        width: 24
+        height: 12
+        pointsDown: root.arrowPointsDown
+        x: (root.width - width) / 2 + root.arrowOffset
+        y: root.arrowPointsDown ? root.contentHeight - 1 : 0
+    }
+}

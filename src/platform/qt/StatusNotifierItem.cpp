@@ -1,0 +1,126 @@
+#include "platform/qt/StatusNotifierItem.h"
+
+#include <cstdlib>
+
+#include <QCoreApplication>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDBusServiceWatcher>
+#include <QGuiApplication>
+#include <QPalette>
+
+#include "platform/qt/StatusIconArtwork.h"
+
+namespace kelvane::platform {
+
+namespace {
+
+constexpr const char* itemPath = "/StatusNotifierItem";
+constexpr int wheelNotch = 120;
+// The sizes hosts pick from; they scale the nearest.
+constexpr int iconSizes[] = {16, 22, 24, 32, 48};
+
+bool darkPanel() {
+    const char* desktop = std::getenv("XDG_CURRENT_DESKTOP");
+    const int lightness = qobject_cast<QGuiApplication*>(QCoreApplication::instance())
+                              ? QGuiApplication::palette().color(QPalette::Window).lightness()
+                              : 255;
+    return StatusIconArtwork::prefersDarkPanel(desktop ? desktop : "", lightness);
+}
+
+}  // namespace
+
+StatusNotifierItem::StatusNotifierItem(QDBusConnection bus, QObject* parent)
+    : QObject(parent),
+      bus_(std::move(bus)),
+      serviceName_(QStringLiteral("org.kde.StatusNotifierItem-%1-1").arg(QCoreApplication::applicationPid())) {
+    registerStatusNotifierTypes();
+    bus_.registerObject(itemPath, this, QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals |
+                                            QDBusConnection::ExportAllProperties);
+    bus_.registerService(serviceName_);
+    watcher_ = new QDBusServiceWatcher(watcherService, bus_,
+                                       QDBusServiceWatcher::WatchForRegistration |
+                                           QDBusServiceWatcher::WatchForUnregistration,
+                                       this);
+    connect(watcher_, &QDBusServiceWatcher::serviceRegistered, this, [this] { registerWithWatcher(); });
+    connect(watcher_, &QDBusServiceWatcher::serviceUnregistered, this, [this] {
+        registered_ = false;
+        emit registrationChanged(false);
+    });
+    registerWithWatcher();
+}
+
+StatusNotifierItem::~StatusNotifierItem() {
+    bus_.unregisterObject(itemPath);
+    bus_.unregisterService(serviceName_);
+}
+
+bool StatusNotifierItem::watcherPresent(const QDBusConnection& bus) {
+    return bus.isConnected() && bus.interface() && bus.interface()->isServiceRegistered(watcherService).value();
+}
+
+void StatusNotifierItem::registerWithWatcher() {
+    QDBusMessage call = QDBusMessage::createMethodCall(watcherService, "/StatusNotifierWatcher", watcherService,
+                                                       "RegisterStatusNotifierItem");
+    call << serviceName_;
+    auto* pending = new QDBusPendingCallWatcher(bus_.asyncCall(call), this);
+    connect(pending, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* done) {
+        done->deleteLater();
+        const bool ok = !done->isError();
+        if (ok != registered_) {
+            registered_ = ok;
+            emit registrationChanged(ok);
+        }
+    });
+}
+
+void StatusNotifierItem::show(const StatusItemLook& look) {
+    const bool titleChanged = look.title != look_.title;
+    look_ = look;
+    const bool dark = darkPanel();
+    StatusNotifierPixmaps pixmaps;
+    for (const int size : iconSizes) {
+        pixmaps.append(StatusNotifierPixmap::fromImage(
+            StatusIconArtwork::render({look.symbolName, look.levelPercent, look.enabled, dark}, size)));
+    }
+    const bool iconChanged = pixmaps.size() != pixmaps_.size() ||
+                             [&] {
+                                 for (qsizetype i = 0; i < pixmaps.size(); ++i) {
+                                     if (pixmaps[i].pixels != pixmaps_[i].pixels) return true;
+                                 }
+                                 return false;
+                             }();
+    pixmaps_ = std::move(pixmaps);
+    // Signals only for what changed: hosts re-read the properties on each one.
+    if (iconChanged) emit NewIcon();
+    if (titleChanged) {
+        emit NewToolTip();
+        emit XAyatanaNewLabel(label(), labelGuide());
+    }
+}
+
+StatusNotifierToolTip StatusNotifierItem::toolTip() const {
+    return {QString(), {}, title(), QString::fromStdString(look_.title)};
+}
+
+void StatusNotifierItem::Activate(int x, int y) {
+    // Some hosts send (0, 0) for "unknown".
+    if (x != 0 || y != 0) anchor_ = ScreenRect{x, y, 1, 1};
+    if (onActivate) onActivate();
+}
+
+void StatusNotifierItem::SecondaryActivate(int x, int y) { Activate(x, y); }
+
+void StatusNotifierItem::ContextMenu(int x, int y) { Activate(x, y); }
+
+void StatusNotifierItem::Scroll(int delta, const QString& orientation) {
+    if (orientation.compare(QStringLiteral("vertical"), Qt::CaseInsensitive) != 0) return;
+    pendingScroll_ += delta;
+    const int steps = pendingScroll_ / wheelNotch;
+    pendingScroll_ -= steps * wheelNotch;
+    if (steps != 0 && onScroll) onScroll(steps);
+}
+
+}  // namespace kelvane::platform

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <optional>
+
+#include <QObject>
+
+#include "platform/StatusItem.h"
+
+class QSystemTrayIcon;
+
+namespace kelvane::platform {
+
+// The tray item for trays that only dock XEmbed icons: a QSystemTrayIcon
+// with our pixmaps and the percent as its tool tip.
+class SystemTrayStatusItem : public QObject, public StatusItem {
+    Q_OBJECT
+
+public:
+    explicit SystemTrayStatusItem(QObject* parent = nullptr);
+    ~SystemTrayStatusItem() override;
+
+    bool hasButton() const override;
+    void show(const StatusItemLook& look) override;
+    std::optional<ScreenRect> anchor() const override;
+    void hide();
+
+private:
+    QSystemTrayIcon* icon_ = nullptr;
+    StatusItemLook look_;
+    bool shown_ = false;
+};
+
+}  // namespace kelvane::platform
