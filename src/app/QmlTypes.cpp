@@ -5,6 +5,7 @@
 #include "app/GlassDialSnapshotValue.h"
 #include "app/GlassDialViewState.h"
 #include "app/SetupGuideSnapshotValue.h"
+#include "app/EQBoostHintDismissal.h"
 #include "app/EqualizerViewRules.h"
 #include "app/SoundLevelSnapshotValue.h"
 
@@ -27,6 +28,7 @@ void registerKelvaneQmlTypes() {
     // One line per type: qmlRegisterType / qmlRegisterSingletonType / qmlRegisterUncreatableType
     // with the URI "Kelvane", version 1.0.
     qmlRegisterSingletonType<EqualizerViewRules>("Kelvane", 1, 0, "EQRules", &EqualizerViewRules::create);
+    qmlRegisterType<EQBoostHintDismissal>("Kelvane", 1, 0, "EQBoostHintDismissal");
     qmlRegisterSingletonType<GlassTokenPalette>("Kelvane", 1, 0, "GlassTokens",
                                                 [](QQmlEngine*, QJSEngine*) -> QObject* { return new GlassTokenPalette; });
     qmlRegisterSingletonType<GlassViewRules>("Kelvane", 1, 0, "GlassRules", &GlassViewRules::create);

@@ -6,7 +6,7 @@ import Kelvane 1.0
 Item {
     id: body
 
-    required property var viewState
+    required property GlassDialViewState viewState
 
     readonly property var snapshot: viewState.snapshot
     readonly property var profile: snapshot.eqProfile
@@ -169,6 +169,10 @@ Item {
                 anchors.fill: parent
                 onClicked: body.viewState.dismissBoostHint()
             }
+            // Dismisses after its wait, or at once when the hint leaves the screen.
+            EQBoostHintDismissal {
+                viewState: body.viewState
+            }
         }
 
         // Bands card.
@@ -188,7 +192,8 @@ Item {
             RowLayout {
                 anchors.left: parent.left
                 anchors.right: parent.right
-                anchors.verticalCenter: parent.verticalCenter
+                anchors.top: parent.top
+                anchors.topMargin: 12
                 anchors.leftMargin: 6
                 anchors.rightMargin: 6
                 spacing: 4
@@ -259,9 +264,6 @@ Item {
                 Layout.fillWidth: true
                 spacing: 4
                 // Spoken from the held peaks: the higher one in percent, and whether it clips.
-                readonly property real value: EQRules.meterPercent(body.levels.peakL, body.levels.peakR)
-                readonly property real minimumValue: 0
-                readonly property real maximumValue: 100
                 Accessible.role: Accessible.ProgressBar
                 Accessible.name: EQRules.text("meterName")
                 Accessible.description: EQRules.meterAccessibleValue(body.levels.peakL, body.levels.peakR,

@@ -8,12 +8,13 @@ import Kelvane 1.0
 Item {
     id: screen
 
-    required property var viewState
+    required property GlassDialViewState viewState
 
     readonly property var snapshot: viewState.snapshot
     readonly property var profile: snapshot.eqProfile
     readonly property bool available: snapshot.eqAvailable
     readonly property real panelHeight: EQRules.panelHeight(available, snapshot.eqBoostHintVisible)
+    readonly property string tone: available ? "equalizer" : "unavailable"
 
     width: 344
     height: panelHeight
@@ -21,7 +22,6 @@ Item {
     Item {
         objectName: "card"
         anchors.fill: parent
-        property string tone: screen.available ? "equalizer" : "unavailable"
 
         ColumnLayout {
             width: 344

@@ -6,7 +6,7 @@ import Kelvane 1.0
 Item {
     id: header
 
-    required property var viewState
+    required property GlassDialViewState viewState
 
     readonly property bool available: viewState.snapshot.eqAvailable
     readonly property bool profileEnabled: viewState.snapshot.eqProfile.enabled
@@ -75,6 +75,7 @@ Item {
 
             Text {
                 id: switchText
+                objectName: "switchText"
                 anchors.centerIn: parent
                 text: EQRules.switchLabel(header.profileEnabled, header.available)
                 font.pointSize: 10.5 * 0.75

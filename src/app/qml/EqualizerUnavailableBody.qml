@@ -6,7 +6,7 @@ import Kelvane 1.0
 Item {
     id: body
 
-    required property var viewState
+    required property GlassDialViewState viewState
 
     readonly property var snapshot: viewState.snapshot
     readonly property bool showsAction: EQRules.showsUnavailableAction(snapshot.eqCanSwitchToSoftware,
@@ -80,6 +80,7 @@ Item {
 
             Text {
                 id: actionText
+                objectName: "actionText"
                 anchors.centerIn: parent
                 text: EQRules.unavailableActionLabel(body.snapshot.eqNeedsAudioPermission)
                 font.pointSize: 11.5 * 0.75

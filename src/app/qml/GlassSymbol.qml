@@ -19,7 +19,6 @@ Item {
 
     Shape {
         anchors.fill: parent
-        preferredRendererType: Shape.CurveRenderer
         antialiasing: true
 
         // chevron.left

@@ -44,7 +44,7 @@ QString actualPath(const QString& name) {
 
 } // namespace
 
-QmlScene::QmlScene(const QString& source, const QVariantMap& properties, QSizeF size) {
+QmlScene::QmlScene(const QString& source, const QVariantMap& properties, QSizeF size, bool sizeRoot) {
     application();
     engine_ = std::make_unique<QQmlEngine>();
     window_ = std::make_unique<QQuickWindow>();
@@ -52,6 +52,11 @@ QmlScene::QmlScene(const QString& source, const QVariantMap& properties, QSizeF 
     window_->resize(size.toSize());
     component_ = std::make_unique<QQmlComponent>(engine_.get());
     component_->setData(source.toUtf8(), QUrl(QStringLiteral("qrc:/qml/TestScene.qml")));
+    if (!component_->isReady()) {
+        // Creating from a component with errors crashes inside Qt.
+        errors_ = component_->errorString();
+        return;
+    }
     QObject* created = component_->createWithInitialProperties(properties);
     errors_ = component_->errorString();
     root_ = qobject_cast<QQuickItem*>(created);
@@ -60,7 +65,9 @@ QmlScene::QmlScene(const QString& source, const QVariantMap& properties, QSizeF 
         return;
     }
     root_->setParentItem(window_->contentItem());
-    root_->setSize(size);
+    if (sizeRoot) {
+        root_->setSize(size);
+    }
     window_->show();
     settle();
 }
@@ -69,8 +76,24 @@ QmlScene::~QmlScene() {
     delete root_;
 }
 
+QQuickItem* findItem(QQuickItem* item, const QString& objectName) {
+    if (item == nullptr) {
+        return nullptr;
+    }
+    // Items made by a Repeater have no QObject parent, so the walk follows the visual tree.
+    for (QQuickItem* child : item->childItems()) {
+        if (child->objectName() == objectName) {
+            return child;
+        }
+        if (QQuickItem* found = findItem(child, objectName)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
 QQuickItem* QmlScene::find(const QString& objectName) const {
-    return root_ == nullptr ? nullptr : root_->findChild<QQuickItem*>(objectName);
+    return findItem(root_, objectName);
 }
 
 void QmlScene::settle() {

@@ -17,12 +17,13 @@ namespace kelvane::test {
 // for reading its object tree, driving it with the mouse and rendering it.
 class QmlScene {
 public:
-    // `source` is QML text importing what it needs; the root item is sized as given.
-    QmlScene(const QString& source, const QVariantMap& properties, QSizeF size);
+    // `source` is QML text importing what it needs; the window is sized as given, and so
+    // is the root item unless it sizes itself (`sizeRoot` false).
+    QmlScene(const QString& source, const QVariantMap& properties, QSizeF size, bool sizeRoot = true);
     ~QmlScene();
 
     [[nodiscard]] QQuickItem* root() const { return root_; }
-    // The item with that objectName below the root; null when there is none.
+    // The first item with that objectName below the root, depth first; null when there is none.
     [[nodiscard]] QQuickItem* find(const QString& objectName) const;
     [[nodiscard]] QString errors() const { return errors_; }
 
@@ -45,6 +46,9 @@ private:
     QQuickItem* root_ = nullptr;
     QString errors_;
 };
+
+// The first item with that objectName below `item` in the visual tree, depth first.
+[[nodiscard]] QQuickItem* findItem(QQuickItem* item, const QString& objectName);
 
 // Compares a render with the reference PNG named `name` beside this file's
 // references/ folder: equal sizes, and at most `maxDifferingFraction` of the
