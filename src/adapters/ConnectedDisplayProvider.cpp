@@ -1,5 +1,6 @@
 #include "adapters/ConnectedDisplayProvider.h"
 
+#include "messages/MessageTable.h"
 #include "platform/EDIDMonitorName.h"
 
 #include <algorithm>
@@ -57,7 +58,7 @@ std::optional<DisplayControlTarget> ConnectedDisplayProvider::displayTarget(cons
         ids.push_back(display.id);
     }
     const bool answers = probeCache->speakerVolumeAnswers(std::move(ids), firstBus);
-    return DisplayControlTarget{std::to_string(id), "External Display", answers, answers};
+    return DisplayControlTarget{std::to_string(id), messageText(MessageID::externalDisplay), answers, answers};
 }
 
 } // namespace kelvane

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/KelvaneError.h"
+#include "messages/MessageTable.h"
 
 namespace kelvane {
 namespace {
@@ -98,8 +99,9 @@ void DeviceVolumeController::setVolumeScalar(AudioHardware& hardware, double val
     for (std::uint32_t element : elements) {
         const platform::AudioStatus status = hardware.setPropertyData(device, volumeAddress(element), scalar);
         if (status != platform::kAudioNoError) {
-            throw KelvaneError::commandFailed("Core Audio volume set failed with status " + std::to_string(status) +
-                                              ".");
+            throw KelvaneError::commandFailed(formatMessage(
+                MessageID::statusFailure,
+                {messageText(MessageID::operationVolumeSet), hardware.describeStatus(status)}));
         }
     }
 }

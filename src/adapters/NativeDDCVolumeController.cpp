@@ -1,6 +1,7 @@
 #include "adapters/NativeDDCVolumeController.h"
 
 #include "core/KelvaneError.h"
+#include "messages/MessageTable.h"
 #include "native/KVDDC.h"
 
 #include <cmath>
@@ -71,7 +72,7 @@ void NativeDDCVolumeController::setVolume(const VolumeSnapshot& volume, const Di
     }
     if (!written) {
         forget();
-        throw KelvaneError::commandFailed("DDC/CI VCP 0x62 write failed.");
+        throw KelvaneError::commandFailed(messageText(MessageID::ddcVolumeWriteFailed));
     }
     cache->rememberVolume(bus, KVDDCSpeakerVolume{value < maximum ? value : maximum, maximum});
 }

@@ -1,6 +1,7 @@
 #include "adapters/OutputDeviceProvider.h"
 
 #include "adapters/DeviceVolumeController.h"
+#include "messages/MessageTable.h"
 #include "platform/AudioTransportType.h"
 
 namespace kelvane {
@@ -32,7 +33,7 @@ std::optional<AudioObjectID> OutputDeviceProvider::defaultOutputDeviceID() {
 }
 
 std::string OutputDeviceProvider::deviceName(AudioObjectID device) {
-    return readText(hardware_, device, platform::kAudioPropertyName).value_or("Unknown Output");
+    return readText(hardware_, device, platform::kAudioPropertyName).value_or(messageText(MessageID::unknownOutput));
 }
 
 std::optional<std::string> OutputDeviceProvider::deviceUID(AudioObjectID device) {

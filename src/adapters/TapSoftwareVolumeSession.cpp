@@ -3,6 +3,7 @@
 #include "adapters/NativeMessageText.h"
 #include "core/EQBand.h"
 #include "core/KelvaneError.h"
+#include "messages/MessageTable.h"
 #include "native/KVSoftwareLevels.h"
 #include "native/KVSoftwareVolumeSession.h"
 #include "native/KVSoftwareVolumeSessionLifecycle.h"
@@ -33,7 +34,7 @@ TapSoftwareVolumeSession::TapSoftwareVolumeSession(const std::string& deviceUID,
     session = nullptr;
     std::string text = nativeMessageText(message.data(), message.size());
     if (text.empty()) {
-        text = "Core Audio software volume session could not be created.";
+        text = messageText(MessageID::sessionCreationFailed);
     }
     throw KelvaneError::commandFailed(std::move(text));
 }

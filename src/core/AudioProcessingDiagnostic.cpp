@@ -1,5 +1,7 @@
 #include "core/AudioProcessingDiagnostic.h"
 
+#include "messages/MessageTable.h"
+
 #include "core/JSONObjectReader.h"
 #include "core/RawValueNames.h"
 
@@ -36,17 +38,17 @@ std::string_view reasonText(AudioProcessingDiagnostic value) {
     case AudioProcessingDiagnostic::softwareAvailable:
         return "";
     case AudioProcessingDiagnostic::ddcHardwareMode:
-        return "DDC/CI hardware mode";
+        return messageText(MessageID::reasonDDCHardwareMode);
     case AudioProcessingDiagnostic::systemVolumeMode:
-        return "system volume mode";
+        return messageText(MessageID::reasonSystemVolumeMode);
     case AudioProcessingDiagnostic::outputUnsupported:
-        return "the current output does not support software processing";
+        return messageText(MessageID::reasonOutputUnsupported);
     case AudioProcessingDiagnostic::permissionDenied:
-        return "audio capture permission";
+        return messageText(MessageID::reasonPermissionDenied);
     case AudioProcessingDiagnostic::unknown:
-        return "an unknown mode";
+        return messageText(MessageID::reasonUnknownMode);
     }
-    return "an unknown mode";
+    return messageText(MessageID::reasonUnknownMode);
 }
 
 bool isAvailable(AudioProcessingDiagnostic value) { return value == AudioProcessingDiagnostic::softwareAvailable; }

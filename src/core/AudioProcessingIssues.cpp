@@ -1,5 +1,7 @@
 #include "core/AudioProcessingIssues.h"
 
+#include "messages/MessageTable.h"
+
 #include <string>
 
 namespace kelvane {
@@ -8,23 +10,23 @@ DiagnosticIssue audioProcessingDiagnosticIssue(const AudioProcessingState& proce
     if (isAvailable(processing.diagnostic)) {
         const bool enabled = processing.profile.enabled;
         return DiagnosticIssue{DiagnosticCode::audioProcessingActive, DiagnosticSeverity::info,
-                               std::string("Audio processing is ") + (enabled ? "enabled" : "available") + " with " +
-                                   std::string(displayName(processing.profile.preset)) + " EQ.",
-                               enabled ? "Kelvane is applying EQ in the software audio pipeline."
-                                       : "Enable EQ to apply the saved profile."};
+                               formatMessage(enabled ? MessageID::audioProcessingEnabled
+                                                     : MessageID::audioProcessingAvailable,
+                                             {displayName(processing.profile.preset)}),
+                               messageText(enabled ? MessageID::eqApplyingSuggestion : MessageID::eqEnableSuggestion)};
     }
     std::optional<std::string> suggestion;
     if (processing.canSwitchToSoftware) {
-        suggestion = "Switch this HDMI or DisplayPort output to software processing to use EQ.";
+        suggestion = messageText(MessageID::eqSwitchToSoftwareSuggestion);
     }
     return DiagnosticIssue{DiagnosticCode::eqUnavailable, DiagnosticSeverity::info,
-                           "EQ is unavailable in " + std::string(reasonText(processing.diagnostic)) + ".",
+                           formatMessage(MessageID::eqUnavailable, {reasonText(processing.diagnostic)}),
                            std::move(suggestion)};
 }
 
 DiagnosticIssue softwareProcessingStartFailedIssue(const KelvaneError& error) {
     return DiagnosticIssue{DiagnosticCode::commandIgnored, DiagnosticSeverity::error,
-                           "Software processing could not be started for EQ.", error.text()};
+                           messageText(MessageID::eqSoftwareStartFailed), error.text()};
 }
 
 } // namespace kelvane

@@ -1,5 +1,7 @@
 #include "core/ControlMode.h"
 
+#include "messages/MessageTable.h"
+
 #include "core/JSONObjectReader.h"
 #include "core/Overloaded.h"
 #include "core/RawValueNames.h"
@@ -36,17 +38,17 @@ bool ControlMode::isControllable() const noexcept {
 std::string_view ControlMode::userFacingName() const noexcept {
     switch (kind()) {
     case Kind::systemVolume:
-        return "System volume";
+        return messageText(MessageID::modeSystemVolume);
     case Kind::hardwareDDC:
-        return "Monitor hardware";
+        return messageText(MessageID::modeMonitorHardware);
     case Kind::softwareTap:
-        return "Software volume";
+        return messageText(MessageID::modeSoftwareVolume);
     case Kind::unavailable:
-        return "Unavailable";
+        return messageText(MessageID::modeUnavailable);
     case Kind::disabled:
-        return "Disabled";
+        return messageText(MessageID::modeDisabled);
     }
-    return "Unavailable";
+    return messageText(MessageID::modeUnavailable);
 }
 
 std::string_view rawValue(ControlMode::Kind kind) { return kindNames.name(kind); }

@@ -1,5 +1,7 @@
 #include "core/EQBand.h"
 
+#include "messages/MessageTable.h"
+
 #include "core/JSONObjectReader.h"
 
 #include <nlohmann/json.hpp>
@@ -48,8 +50,11 @@ double EQBand::clampGain(double value) { return snap(value, -12.0, 12.0); }
 
 const std::vector<EQBand>& EQBand::defaults() {
     static const std::vector<EQBand> bands{
-        EQBand(0, 60.0, "LOW", 0.0),    EQBand(1, 250.0, "L-MID", 0.0), EQBand(2, 1000.0, "MID", 0.0),
-        EQBand(3, 4000.0, "H-MID", 0.0), EQBand(4, 12000.0, "HIGH", 0.0),
+        EQBand(0, 60.0, messageText(MessageID::bandLow), 0.0),
+        EQBand(1, 250.0, messageText(MessageID::bandLowMid), 0.0),
+        EQBand(2, 1000.0, messageText(MessageID::bandMid), 0.0),
+        EQBand(3, 4000.0, messageText(MessageID::bandHighMid), 0.0),
+        EQBand(4, 12000.0, messageText(MessageID::bandHigh), 0.0),
     };
     return bands;
 }

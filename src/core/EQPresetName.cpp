@@ -1,5 +1,7 @@
 #include "core/EQPresetName.h"
 
+#include "messages/MessageTable.h"
+
 #include "core/JSONObjectReader.h"
 #include "core/RawValueNames.h"
 
@@ -38,19 +40,19 @@ const std::array<EQPresetName, 6>& allEQPresetNames() {
 std::string_view displayName(EQPresetName value) {
     switch (value) {
     case EQPresetName::flat:
-        return "Flat";
+        return messageText(MessageID::presetFlat);
     case EQPresetName::voice:
-        return "Voice";
+        return messageText(MessageID::presetVoice);
     case EQPresetName::movie:
-        return "Movie";
+        return messageText(MessageID::presetMovie);
     case EQPresetName::music:
-        return "Music";
+        return messageText(MessageID::presetMusic);
     case EQPresetName::night:
-        return "Night";
+        return messageText(MessageID::presetNight);
     case EQPresetName::custom:
-        return "Custom";
+        return messageText(MessageID::presetCustom);
     }
-    return "Custom";
+    return messageText(MessageID::presetCustom);
 }
 
 std::optional<std::array<double, 5>> presetGains(EQPresetName value) {

@@ -1,5 +1,7 @@
 #include "core/GlassDialSnapshot.h"
 
+#include "messages/MessageTable.h"
+
 #include "core/PrimaryDiagnostic.h"
 #include "core/StatusTitle.h"
 
@@ -23,7 +25,7 @@ std::string outputName(const KelvaneState& state) {
     if (state.displayTarget) {
         return state.displayTarget->name;
     }
-    return "No Output";
+    return messageText(MessageID::noOutputTitle);
 }
 
 bool showsDDCBanner(const KelvaneState& state) {
@@ -34,9 +36,10 @@ bool showsDDCBanner(const KelvaneState& state) {
 
 std::string chipSubtitle(const AudioProcessingState& processing) {
     if (!isAvailable(processing.diagnostic)) {
-        return "-";
+        return messageText(MessageID::eqChipUnavailable);
     }
-    return processing.profile.enabled ? std::string(displayName(processing.profile.preset)) : "Off";
+    return processing.profile.enabled ? std::string(displayName(processing.profile.preset))
+                                      : messageText(MessageID::eqChipOff);
 }
 
 } // namespace

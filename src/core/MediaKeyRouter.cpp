@@ -1,5 +1,7 @@
 #include "core/MediaKeyRouter.h"
 
+#include "messages/MessageTable.h"
+
 namespace kelvane {
 
 std::optional<VolumeCommand> MediaKeyRouter::command(Key key, const PermissionState& permissions) const noexcept {
@@ -22,15 +24,15 @@ std::optional<VolumeCommand> MediaKeyRouter::command(Key key, const PermissionSt
 std::string_view captureLabel(MediaKeyRouter::Key key) noexcept {
     switch (key) {
     case MediaKeyRouter::Key::mute:
-        return "F10 mute";
+        return messageText(MessageID::keyMute);
     case MediaKeyRouter::Key::volumeDown:
-        return "F11 volume down";
+        return messageText(MessageID::keyVolumeDown);
     case MediaKeyRouter::Key::volumeUp:
-        return "F12 volume up";
+        return messageText(MessageID::keyVolumeUp);
     case MediaKeyRouter::Key::other:
         break;
     }
-    return "Other media key";
+    return messageText(MessageID::keyOther);
 }
 
 } // namespace kelvane

@@ -1,5 +1,7 @@
 #include "core/MenuSnapshot.h"
 
+#include "messages/MessageTable.h"
+
 #include "core/PrimaryDiagnostic.h"
 #include "core/StatusTitle.h"
 
@@ -20,7 +22,7 @@ bool blockedByCapturePermission(const KelvaneState& state) {
 
 MenuSnapshot::MenuSnapshot(const KelvaneState& state)
     : title(statusTitle(state)),
-      deviceName(state.outputDevice ? state.outputDevice->name : "No Output"),
+      deviceName(state.outputDevice ? state.outputDevice->name : messageText(MessageID::noOutputTitle)),
       modeName(state.mode.userFacingName()),
       levelPercent(kelvane::levelPercent(state.volume.level)),
       isMuted(state.volume.isMuted),

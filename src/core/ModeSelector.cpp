@@ -1,5 +1,7 @@
 #include "core/ModeSelector.h"
 
+#include "messages/MessageTable.h"
+
 #include <utility>
 #include <vector>
 
@@ -8,49 +10,50 @@ namespace kelvane {
 namespace {
 
 DiagnosticIssue noOutputDeviceIssue() {
-    return {DiagnosticCode::noOutputDevice, DiagnosticSeverity::error, "No output device is selected.",
-            "Choose an audio output device in System Settings."};
+    return {DiagnosticCode::noOutputDevice, DiagnosticSeverity::error, messageText(MessageID::noOutputDevice),
+            messageText(MessageID::noOutputDeviceSuggestion)};
 }
 
 DiagnosticIssue accessibilityIssue() {
     return {DiagnosticCode::accessibilityPermissionMissing, DiagnosticSeverity::warning,
-            "Keyboard volume keys cannot be captured yet.", "Grant Accessibility access to Kelvane."};
+            messageText(MessageID::volumeKeysNotCaptured),
+            messageText(MessageID::volumeKeysNotCapturedSuggestion)};
 }
 
 DiagnosticIssue preferredSoftwareActiveIssue() {
     return {DiagnosticCode::softwareFallbackActive, DiagnosticSeverity::info,
-            "Software processing is active for this HDMI or DisplayPort output.",
-            "Kelvane is routing audio through its software processing pipeline."};
+            messageText(MessageID::softwareProcessingActive),
+            messageText(MessageID::softwareProcessingRoutingSuggestion)};
 }
 
 DiagnosticIssue capturePermissionIssue() {
     return {DiagnosticCode::systemAudioCapturePermissionMissing, DiagnosticSeverity::warning,
-            "Software volume needs system audio capture permission.",
-            "Grant system audio recording access to Kelvane."};
+            messageText(MessageID::audioCapturePermissionMissing),
+            messageText(MessageID::audioCapturePermissionSuggestion)};
 }
 
 DiagnosticIssue ddcUnavailableIssue() {
     return {DiagnosticCode::ddcUnavailable, DiagnosticSeverity::info,
-            "This display does not expose DDC/CI volume control.",
-            "Kelvane will try software volume if system audio capture is allowed."};
+            messageText(MessageID::ddcUnavailable),
+            messageText(MessageID::ddcUnavailableSuggestion)};
 }
 
 DiagnosticIssue fallbackActiveIssue() {
     return {DiagnosticCode::softwareFallbackActive, DiagnosticSeverity::info,
-            "Software volume fallback is active for this HDMI or DisplayPort output.",
-            "Kelvane is routing audio through its software processing pipeline."};
+            messageText(MessageID::softwareFallbackActive),
+            messageText(MessageID::softwareProcessingRoutingSuggestion)};
 }
 
 DiagnosticIssue fallbackUnavailableIssue() {
     return {DiagnosticCode::softwareFallbackUnavailable, DiagnosticSeverity::error,
-            "Software volume fallback is not available for this output.",
-            "Reconnect the display or choose another output device."};
+            messageText(MessageID::softwareFallbackUnavailable),
+            messageText(MessageID::softwareFallbackUnavailableSuggestion)};
 }
 
 DiagnosticIssue fixedVolumeIssue() {
     return {DiagnosticCode::commandIgnored, DiagnosticSeverity::error,
-            "This fixed-volume output is not an HDMI or DisplayPort monitor.",
-            "Choose a built-in, USB, Bluetooth, HDMI, or DisplayPort output."};
+            messageText(MessageID::fixedVolumeUnsupported),
+            messageText(MessageID::fixedVolumeUnsupportedSuggestion)};
 }
 
 // The software step shared by the preferred and the fallback path; only the

@@ -1,59 +1,59 @@
 #include "core/SetupGuideSnapshot.h"
 
+#include "messages/MessageTable.h"
+
 namespace kelvane {
 
 namespace {
-
-constexpr const char* systemVolumeText = "Built-in, USB, Bluetooth, and AirPlay outputs use normal system volume.";
 
 bool outputIsMonitor(const KelvaneState& state) {
     return state.outputDevice && isExternalDisplayLike(state.outputDevice->transport);
 }
 
 std::string outputSummary(const KelvaneState& state) {
-    const std::string name = state.outputDevice ? state.outputDevice->name : "No output";
-    return name + " - " + std::string(state.mode.userFacingName());
+    const std::string name = state.outputDevice ? state.outputDevice->name : messageText(MessageID::noOutputName);
+    return formatMessage(MessageID::outputSummary, {name, state.mode.userFacingName()});
 }
 
 std::string hardwareSummary(const KelvaneState& state) {
     if (state.displayTarget && state.displayTarget->supportsVolumeCommand) {
-        return "This display exposes DDC/CI hardware volume.";
+        return messageText(MessageID::guideDDCExposed);
     }
     if (outputIsMonitor(state)) {
-        return "This display may not expose DDC/CI volume.";
+        return messageText(MessageID::guideDDCMaybe);
     }
-    return systemVolumeText;
+    return messageText(MessageID::guideSystemVolume);
 }
 
 std::string softwareSummary(AudioProcessingDiagnostic diagnostic) {
     switch (diagnostic) {
     case AudioProcessingDiagnostic::softwareAvailable:
-        return "Software volume and EQ are available for this output.";
+        return messageText(MessageID::guideSoftwareAvailable);
     case AudioProcessingDiagnostic::ddcHardwareMode:
-        return "EQ needs software mode; hardware volume can still be used without EQ.";
+        return messageText(MessageID::guideSoftwareDDCHardwareMode);
     case AudioProcessingDiagnostic::systemVolumeMode:
-        return "Software mode is not needed for this output.";
+        return messageText(MessageID::guideSoftwareNotNeeded);
     case AudioProcessingDiagnostic::permissionDenied:
-        return "Software mode needs System Audio Capture permission.";
+        return messageText(MessageID::guideSoftwarePermission);
     case AudioProcessingDiagnostic::outputUnsupported:
     case AudioProcessingDiagnostic::unknown:
         break;
     }
-    return "Software mode is used only for supported HDMI/DisplayPort outputs.";
+    return messageText(MessageID::guideSoftwareUnsupported);
 }
 
 std::string audioCaptureStatus(const KelvaneState& state) {
     if (!outputIsMonitor(state)) {
-        return "Not needed for this output";
+        return messageText(MessageID::guideCaptureNotNeeded);
     }
     const auto diagnostic = state.audioProcessing.diagnostic;
     if (diagnostic == AudioProcessingDiagnostic::softwareAvailable) {
-        return "Active";
+        return messageText(MessageID::guideCaptureActive);
     }
     if (isGranted(state.permissions.systemAudioCapture) && diagnostic != AudioProcessingDiagnostic::permissionDenied) {
-        return "Ready when software mode starts";
+        return messageText(MessageID::guideCaptureReady);
     }
-    return "Needed for software mode";
+    return messageText(MessageID::guideCaptureNeeded);
 }
 
 } // namespace
@@ -62,11 +62,12 @@ SetupGuideSnapshot::SetupGuideSnapshot(const KelvaneState& state)
     : outputSummary(kelvane::outputSummary(state)),
       hardwareSummary(kelvane::hardwareSummary(state)),
       softwareSummary(kelvane::softwareSummary(state.audioProcessing.diagnostic)),
-      accessibilityStatus(isGranted(state.permissions.accessibility) ? "Permission granted, waiting for F-key test"
-                                                                     : "Needed for F10/F11/F12"),
-      accessibilityActionTitle("Accessibility Settings"),
+      accessibilityStatus(messageText(isGranted(state.permissions.accessibility) ? MessageID::guideVolumeKeysFree
+                                                                                 : MessageID::guideVolumeKeysNeeded)),
+      accessibilityActionTitle(messageText(MessageID::guideKeyboardShortcutsAction)),
       audioCaptureStatus(kelvane::audioCaptureStatus(state)),
-      audioCaptureActionTitle(state.audioProcessing.canSwitchToSoftware ? "Try Software Mode"
-                                                                        : "Open Sound Settings") {}
+      audioCaptureActionTitle(messageText(state.audioProcessing.canSwitchToSoftware
+                                              ? MessageID::guideTrySoftwareModeAction
+                                              : MessageID::guideOpenSoundSettingsAction)) {}
 
 } // namespace kelvane

@@ -1,5 +1,7 @@
 #include "core/StatusTitle.h"
 
+#include "messages/MessageTable.h"
+
 #include <cmath>
 #include <limits>
 
@@ -23,12 +25,12 @@ std::int64_t levelPercent(double level) noexcept {
 
 std::string statusTitle(const KelvaneState& state) {
     if (!state.isEnabled) {
-        return "Off";
+        return messageText(MessageID::statusOff);
     }
     if (state.volume.isMuted) {
-        return "Muted";
+        return messageText(MessageID::statusMuted);
     }
-    return std::to_string(levelPercent(state.volume.level)) + "%";
+    return formatMessage(MessageID::statusPercent, {std::to_string(levelPercent(state.volume.level))});
 }
 
 } // namespace kelvane

@@ -2,6 +2,9 @@
 
 #include <cstdio>
 
+#include "messages/MessageTable.h"
+#include "native/KVAudioHardware.h"
+
 void KVSetError(char* errorMessage, std::size_t errorMessageCapacity, const char* message) {
     if (errorMessage == nullptr || errorMessageCapacity == 0) return;
     std::snprintf(errorMessage, errorMessageCapacity, "%s", message != nullptr ? message : "");
@@ -10,6 +13,10 @@ void KVSetError(char* errorMessage, std::size_t errorMessageCapacity, const char
 void KVSetStatusError(char* errorMessage, std::size_t errorMessageCapacity, const char* operation,
                       std::int32_t status) {
     if (errorMessage == nullptr || errorMessageCapacity == 0) return;
-    std::snprintf(errorMessage, errorMessageCapacity, "%s failed with status %d.",
-                  operation != nullptr ? operation : "", static_cast<int>(status));
+    const kelvane::platform::AudioHardware* hardware = KVAudioHardware();
+    const char* meaning = status != kelvane::platform::kAudioNoError && hardware != nullptr
+                              ? hardware->describeStatus(status)
+                              : kelvane::platform::audioStatusMeaning(status);
+    kelvane::formatMessageInto(errorMessage, errorMessageCapacity, kelvane::MessageID::statusFailure,
+                               {operation, meaning});
 }

@@ -1,5 +1,6 @@
 #include "native/KVSampleFormat.h"
 
+#include "messages/MessageTable.h"
 #include "native/KVError.h"
 
 namespace platform = kelvane::platform;
@@ -17,15 +18,14 @@ std::uint32_t KVSampleFormatBytesPerSample(KVSampleFormat format) {
 bool KVResolveSampleFormat(const platform::AudioStreamDescription* streamDescription,
                            KVSampleFormat* outFormat, char* errorMessage,
                            std::size_t errorMessageCapacity) {
-    static constexpr const char* unsupported =
-        "Software volume does not support this tap sample format.";
+    const char* unsupported = kelvane::messageText(kelvane::MessageID::tapFormatUnsupported);
     if (streamDescription == nullptr || outFormat == nullptr) {
         KVSetError(errorMessage, errorMessageCapacity, unsupported);
         return false;
     }
     if (streamDescription->mFormatID != platform::kAudioFormatLinearPCM) {
         KVSetError(errorMessage, errorMessageCapacity,
-                   "Software volume only supports linear PCM audio taps.");
+                   kelvane::messageText(kelvane::MessageID::tapFormatNotLinearPCM));
         return false;
     }
     const std::uint32_t flags = streamDescription->mFormatFlags;

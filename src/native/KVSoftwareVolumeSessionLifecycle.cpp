@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "messages/MessageTable.h"
 #include "native/KVAudioHardware.h"
 #include "native/KVError.h"
 #include "native/KVRandomUUID.h"
@@ -64,12 +65,10 @@ platform::AggregateDeviceDescription aggregateDescription(const std::string& uid
     };
 }
 
+const char* text(kelvane::MessageID id) { return kelvane::messageText(id); }
+
 void setTapCreationError(char* errorMessage, std::size_t errorMessageCapacity, AudioStatus status) {
-    if (errorMessage == nullptr || errorMessageCapacity == 0) return;
-    std::snprintf(errorMessage, errorMessageCapacity,
-                  "Core Audio process tap creation failed with status %d. Grant system audio "
-                  "recording access to Kelvane in System Settings, then relaunch.",
-                  static_cast<int>(status));
+    KVSetStatusError(errorMessage, errorMessageCapacity, text(kelvane::MessageID::operationTapCreation), status);
 }
 
 // Creation steps from the tap on; each handle is stored only once it exists,
@@ -93,7 +92,7 @@ bool buildSession(AudioHardware& hardware, KVSoftwareVolumeSession* session, con
                                       nullptr, &uidValue);
     const std::string* tapUID = std::get_if<std::string>(&uidValue);
     if (status != platform::kAudioNoError || tapUID == nullptr || tapUID->empty()) {
-        KVSetStatusError(errorMessage, errorMessageCapacity, "Core Audio string property read",
+        KVSetStatusError(errorMessage, errorMessageCapacity, text(kelvane::MessageID::operationStringRead),
                          status);
         return false;
     }
@@ -103,7 +102,7 @@ bool buildSession(AudioHardware& hardware, KVSoftwareVolumeSession* session, con
                                       platform::globalAddress(platform::kAudioPropertyTapFormat),
                                       nullptr, &formatValue);
     if (status != platform::kAudioNoError) {
-        KVSetStatusError(errorMessage, errorMessageCapacity, "Core Audio stream format read",
+        KVSetStatusError(errorMessage, errorMessageCapacity, text(kelvane::MessageID::operationFormatRead),
                          status);
         return false;
     }
@@ -118,7 +117,7 @@ bool buildSession(AudioHardware& hardware, KVSoftwareVolumeSession* session, con
     char uuid[KVRandomUUIDCapacity];
     if (!KVMakeRandomUUID(uuid)) {
         // Nothing was asked of the layer; status 0 says so.
-        KVSetStatusError(errorMessage, errorMessageCapacity, "Core Audio aggregate device creation",
+        KVSetStatusError(errorMessage, errorMessageCapacity, text(kelvane::MessageID::operationAggregateCreation),
                          platform::kAudioNoError);
         return false;
     }
@@ -128,7 +127,7 @@ bool buildSession(AudioHardware& hardware, KVSoftwareVolumeSession* session, con
                              *tapUID),
         &aggregate);
     if (status != platform::kAudioNoError || aggregate == platform::kAudioObjectUnknown) {
-        KVSetStatusError(errorMessage, errorMessageCapacity, "Core Audio aggregate device creation",
+        KVSetStatusError(errorMessage, errorMessageCapacity, text(kelvane::MessageID::operationAggregateCreation),
                          status);
         return false;
     }
@@ -138,7 +137,7 @@ bool buildSession(AudioHardware& hardware, KVSoftwareVolumeSession* session, con
     status = hardware.createIOProcID(session->aggregateDeviceID, &KVSoftwareVolumeIOProc, session,
                                      &procID);
     if (status != platform::kAudioNoError || procID == nullptr) {
-        KVSetStatusError(errorMessage, errorMessageCapacity, "Core Audio IO callback creation",
+        KVSetStatusError(errorMessage, errorMessageCapacity, text(kelvane::MessageID::operationIOCallbackCreation),
                          status);
         return false;
     }
@@ -146,7 +145,7 @@ bool buildSession(AudioHardware& hardware, KVSoftwareVolumeSession* session, con
 
     status = hardware.startDevice(session->aggregateDeviceID, session->ioProcID);
     if (status != platform::kAudioNoError) {
-        KVSetStatusError(errorMessage, errorMessageCapacity, "Core Audio software volume start",
+        KVSetStatusError(errorMessage, errorMessageCapacity, text(kelvane::MessageID::operationSoftwareVolumeStart),
                          status);
         return false;
     }
@@ -159,19 +158,17 @@ bool KVSoftwareVolumeSessionCreate(const char* deviceUID, float initialGain,
                                    KVSoftwareVolumeSession** outSession, char* errorMessage,
                                    std::size_t errorMessageCapacity) {
     if (outSession == nullptr) {
-        KVSetError(errorMessage, errorMessageCapacity,
-                   "No software volume session output pointer was supplied.");
+        KVSetError(errorMessage, errorMessageCapacity, text(kelvane::MessageID::sessionOutputMissing));
         return false;
     }
     *outSession = nullptr;
     if (deviceUID == nullptr || deviceUID[0] == '\0') {
-        KVSetError(errorMessage, errorMessageCapacity, "Core Audio device UID is missing.");
+        KVSetError(errorMessage, errorMessageCapacity, text(kelvane::MessageID::deviceUIDMissing));
         return false;
     }
     KVSoftwareVolumeSession* session = KVSoftwareVolumeSessionAllocate(initialGain);
     if (session == nullptr) {
-        KVSetError(errorMessage, errorMessageCapacity,
-                   "Could not allocate a software volume session.");
+        KVSetError(errorMessage, errorMessageCapacity, text(kelvane::MessageID::sessionAllocationFailed));
         return false;
     }
     AudioHardware* hardware = KVAudioHardware();

@@ -57,6 +57,11 @@ public:
     virtual AudioStatus stopDevice(AudioObjectID device, AudioDeviceIOProcID procID) = 0;
     // Once it has returned the callback is never called again.
     virtual AudioStatus destroyIOProcID(AudioObjectID device, AudioDeviceIOProcID procID) = 0;
+
+    // What a failure status this layer answered means, in the words of the
+    // system behind it, for messages a person reads. Called on the thread that
+    // got the status, right after. Never null; lives as long as the program.
+    [[nodiscard]] virtual const char* describeStatus(AudioStatus status) const noexcept = 0;
 };
 
 // Typed read: status of the read, or kAudioErrorBadPropertySize when the

@@ -18,7 +18,8 @@ constexpr AudioStatus statusCode(const char (&code)[5]) {
 }  // namespace detail
 
 // Failure statuses the layers return. Callers only ever test for non-zero and
-// print the number, so these are for implementations and fakes to agree on.
+// show the layer's description of it (AudioHardware::describeStatus), so these
+// are for implementations and fakes to agree on.
 constexpr AudioStatus kAudioErrorUnspecified = detail::statusCode("what");
 constexpr AudioStatus kAudioErrorUnknownProperty = detail::statusCode("who?");
 constexpr AudioStatus kAudioErrorBadPropertySize = detail::statusCode("!siz");
@@ -27,5 +28,9 @@ constexpr AudioStatus kAudioErrorBadObject = detail::statusCode("!obj");
 constexpr AudioStatus kAudioErrorUnsupportedFormat = detail::statusCode("!dat");
 constexpr AudioStatus kAudioErrorNotPermitted = detail::statusCode("!hog");
 constexpr AudioStatus kAudioErrorNotRunning = detail::statusCode("stop");
+
+// A plain description of a status above, for a layer that has no words of its
+// own and for when no layer is there to ask. Lives as long as the program.
+const char* audioStatusMeaning(AudioStatus status) noexcept;
 
 }  // namespace kelvane::platform

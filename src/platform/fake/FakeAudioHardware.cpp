@@ -607,4 +607,15 @@ void FakeAudioHardware::ioThreadMain() {
     }
 }
 
+void FakeAudioHardware::describeStatusAs(AudioStatus status, std::string text) {
+    std::lock_guard lock(mutex_);
+    statusTexts_[status] = std::move(text);
+}
+
+const char* FakeAudioHardware::describeStatus(AudioStatus status) const noexcept {
+    std::lock_guard lock(mutex_);
+    const auto found = statusTexts_.find(status);
+    return found != statusTexts_.end() ? found->second.c_str() : audioStatusMeaning(status);
+}
+
 }  // namespace kelvane::platform

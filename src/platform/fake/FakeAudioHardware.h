@@ -103,6 +103,9 @@ public:
     void failProperty(FakeAudioCall call, std::optional<AudioObjectID> object,
                       const AudioPropertyAddress& address, AudioStatus status, int times = -1);
     void clearFailures();
+    // The words describeStatus gives for a status, as a sound server would
+    // have its own; others get the plain meaning.
+    void describeStatusAs(AudioStatus status, std::string text);
 
     // --- Taps and aggregate devices.
     // Properties every new tap gets, beside its UID ("FakeTap-<id>") and its
@@ -157,6 +160,8 @@ public:
     AudioStatus startDevice(AudioObjectID device, AudioDeviceIOProcID procID) override;
     AudioStatus stopDevice(AudioObjectID device, AudioDeviceIOProcID procID) override;
     AudioStatus destroyIOProcID(AudioObjectID device, AudioDeviceIOProcID procID) override;
+    // describeStatusAs's words, else the plain meaning (audioStatusMeaning).
+    const char* describeStatus(AudioStatus status) const noexcept override;
 
 private:
     struct Property {
@@ -195,6 +200,8 @@ private:
     void submitJob(std::unique_lock<std::mutex>& lock, const IOJob& job);
 
     mutable std::mutex mutex_;
+    // Node-based, so a text handed out stays put while others are added.
+    std::map<AudioStatus, std::string> statusTexts_;
     std::map<AudioObjectID, Object> objects_;
     std::vector<FakeAudioFailure> failures_;
     std::vector<FakeAudioCallRecord> calls_;

@@ -196,4 +196,8 @@ AudioStatus PulseAudioHardware::setPropertyData(AudioObjectID object, const Audi
         requests_.setSinkVolume(sink.index, pulseScaledVolumes(sink.channelVolumes, *scalar)));
 }
 
+const char* PulseAudioHardware::describeStatus(AudioStatus status) const noexcept {
+    return pulseStatusText(status);
+}
+
 }  // namespace kelvane::platform

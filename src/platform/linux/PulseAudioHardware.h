@@ -70,6 +70,8 @@ public:
     AudioStatus startDevice(AudioObjectID device, AudioDeviceIOProcID procID) override;
     AudioStatus stopDevice(AudioObjectID device, AudioDeviceIOProcID procID) override;
     AudioStatus destroyIOProcID(AudioObjectID device, AudioDeviceIOProcID procID) override;
+    // The server's own text (pa_strerror), PulseAudioStatus.h.
+    const char* describeStatus(AudioStatus status) const noexcept override;
 
     // The start-up sweep of tap sinks a crashed run left (PulseAudioLeftovers.h);
     // `repaired` counts them. Call once, before the first tap.

@@ -1,10 +1,15 @@
 #include "platform/linux/PulseAudioStatus.h"
 
 #include <pulse/def.h>
+#include <pulse/error.h>
 
 namespace kelvane::platform {
 
-AudioStatus audioStatusFromPulseError(int error) {
+namespace {
+
+thread_local int lastMappedError = PA_OK;
+
+AudioStatus statusOf(int error) {
     switch (error) {
         case PA_OK:
             return kAudioNoError;
@@ -28,6 +33,41 @@ AudioStatus audioStatusFromPulseError(int error) {
         default:
             return kAudioErrorUnspecified;
     }
+}
+
+// The code a status stands for when no mapped code is at hand.
+int representativeError(AudioStatus status) {
+    switch (status) {
+        case kAudioErrorNotRunning:
+            return PA_ERR_CONNECTIONREFUSED;
+        case kAudioErrorBadObject:
+            return PA_ERR_NOENTITY;
+        case kAudioErrorNotPermitted:
+            return PA_ERR_ACCESS;
+        case kAudioErrorIllegalOperation:
+        case kAudioErrorUnknownProperty:
+        case kAudioErrorUnsupportedFormat:
+            return PA_ERR_NOTSUPPORTED;
+        case kAudioErrorBadPropertySize:
+            return PA_ERR_INVALID;
+        default:
+            return PA_ERR_UNKNOWN;
+    }
+}
+
+}  // namespace
+
+AudioStatus audioStatusFromPulseError(int error) {
+    lastMappedError = error;
+    return statusOf(error);
+}
+
+const char* pulseStatusText(AudioStatus status) noexcept {
+    if (status == kAudioNoError) return audioStatusMeaning(status);
+    const int error = lastMappedError != PA_OK && statusOf(lastMappedError) == status ? lastMappedError
+                                                                                      : representativeError(status);
+    const char* text = pa_strerror(error);
+    return text != nullptr ? text : audioStatusMeaning(status);
 }
 
 }  // namespace kelvane::platform

@@ -281,23 +281,26 @@ TEST_F(AudioAdapters, VolumeSettableOnNoElementIsUnsupportedAndWritesNothing) {
 }
 
 TEST_F(AudioAdapters, RefusedVolumeWriteFailsWithItsStatusAndKeepsEarlierElements) {
-    for (AudioStatus status : {kAudioErrorUnspecified, AudioStatus{-50}}) {
+    struct Case {
+        AudioStatus status;
+        const char* message;
+    };
+    for (const Case& c : {Case{kAudioErrorUnspecified, "Sound server volume set failed: Unknown error."},
+                          Case{kAudioErrorNotPermitted, "Sound server volume set failed: Access denied."},
+                          Case{AudioStatus{-50}, "Sound server volume set failed: Unknown error."}}) {
         addVolumeDevice({{1, 0.2f}, {2, 0.6f}});
         hardware.clearFailures();
-        hardware.failProperty(FakeAudioCall::setPropertyData, kDevice, volumeAt(2), status);
+        hardware.failProperty(FakeAudioCall::setPropertyData, kDevice, volumeAt(2), c.status);
         try {
             controller.setVolume(VolumeSnapshot(0.5, true), deviceWithID("42"));
-            ADD_FAILURE() << "no error for status " << status;
+            ADD_FAILURE() << "no error for status " << c.status;
         } catch (const KelvaneError& error) {
-            EXPECT_EQ(error, KelvaneError::commandFailed("Core Audio volume set failed with status " +
-                                                         std::to_string(status) + "."));
+            EXPECT_EQ(error, KelvaneError::commandFailed(c.message));
         }
         EXPECT_EQ(volume(1), 0.5f);
         EXPECT_EQ(volume(2), 0.6f);
         EXPECT_EQ(mute(), 0u) << "mute is written only after every element";
     }
-    EXPECT_EQ(KelvaneError::commandFailed("Core Audio volume set failed with status -50.").text(),
-              "commandFailed(\"Core Audio volume set failed with status -50.\")");
 }
 
 TEST_F(AudioAdapters, MuteThatCannotBeWrittenIsSkippedSilently) {

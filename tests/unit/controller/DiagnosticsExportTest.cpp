@@ -16,12 +16,12 @@ namespace {
 using P = PermissionStatus;
 
 TEST(DiagnosticsExport, LineFormat) {
-    EXPECT_EQ(diagnosticExportLine(DiagnosticIssue{DiagnosticCode::accessibilityPermissionMissing,
-                                                   DiagnosticSeverity::warning,
-                                                   "Keyboard volume keys cannot be captured yet.",
-                                                   "Grant Accessibility access to Kelvane."}),
+    EXPECT_EQ(diagnosticExportLine(DiagnosticIssue{
+                  DiagnosticCode::accessibilityPermissionMissing, DiagnosticSeverity::warning,
+                  "Keyboard volume keys cannot be captured yet.",
+                  "Free the volume keys for Kelvane in the keyboard shortcut settings."}),
               "[warning] accessibilityPermissionMissing: Keyboard volume keys cannot be captured yet. "
-              "Suggestion: Grant Accessibility access to Kelvane.");
+              "Suggestion: Free the volume keys for Kelvane in the keyboard shortcut settings.");
     EXPECT_EQ(diagnosticExportLine(DiagnosticIssue{DiagnosticCode::commandIgnored, DiagnosticSeverity::error,
                                                    "Volume command failed.", std::nullopt}),
               "[error] commandIgnored: Volume command failed.");
@@ -92,8 +92,8 @@ TEST(ControllerDiagnosticsExport, Reports) {
              ports.permissions->permissions = PermissionState{P::denied, P::granted};
          },
          [](KelvaneController& controller) { static_cast<void>(controller.handle(VolumeCommand::stepUp())); },
-         "[warning] accessibilityPermissionMissing: Keyboard volume keys cannot be captured yet. Suggestion: Grant "
-         "Accessibility access to Kelvane.\n"
+         "[warning] accessibilityPermissionMissing: Keyboard volume keys cannot be captured yet. Suggestion: Free "
+         "the volume keys for Kelvane in the keyboard shortcut settings.\n"
          "[error] commandIgnored: This fixed-volume output is not an HDMI or DisplayPort monitor. Suggestion: "
          "Choose a built-in, USB, Bluetooth, HDMI, or DisplayPort output.\n"
          "[warning] commandIgnored: Volume command ignored because this output is not controllable.\n"

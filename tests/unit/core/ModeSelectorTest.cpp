@@ -10,9 +10,10 @@ namespace kelvane {
 namespace {
 
 const DiagnosticIssue M1{DiagnosticCode::noOutputDevice, DiagnosticSeverity::error, "No output device is selected.",
-                         "Choose an audio output device in System Settings."};
+                         "Choose an audio output device in the sound settings."};
 const DiagnosticIssue M2{DiagnosticCode::accessibilityPermissionMissing, DiagnosticSeverity::warning,
-                         "Keyboard volume keys cannot be captured yet.", "Grant Accessibility access to Kelvane."};
+                         "Keyboard volume keys cannot be captured yet.",
+                         "Free the volume keys for Kelvane in the keyboard shortcut settings."};
 const DiagnosticIssue M3{DiagnosticCode::softwareFallbackActive, DiagnosticSeverity::info,
                          "Software processing is active for this HDMI or DisplayPort output.",
                          "Kelvane is routing audio through its software processing pipeline."};

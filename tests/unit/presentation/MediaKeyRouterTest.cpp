@@ -45,9 +45,9 @@ TEST(MediaKeyRouter, CaptureLabels) {
         std::string label;
     };
     const std::vector<Case> cases{
-        {Key::mute, "F10 mute"},
-        {Key::volumeDown, "F11 volume down"},
-        {Key::volumeUp, "F12 volume up"},
+        {Key::mute, "Mute key"},
+        {Key::volumeDown, "Volume Down key"},
+        {Key::volumeUp, "Volume Up key"},
         {Key::other, "Other media key"},
     };
     for (const auto& c : cases) {

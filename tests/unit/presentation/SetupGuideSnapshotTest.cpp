@@ -76,15 +76,15 @@ TEST(SetupGuideSnapshot, AccessibilityRow) {
         std::string text;
     };
     const std::vector<Case> cases{
-        {P::granted, "Permission granted, waiting for F-key test"},
-        {P::denied, "Needed for F10/F11/F12"},
-        {P::notDetermined, "Needed for F10/F11/F12"},
+        {P::granted, "Volume keys free, waiting for a key press"},
+        {P::denied, "Needed for the volume keys"},
+        {P::notDetermined, "Needed for the volume keys"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(rawValue(c.status));
         const SetupGuideSnapshot snapshot(StateBuilder().accessibility(c.status));
         EXPECT_EQ(snapshot.accessibilityStatus, c.text);
-        EXPECT_EQ(snapshot.accessibilityActionTitle, "Accessibility Settings");
+        EXPECT_EQ(snapshot.accessibilityActionTitle, "Keyboard Shortcuts");
     }
 }
 

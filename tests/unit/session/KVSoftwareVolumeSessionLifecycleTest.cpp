@@ -53,13 +53,17 @@ FakeAudioCallRecord released(FakeAudioCall call, AudioObjectID object) {
     return record;
 }
 
+// What the failing layer in these tests says about its refusal.
+constexpr const char* refusalText = "Operation refused by the server";
+
+// The message for an operation that failed with the refusal (or with status 0,
+// a success that gave nothing back).
 std::string statusMessage(const std::string& operation, AudioStatus status) {
-    return operation + " failed with status " + std::to_string(status) + ".";
+    return operation + " failed: " + (status != 0 ? refusalText : "No result was returned") + ".";
 }
 
 std::string tapCreationMessage(AudioStatus status) {
-    return "Core Audio process tap creation failed with status " + std::to_string(status) +
-           ". Grant system audio recording access to Kelvane in System Settings, then relaunch.";
+    return statusMessage("Sound server process tap creation", status);
 }
 
 // The calls that stop or release something, in order.
@@ -131,9 +135,11 @@ TEST_F(SessionLifecycleTest, RunningSessionIsBuiltFromTheTapAndAggregateDescript
     const auto aggregate = fake.lastAggregateDeviceDescription();
     ASSERT_TRUE(aggregate.has_value());
     const DescriptionValue whole(*aggregate);
-    ASSERT_NE(whole.find("uid"), nullptr);
-    ASSERT_NE(whole.find("uid")->text(), nullptr);
-    const std::string uid = *whole.find("uid")->text();
+    const DescriptionValue* uidValue = whole.find("uid");
+    ASSERT_NE(uidValue, nullptr);
+    const std::string* uidText = uidValue->text();
+    ASSERT_NE(uidText, nullptr);
+    const std::string uid = *uidText;
     const std::string prefix = "app.kelvane.software.";
     ASSERT_EQ(uid.substr(0, prefix.size()), prefix);
     EXPECT_TRUE(std::regex_match(uid.substr(prefix.size()), uuidForm)) << uid;
@@ -213,8 +219,8 @@ TEST_F(SessionLifecycleTest, ArgumentsAreCheckedBeforeTheLayerIsAsked) {
         {"no output pointer", hdmiUID, false, "No software volume session output pointer was supplied."},
         {"no output pointer and no UID", nullptr, false,
          "No software volume session output pointer was supplied."},
-        {"no UID", nullptr, true, "Core Audio device UID is missing."},
-        {"empty UID", "", true, "Core Audio device UID is missing."},
+        {"no UID", nullptr, true, "Sound server device UID is missing."},
+        {"empty UID", "", true, "Sound server device UID is missing."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -247,22 +253,22 @@ TEST_F(SessionLifecycleTest, FailureAtEachStepReleasesExactlyWhatWasMade) {
         {"tap creation", failing(FakeAudioCall::createProcessTap, status), tapCreationMessage(status), 0},
         {"tap creation yields no tap", failing(FakeAudioCall::createProcessTap, 0), tapCreationMessage(0), 0},
         {"tap UID read", failing(FakeAudioCall::getPropertyData, status, tapUID),
-         statusMessage("Core Audio string property read", status), 1},
+         statusMessage("Sound server string property read", status), 1},
         {"tap UID read yields no text", failing(FakeAudioCall::getPropertyData, 0, tapUID),
-         statusMessage("Core Audio string property read", 0), 1},
+         statusMessage("Sound server string property read", 0), 1},
         {"tap format read", failing(FakeAudioCall::getPropertyData, status, tapFormat),
-         statusMessage("Core Audio stream format read", status), 1},
+         statusMessage("Sound server stream format read", status), 1},
         {"tap format read yields no format", failing(FakeAudioCall::getPropertyData, 0, tapFormat),
          "Software volume does not support this tap sample format.", 1},
         {"aggregate device creation", failing(FakeAudioCall::createAggregateDevice, status),
-         statusMessage("Core Audio aggregate device creation", status), 1},
+         statusMessage("Sound server aggregate device creation", status), 1},
         {"aggregate device creation yields no device", failing(FakeAudioCall::createAggregateDevice, 0),
-         statusMessage("Core Audio aggregate device creation", 0), 1},
+         statusMessage("Sound server aggregate device creation", 0), 1},
         {"IO callback creation", failing(FakeAudioCall::createIOProcID, status),
-         statusMessage("Core Audio IO callback creation", status), 2},
+         statusMessage("Sound server IO callback creation", status), 2},
         {"IO callback creation yields no registration", failing(FakeAudioCall::createIOProcID, 0),
-         statusMessage("Core Audio IO callback creation", 0), 2},
-        {"start", failing(FakeAudioCall::startDevice, status), statusMessage("Core Audio software volume start", status),
+         statusMessage("Sound server IO callback creation", 0), 2},
+        {"start", failing(FakeAudioCall::startDevice, status), statusMessage("Sound server software volume start", status),
          3},
     };
     for (const Case& c : cases) {
@@ -273,6 +279,7 @@ TEST_F(SessionLifecycleTest, FailureAtEachStepReleasesExactlyWhatWasMade) {
         const AudioObjectID tap = local.nextObjectID();
         const AudioObjectID aggregate = tap + 1;
         local.fail(c.failure);
+        local.describeStatusAs(status, refusalText);
 
         char buffer[512];
         std::memset(buffer, 'x', sizeof buffer);
@@ -322,10 +329,10 @@ TEST_F(SessionLifecycleTest, MessageIsWrittenOnlyWhenItFitsAGivenBuffer) {
     EXPECT_FALSE(KVSoftwareVolumeSessionCreate(hdmiUID, 1.0f, &session, untouched, 0));
     EXPECT_EQ(std::string(untouched, 4), "xxxx");
 
-    char small[12];
+    char small[14];
     std::memset(small, 'x', sizeof small);
     EXPECT_FALSE(KVSoftwareVolumeSessionCreate(hdmiUID, 1.0f, &session, small, sizeof small));
-    EXPECT_STREQ(small, "Core Audio ");
+    EXPECT_STREQ(small, "Sound server ");
     EXPECT_EQ(session, nullptr);
     expectNothingLeft();
 }
@@ -407,7 +414,7 @@ TEST_F(SessionLifecycleTest, WithoutAnInstalledLayerCreationFails) {
     KVSoftwareVolumeSession* session = nullptr;
     EXPECT_FALSE(KVSoftwareVolumeSessionCreate(hdmiUID, 1.0f, &session, message, sizeof message));
     EXPECT_EQ(session, nullptr);
-    EXPECT_EQ(std::string(message), tapCreationMessage(platform::kAudioErrorNotRunning));
+    EXPECT_STREQ(message, "Sound server process tap creation failed: Sound server not reachable.");
     KVInstallAudioHardware(&fake);
 }
 

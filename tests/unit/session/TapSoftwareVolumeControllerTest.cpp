@@ -192,10 +192,7 @@ TEST_F(SoftwareVolumeControllerTest, FailedCreationIsReportedAndRetried) {
         controller.setVolume(VolumeSnapshot(0.4, false), hdmi);
         ADD_FAILURE() << "no error";
     } catch (const KelvaneError& error) {
-        EXPECT_EQ(error, KelvaneError::commandFailed(
-                             "Core Audio process tap creation failed with status " +
-                             std::to_string(platform::kAudioErrorNotPermitted) +
-                             ". Grant system audio recording access to Kelvane in System Settings, then relaunch."));
+        EXPECT_EQ(error, KelvaneError::commandFailed("Sound server process tap creation failed: Access denied."));
     }
     EXPECT_EQ(controller.readVolume(hdmi), VolumeSnapshot::fullScale());
 

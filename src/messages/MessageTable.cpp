@@ -1,0 +1,242 @@
+#include "messages/MessageTable.h"
+
+#include <array>
+#include <cstring>
+
+namespace kelvane {
+
+namespace {
+
+using enum MessageID;
+
+constexpr std::array<MessageEntry, static_cast<std::size_t>(count)> table{{
+    {noOutputDevice, "noOutputDevice", "No output device is selected.", 0},
+    {noOutputDeviceSuggestion, "noOutputDeviceSuggestion", "Choose an audio output device in the sound settings.", 0},
+    {volumeKeysNotCaptured, "volumeKeysNotCaptured", "Keyboard volume keys cannot be captured yet.", 0},
+    {volumeKeysNotCapturedSuggestion, "volumeKeysNotCapturedSuggestion",
+     "Free the volume keys for Kelvane in the keyboard shortcut settings.", 0},
+    {softwareProcessingActive, "softwareProcessingActive",
+     "Software processing is active for this HDMI or DisplayPort output.", 0},
+    {softwareProcessingRoutingSuggestion, "softwareProcessingRoutingSuggestion",
+     "Kelvane is routing audio through its software processing pipeline.", 0},
+    {audioCapturePermissionMissing, "audioCapturePermissionMissing",
+     "Software volume needs system audio capture permission.", 0},
+    {audioCapturePermissionSuggestion, "audioCapturePermissionSuggestion",
+     "Grant system audio recording access to Kelvane.", 0},
+    {ddcUnavailable, "ddcUnavailable", "This display does not expose DDC/CI volume control.", 0},
+    {ddcUnavailableSuggestion, "ddcUnavailableSuggestion",
+     "Kelvane will try software volume if system audio capture is allowed.", 0},
+    // The monitor bus access diagnostic: {0} is the README section that says
+    // how to grant it.
+    {i2cAccessMissing, "i2cAccessMissing",
+     "Monitor hardware volume needs /dev/i2c-*, which is missing or not readable.", 0},
+    {i2cAccessMissingSuggestion, "i2cAccessMissingSuggestion", "See the README section \"{0}\".", 1},
+    {softwareFallbackActive, "softwareFallbackActive",
+     "Software volume fallback is active for this HDMI or DisplayPort output.", 0},
+    {softwareFallbackUnavailable, "softwareFallbackUnavailable",
+     "Software volume fallback is not available for this output.", 0},
+    {softwareFallbackUnavailableSuggestion, "softwareFallbackUnavailableSuggestion",
+     "Reconnect the display or choose another output device.", 0},
+    {fixedVolumeUnsupported, "fixedVolumeUnsupported",
+     "This fixed-volume output is not an HDMI or DisplayPort monitor.", 0},
+    {fixedVolumeUnsupportedSuggestion, "fixedVolumeUnsupportedSuggestion",
+     "Choose a built-in, USB, Bluetooth, HDMI, or DisplayPort output.", 0},
+    {commandNotControllable, "commandNotControllable",
+     "Volume command ignored because this output is not controllable.", 0},
+    {commandFailed, "commandFailed", "Volume command failed.", 0},
+    {ddcFallback, "ddcFallback", "Monitor hardware volume failed, so Kelvane switched to software volume.", 0},
+    {ddcFallbackSuggestion, "ddcFallbackSuggestion",
+     "Check whether the monitor supports DDC/CI volume over this cable.", 0},
+    {softwareRestoreFailed, "softwareRestoreFailed", "Software volume could not be restored after enabling Kelvane.",
+     0},
+    {audioProcessingEnabled, "audioProcessingEnabled", "Audio processing is enabled with {0} EQ.", 1},
+    {audioProcessingAvailable, "audioProcessingAvailable", "Audio processing is available with {0} EQ.", 1},
+    {eqApplyingSuggestion, "eqApplyingSuggestion", "Kelvane is applying EQ in the software audio pipeline.", 0},
+    {eqEnableSuggestion, "eqEnableSuggestion", "Enable EQ to apply the saved profile.", 0},
+    {eqSwitchToSoftwareSuggestion, "eqSwitchToSoftwareSuggestion",
+     "Switch this HDMI or DisplayPort output to software processing to use EQ.", 0},
+    {eqUnavailable, "eqUnavailable", "EQ is unavailable in {0}.", 1},
+    {eqSoftwareStartFailed, "eqSoftwareStartFailed", "Software processing could not be started for EQ.", 0},
+    {reasonDDCHardwareMode, "reasonDDCHardwareMode", "DDC/CI hardware mode", 0},
+    {reasonSystemVolumeMode, "reasonSystemVolumeMode", "system volume mode", 0},
+    {reasonOutputUnsupported, "reasonOutputUnsupported", "the current output does not support software processing",
+     0},
+    {reasonPermissionDenied, "reasonPermissionDenied", "audio capture permission", 0},
+    {reasonUnknownMode, "reasonUnknownMode", "an unknown mode", 0},
+
+    {modeSystemVolume, "modeSystemVolume", "System volume", 0},
+    {modeMonitorHardware, "modeMonitorHardware", "Monitor hardware", 0},
+    {modeSoftwareVolume, "modeSoftwareVolume", "Software volume", 0},
+    {modeUnavailable, "modeUnavailable", "Unavailable", 0},
+    {modeDisabled, "modeDisabled", "Disabled", 0},
+    {presetFlat, "presetFlat", "Flat", 0},
+    {presetVoice, "presetVoice", "Voice", 0},
+    {presetMovie, "presetMovie", "Movie", 0},
+    {presetMusic, "presetMusic", "Music", 0},
+    {presetNight, "presetNight", "Night", 0},
+    {presetCustom, "presetCustom", "Custom", 0},
+    {bandLow, "bandLow", "LOW", 0},
+    {bandLowMid, "bandLowMid", "L-MID", 0},
+    {bandMid, "bandMid", "MID", 0},
+    {bandHighMid, "bandHighMid", "H-MID", 0},
+    {bandHigh, "bandHigh", "HIGH", 0},
+    {keyMute, "keyMute", "Mute key", 0},
+    {keyVolumeDown, "keyVolumeDown", "Volume Down key", 0},
+    {keyVolumeUp, "keyVolumeUp", "Volume Up key", 0},
+    {keyOther, "keyOther", "Other media key", 0},
+
+    {statusOff, "statusOff", "Off", 0},
+    {statusMuted, "statusMuted", "Muted", 0},
+    {statusPercent, "statusPercent", "{0}%", 1},
+    {noOutputTitle, "noOutputTitle", "No Output", 0},
+    {noOutputName, "noOutputName", "No output", 0},
+    {unknownOutput, "unknownOutput", "Unknown Output", 0},
+    {externalDisplay, "externalDisplay", "External Display", 0},
+    {eqChipUnavailable, "eqChipUnavailable", "-", 0},
+    {eqChipOff, "eqChipOff", "Off", 0},
+    {productDescription, "productDescription",
+     "Kelvane lets your keyboard control HDMI and DisplayPort monitor audio.", 0},
+    {outputSummary, "outputSummary", "{0} - {1}", 2},
+    {guideDDCExposed, "guideDDCExposed", "This display exposes DDC/CI hardware volume.", 0},
+    {guideDDCMaybe, "guideDDCMaybe", "This display may not expose DDC/CI volume.", 0},
+    {guideSystemVolume, "guideSystemVolume", "Built-in, USB, Bluetooth, and AirPlay outputs use normal system volume.",
+     0},
+    {guideSoftwareAvailable, "guideSoftwareAvailable", "Software volume and EQ are available for this output.", 0},
+    {guideSoftwareDDCHardwareMode, "guideSoftwareDDCHardwareMode",
+     "EQ needs software mode; hardware volume can still be used without EQ.", 0},
+    {guideSoftwareNotNeeded, "guideSoftwareNotNeeded", "Software mode is not needed for this output.", 0},
+    {guideSoftwarePermission, "guideSoftwarePermission", "Software mode needs System Audio Capture permission.", 0},
+    {guideSoftwareUnsupported, "guideSoftwareUnsupported",
+     "Software mode is used only for supported HDMI/DisplayPort outputs.", 0},
+    {guideVolumeKeysFree, "guideVolumeKeysFree", "Volume keys free, waiting for a key press", 0},
+    {guideVolumeKeysNeeded, "guideVolumeKeysNeeded", "Needed for the volume keys", 0},
+    {guideKeyboardShortcutsAction, "guideKeyboardShortcutsAction", "Keyboard Shortcuts", 0},
+    {guideCaptureNotNeeded, "guideCaptureNotNeeded", "Not needed for this output", 0},
+    {guideCaptureActive, "guideCaptureActive", "Active", 0},
+    {guideCaptureReady, "guideCaptureReady", "Ready when software mode starts", 0},
+    {guideCaptureNeeded, "guideCaptureNeeded", "Needed for software mode", 0},
+    {guideTrySoftwareModeAction, "guideTrySoftwareModeAction", "Try Software Mode", 0},
+    {guideOpenSoundSettingsAction, "guideOpenSoundSettingsAction", "Open Sound Settings", 0},
+
+    {keyCaptureNone, "keyCaptureNone", "No volume key events captured yet", 0},
+    // {0} a key's label, {1} the time as HH:MM:SS.
+    {keyCaptureAt, "keyCaptureAt", "{0} at {1}", 2},
+    {reportVolumeKeys, "reportVolumeKeys", "[info] volumeKeys: Kelvane sees the volume keys as {0}.", 1},
+    {reportVolumeKeysFree, "reportVolumeKeysFree", "free", 0},
+    {reportVolumeKeysTaken, "reportVolumeKeysTaken", "taken by another program", 0},
+    {reportKeyCapture, "reportKeyCapture", "[info] mediaKeyCapture: volume key listener is {0}. Last event: {1}.", 2},
+    {reportKeyCaptureActive, "reportKeyCaptureActive", "active", 0},
+    {reportKeyCaptureInactive, "reportKeyCaptureInactive", "inactive", 0},
+    {reportKeyTroubleshooting, "reportKeyTroubleshooting",
+     "[info] mediaKeyTroubleshooting: If the volume keys do not work, turn off the desktop's own volume shortcuts in "
+     "its keyboard settings, or bind kelvane --volume-up, --volume-down and --toggle-mute as custom shortcuts.",
+     0},
+
+    // {0} one of the operation texts below, {1} the sound server's own words
+    // for the status.
+    {statusFailure, "statusFailure", "{0} failed: {1}.", 2},
+    // A call that succeeded but gave nothing back.
+    {statusNoResult, "statusNoResult", "No result was returned", 0},
+    // What a status means when the layer has no words of its own for it.
+    {statusUnknownProperty, "statusUnknownProperty", "No such property", 0},
+    {statusBadValue, "statusBadValue", "Value of the wrong kind", 0},
+    {statusNotSupported, "statusNotSupported", "Not supported", 0},
+    {statusNoSuchObject, "statusNoSuchObject", "No such device or stream", 0},
+    {statusUnsupportedFormat, "statusUnsupportedFormat", "Unsupported format", 0},
+    {statusNotPermitted, "statusNotPermitted", "Access denied", 0},
+    {statusNotRunning, "statusNotRunning", "Sound server not reachable", 0},
+    {statusUnspecified, "statusUnspecified", "Unknown error", 0},
+    {operationVolumeSet, "operationVolumeSet", "Sound server volume set", 0},
+    {operationTapCreation, "operationTapCreation", "Sound server process tap creation", 0},
+    {operationStringRead, "operationStringRead", "Sound server string property read", 0},
+    {operationFormatRead, "operationFormatRead", "Sound server stream format read", 0},
+    {operationAggregateCreation, "operationAggregateCreation", "Sound server aggregate device creation", 0},
+    {operationIOCallbackCreation, "operationIOCallbackCreation", "Sound server IO callback creation", 0},
+    {operationSoftwareVolumeStart, "operationSoftwareVolumeStart", "Sound server software volume start", 0},
+    {deviceUIDMissing, "deviceUIDMissing", "Sound server device UID is missing.", 0},
+    {sessionOutputMissing, "sessionOutputMissing", "No software volume session output pointer was supplied.", 0},
+    {sessionAllocationFailed, "sessionAllocationFailed", "Could not allocate a software volume session.", 0},
+    {sessionCreationFailed, "sessionCreationFailed", "Sound server software volume session could not be created.", 0},
+    {tapFormatUnsupported, "tapFormatUnsupported", "Software volume does not support this tap sample format.", 0},
+    {tapFormatNotLinearPCM, "tapFormatNotLinearPCM", "Software volume only supports linear PCM audio taps.", 0},
+    {ddcVolumeWriteFailed, "ddcVolumeWriteFailed", "DDC/CI VCP 0x62 write failed.", 0},
+}};
+
+constexpr bool inIDOrder() {
+    for (std::size_t index = 0; index < table.size(); ++index) {
+        if (static_cast<std::size_t>(table[index].id) != index) return false;
+    }
+    return true;
+}
+static_assert(inIDOrder(), "the message table lists every MessageID once, in order");
+
+std::string_view argumentText(std::string_view argument) { return argument; }
+std::string_view argumentText(const char* argument) {
+    return argument != nullptr ? std::string_view(argument) : std::string_view();
+}
+
+// Calls emit(pointer, length) for each non-empty literal run and argument of
+// the text, in order.
+template <class Argument, class Emit>
+void expand(MessageID id, std::initializer_list<Argument> arguments, Emit&& emit) {
+    const std::string_view text = messageText(id);
+    const auto emitText = [&emit](std::string_view piece) {
+        if (!piece.empty()) emit(piece.data(), piece.size());
+    };
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t open = text.find('{', at);
+        if (open == std::string_view::npos) break;
+        const std::size_t close = text.find('}', open);
+        if (close == std::string_view::npos) break;
+        const std::string_view digits = text.substr(open + 1, close - open - 1);
+        std::size_t index = 0;
+        bool numeric = !digits.empty();
+        for (const char digit : digits) {
+            if (digit < '0' || digit > '9') {
+                numeric = false;
+                break;
+            }
+            index = index * 10 + static_cast<std::size_t>(digit - '0');
+        }
+        if (!numeric) {
+            emitText(text.substr(at, open + 1 - at));
+            at = open + 1;
+            continue;
+        }
+        emitText(text.substr(at, open - at));
+        if (index < arguments.size()) emitText(argumentText(arguments.begin()[index]));
+        at = close + 1;
+    }
+    emitText(text.substr(at));
+}
+
+}  // namespace
+
+std::span<const MessageEntry> messageTable() noexcept { return table; }
+
+const char* messageText(MessageID id) noexcept {
+    const auto index = static_cast<std::size_t>(id);
+    return index < table.size() ? table[index].text : "";
+}
+
+std::string formatMessage(MessageID id, std::initializer_list<std::string_view> arguments) {
+    std::string result;
+    expand(id, arguments, [&result](const char* data, std::size_t length) { result.append(data, length); });
+    return result;
+}
+
+void formatMessageInto(char* buffer, std::size_t capacity, MessageID id,
+                       std::initializer_list<const char*> arguments) noexcept {
+    if (buffer == nullptr || capacity == 0) return;
+    std::size_t used = 0;
+    expand(id, arguments, [&](const char* data, std::size_t length) {
+        const std::size_t room = capacity - 1 - used;
+        const std::size_t copied = length < room ? length : room;
+        std::memcpy(buffer + used, data, copied);
+        used += copied;
+    });
+    buffer[used] = '\0';
+}
+
+}  // namespace kelvane
