@@ -11,11 +11,11 @@ namespace kelvane {
 // Which command a captured volume key produces. Stateless; the key tap owns one.
 struct MediaKeyRouter {
     enum class Key {
-        // F10
+        // XF86AudioMute
         mute,
-        // F11
+        // XF86AudioLowerVolume
         volumeDown,
-        // F12
+        // XF86AudioRaiseVolume
         volumeUp,
         // Any other media key.
         other,
@@ -29,7 +29,7 @@ struct MediaKeyRouter {
 };
 
 // How a captured key is named in the setup guide and the diagnostics:
-// "F10 mute", "F11 volume down", "F12 volume up", "Other media key".
+// "Mute key", "Volume Down key", "Volume Up key", "Other media key".
 [[nodiscard]] std::string_view captureLabel(MediaKeyRouter::Key key) noexcept;
 
 } // namespace kelvane

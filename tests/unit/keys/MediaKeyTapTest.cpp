@@ -110,7 +110,7 @@ TEST(MediaKeyTap, KeyDownStepsTheVolumeAndKeyUpPassesThrough) {
     rig.ports.clearLog();
 
     rig.press(platform::mediaKeyCodeSoundUp);
-    EXPECT_THAT(rig.reports, ElementsAre("recorded F12 volume up"));
+    EXPECT_THAT(rig.reports, ElementsAre("recorded Volume Up key"));
     EXPECT_EQ(rig.ports.systemVolume->volume.level, 0.5625);
     EXPECT_EQ(rig.refreshesScheduled, 1);
     EXPECT_THAT(rig.appliedPercents, ElementsAre(56));
@@ -149,7 +149,7 @@ TEST(MediaKeyTap, PressesThatIssueNoCommand) {
         rig.ports.clearLog();
 
         rig.press(platform::mediaKeyCodeSoundUp);
-        EXPECT_THAT(rig.reports, ElementsAre("recorded F12 volume up")) << c.name;
+        EXPECT_THAT(rig.reports, ElementsAre("recorded Volume Up key")) << c.name;
         EXPECT_EQ(rig.volumeWrites(), 0U) << c.name;
         EXPECT_EQ(rig.ports.log->count("permissions.") > 0, c.refreshes) << c.name;
         EXPECT_EQ(rig.refreshesScheduled, 0) << c.name;
