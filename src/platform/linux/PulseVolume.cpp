@@ -27,6 +27,9 @@ std::vector<std::uint32_t> pulseScaledVolumes(const std::vector<std::uint32_t>& 
     if (!std::isfinite(scalar)) scalar = 0.0f;
     scalar = std::clamp(scalar, 0.0f, 1.0f);
     pa_cvolume volume = toCVolume(channelVolumes);
+    if (scalar >= 1.0f && volume.channels > 0 && pa_cvolume_max(&volume) > PA_VOLUME_NORM) {
+        return {volume.values, volume.values + volume.channels};
+    }
     const auto target = static_cast<pa_volume_t>(std::lround(static_cast<double>(scalar) * PA_VOLUME_NORM));
     if (volume.channels > 0) pa_cvolume_scale(&volume, target);
     return {volume.values, volume.values + volume.channels};

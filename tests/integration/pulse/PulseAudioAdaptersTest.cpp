@@ -97,6 +97,17 @@ TEST_F(PulseAdapters, SetVolumeIsWhatPactlSeesAndKeepsTheBalance) {
     EXPECT_FALSE(server.sinkMuted(PrivatePulseServer::kBuiltInSpeakers));
 }
 
+// An amplified sink reads as full scale; Volume Up there (full scale again)
+// must not pull it down to 100 %, and Volume Down steps from 100 %.
+TEST_F(PulseAdapters, VolumeUpNeverMakesAnAmplifiedSinkQuieter) {
+    const auto device = useDefault(PrivatePulseServer::kBuiltInSpeakers);
+    server.setSinkVolume(PrivatePulseServer::kBuiltInSpeakers, "98304 98304");  // 150 %
+    controller.setVolume(VolumeSnapshot(1.0, false), device);
+    EXPECT_EQ(server.sinkVolumes(PrivatePulseServer::kBuiltInSpeakers), (std::vector<std::uint32_t>{98304, 98304}));
+    controller.setVolume(VolumeSnapshot(0.9375, false), device);
+    EXPECT_EQ(server.sinkVolumes(PrivatePulseServer::kBuiltInSpeakers), (std::vector<std::uint32_t>{61440, 61440}));
+}
+
 TEST_F(PulseAdapters, ChangesMadeWithPactlAreSeenOnTheNextRead) {
     const auto device = useDefault(PrivatePulseServer::kBluetoothSpeaker);
     server.setSinkVolume(PrivatePulseServer::kBluetoothSpeaker, "19661");  // 30 %

@@ -98,7 +98,9 @@ TEST(PulseVolume, ScalingKeepsTheBalanceAndClamps) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const Case cases[] = {
         {"halved, balance kept", {65536, 32768}, 0.5f, {32768, 16384}},
-        {"raised from amplified", {98304, 98304}, 1.0f, {65536, 65536}},
+        {"full scale leaves an amplified sink as it is", {98304, 98304}, 1.0f, {98304, 98304}},
+        {"above 1 leaves an amplified sink as it is", {98304, 65536}, 1.2f, {98304, 65536}},
+        {"lowered from amplified", {98304, 49152}, 0.5f, {32768, 16384}},
         {"all silent comes back equal", {0, 0}, 0.5f, {32768, 32768}},
         {"above 1 is clamped", {32768, 32768}, 1.2f, {65536, 65536}},
         {"negative is silence", {65536, 65536}, -0.5f, {0, 0}},
