@@ -52,9 +52,11 @@ QString QtSettingsStore::defaultPath() {
 
 QtSettingsStore::QtSettingsStore(QString path) : path_(std::move(path)) {
     if (auto* application = QCoreApplication::instance()) {
-        QObject::connect(application, &QCoreApplication::aboutToQuit, application, [this] { sync(); });
+        quitConnection_ = QObject::connect(application, &QCoreApplication::aboutToQuit, [this] { sync(); });
     }
 }
+
+QtSettingsStore::~QtSettingsStore() { QObject::disconnect(quitConnection_); }
 
 bool QtSettingsStore::boolValue(const std::string& key) {
     const auto value = read(key);

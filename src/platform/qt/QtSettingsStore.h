@@ -3,6 +3,7 @@
 #include "platform/SettingsStore.h"
 
 #include <QHash>
+#include <QMetaObject>
 #include <QString>
 #include <QVariant>
 
@@ -25,6 +26,9 @@ public:
     [[nodiscard]] static QString defaultPath();
 
     explicit QtSettingsStore(QString path = defaultPath());
+    ~QtSettingsStore() override;
+    QtSettingsStore(const QtSettingsStore&) = delete;
+    QtSettingsStore& operator=(const QtSettingsStore&) = delete;
 
     bool boolValue(const std::string& key) override;
     void setBool(const std::string& key, bool value) override;
@@ -53,6 +57,7 @@ private:
     QString path_;
     bool memoryOnly_ = false;
     QHash<QString, QVariant> memory_;
+    QMetaObject::Connection quitConnection_;
 };
 
 } // namespace kelvane::platform
