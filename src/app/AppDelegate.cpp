@@ -5,9 +5,10 @@
 #include <QPointer>
 #include <QSocketNotifier>
 
+#include "adapters/SettingsEQProfileStore.h"
+#include "app/EQBoostHintDismissal.h"
 #include "app/KelvaneBackend.h"
 #include "app/StatusMenuController.h"
-#include "core/InMemoryEQProfileStore.h"
 #include "core/MediaKeyTapActivationPolicy.h"
 #include "platform/linux/PulseEventSubscription.h"
 #include "platform/linux/UdevDrmMonitor.h"
@@ -19,13 +20,19 @@ namespace kelvane {
 AppDelegate::AppDelegate(platform::SettingsStore& settings, Options options, QObject* parent)
     : QObject(parent), settings_(settings), options_(std::move(options)) {}
 
-AppDelegate::~AppDelegate() { applicationWillTerminate(); }
+AppDelegate::~AppDelegate() {
+    applicationWillTerminate();
+    EQBoostHintDismissal::useTaskQueue(nullptr);
+}
 
 void AppDelegate::applicationDidFinishLaunching() {
+    // Views that wait (the boost hint) wait on the GUI thread's queue.
+    EQBoostHintDismissal::useTaskQueue(&tasks_);
     ControlThread::Factory backend = options_.backend;
     if (!backend) {
-        backend = [] {
-            return std::make_unique<KelvaneBackend>(std::make_shared<InMemoryEQProfileStore>(),
+        // Each output's equalizer profile survives a restart in the settings file.
+        backend = [this] {
+            return std::make_unique<KelvaneBackend>(std::make_shared<SettingsEQProfileStore>(settings_),
                                                     std::make_shared<platform::X11AccessibilityTrust>());
         };
     }

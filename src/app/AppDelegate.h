@@ -7,6 +7,7 @@
 #include "app/ControlThread.h"
 #include "core/KelvaneState.h"
 #include "platform/SettingsStore.h"
+#include "platform/qt/QtMainThreadTaskQueue.h"
 
 class QSocketNotifier;
 
@@ -51,6 +52,7 @@ private:
 
     platform::SettingsStore& settings_;
     Options options_;
+    platform::QtMainThreadTaskQueue tasks_;
     std::unique_ptr<ControlThread> control_;
     std::unique_ptr<StatusMenuController> statusController_;
     std::unique_ptr<platform::PulseEventSubscription> soundServerEvents_;

@@ -97,6 +97,21 @@ const std::map<QString, Drawing>& drawings() {
              p.drawEllipse(QPointF(8, 8), 4.6, 4.6);
              p.drawEllipse(QPointF(8, 8), 1.8, 1.8);
          }},
+        {"chevron.left",
+         [](QPainter& p, const QPen& pen, const QColor&) {
+             p.setPen(pen);
+             p.drawPolyline(QPolygonF({QPointF(10, 3), QPointF(5, 8), QPointF(10, 13)}));
+         }},
+        {"exclamationmark.triangle",
+         [](QPainter& p, const QPen& pen, const QColor& c) {
+             p.setPen(pen);
+             p.setBrush(Qt::NoBrush);
+             p.drawPolygon(QPolygonF({QPointF(8, 1.8), QPointF(14.8, 14), QPointF(1.2, 14)}));
+             p.drawLine(QPointF(8, 6.2), QPointF(8, 9.6));
+             p.setPen(Qt::NoPen);
+             p.setBrush(c);
+             p.drawEllipse(QPointF(8, 11.9), 0.9, 0.9);
+         }},
         {"chevron.down",
          [](QPainter& p, const QPen& pen, const QColor&) {
              p.setPen(pen);

@@ -99,6 +99,9 @@ void StatusMenuController::sync(const KelvaneState& state) {
     refreshStatusButton(snapshot);
     if (onEnabledChanged) onEnabledChanged(MediaKeyTapActivationPolicy::shouldEnableTap(state));
     if (isPanelShown()) updatePanelSize(false, true);
+    // The equalizer can become available or go while its screen is shown: the meters
+    // poll exactly while it is shown and available.
+    updateLevelTimer();
 }
 
 void StatusMenuController::updateSetupPresentation(const KelvaneState& state) {

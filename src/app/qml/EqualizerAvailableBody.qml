@@ -148,10 +148,11 @@ Item {
                 anchors.bottomMargin: 6
                 spacing: 6
 
-                GlassSymbol {
+                GlassSymbolIcon {
                     name: "exclamationmark.triangle"
-                    size: 10
-                    weight: Font.DemiBold
+                    implicitWidth: 10
+                    implicitHeight: 10
+                    weight: 1.3
                     color: GlassTokens.mutedForeground
                 }
                 Text {
@@ -313,9 +314,10 @@ Item {
             Layout.bottomMargin: 15
             spacing: 5
 
-            GlassSymbol {
+            GlassSymbolIcon {
                 name: "display"
-                size: 10
+                implicitWidth: 10
+                implicitHeight: 10
                 color: GlassTokens.mutedForeground
             }
             Text {
@@ -345,11 +347,12 @@ Item {
                 Row {
                     id: resetRow
                     spacing: 4
-                    GlassSymbol {
+                    GlassSymbolIcon {
                         anchors.verticalCenter: parent.verticalCenter
                         name: "arrow.clockwise"
-                        size: 11
-                        weight: Font.DemiBold
+                        implicitWidth: 11
+                        implicitHeight: 11
+                        weight: 1.3
                         color: GlassTokens.accentBlue
                     }
                     Text {

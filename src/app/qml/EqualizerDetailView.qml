@@ -19,9 +19,10 @@ Item {
     width: 344
     height: panelHeight
 
-    Item {
+    GlassPanel {
         objectName: "card"
-        anchors.fill: parent
+        height: screen.panelHeight
+        tone: screen.tone
 
         ColumnLayout {
             width: 344

@@ -33,11 +33,12 @@ Item {
             Accessible.name: EQRules.text("back")
             Accessible.onPressAction: header.viewState.showDial()
 
-            GlassSymbol {
+            GlassSymbolIcon {
                 anchors.centerIn: parent
                 name: "chevron.left"
-                size: 14
-                weight: Font.DemiBold
+                implicitWidth: 14
+                implicitHeight: 14
+                weight: 1.3
                 color: GlassTokens.foreground
             }
             MouseArea {

@@ -30,10 +30,11 @@ Item {
             radius: 12
             color: GlassTokens.banner
 
-            GlassSymbol {
+            GlassSymbolIcon {
                 anchors.centerIn: parent
                 name: "info.circle"
-                size: 22
+                implicitWidth: 22
+                implicitHeight: 22
                 color: GlassTokens.mutedForeground
             }
         }

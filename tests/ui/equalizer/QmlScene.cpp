@@ -26,6 +26,8 @@ QGuiApplication& application() {
     }();
     (void)backendChosen;
     static QGuiApplication* app = [] {
+        // Renders are compared with references made offscreen; a display must not change them.
+        qputenv("QT_QPA_PLATFORM", "offscreen");
         auto* created = new QGuiApplication(argc, argv);
         registerKelvaneQmlTypes();
         return created;
