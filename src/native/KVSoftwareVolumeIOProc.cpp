@@ -390,6 +390,41 @@ KV_ALWAYS_INLINE void processBufferOfFormat(KVSoftwareVolumeSession* session, bo
     }
 }
 
+// A changed design (or preamp) is reached in this many equal steps over one cycle rather
+// than at once: a band switched by 24 dB between two samples rings as a click some 37 dB
+// below the music; in 64 steps the ring stays some 70 dB below it.
+constexpr std::uint32_t kRampSteps = 64;
+
+KV_ALWAYS_INLINE bool sameDesign(const KVBiquadCoefficients (&a)[kBands],
+                                 const KVBiquadCoefficients (&b)[kBands]) {
+    for (std::uint32_t k = 0; k < kBands; ++k) {
+        if (!(a[k] == b[k])) return false;
+    }
+    return true;
+}
+
+KV_ALWAYS_INLINE float between(float from, float to, float t) { return from + (to - from) * t; }
+
+// Step `step` (1 to kRampSteps) of the way from `from` to `to`; the last step is `to` exactly.
+KV_ALWAYS_INLINE void rampStep(const KVBiquadCoefficients (&from)[kBands], float fromPreamp,
+                               const KVBiquadCoefficients (&to)[kBands], float toPreamp,
+                               std::uint32_t step, Cycle& cycle) {
+    if (step >= kRampSteps) {
+        std::memcpy(cycle.coefficients, to, sizeof cycle.coefficients);
+        cycle.preampGain = toPreamp;
+        return;
+    }
+    const float t = static_cast<float>(step) / static_cast<float>(kRampSteps);
+    for (std::uint32_t k = 0; k < kBands; ++k) {
+        // Between two stable designs of one band the line stays stable: the stable
+        // (a1, a2) form a triangle, and a triangle is convex.
+        cycle.coefficients[k] = {between(from[k].b0, to[k].b0, t), between(from[k].b1, to[k].b1, t),
+                                 between(from[k].b2, to[k].b2, t), between(from[k].a1, to[k].a1, t),
+                                 between(from[k].a2, to[k].a2, t)};
+    }
+    cycle.preampGain = between(fromPreamp, toPreamp, t);
+}
+
 KV_ALWAYS_INLINE std::int32_t clipHoldFramesFor(double sampleRate) {
     const double frames = sampleRate * 0.6;
     // Saturate: a tap may report any rate, and the conversion of an
@@ -398,6 +433,32 @@ KV_ALWAYS_INLINE std::int32_t clipHoldFramesFor(double sampleRate) {
         return std::numeric_limits<std::int32_t>::max();
     }
     return frames > 0.0 ? static_cast<std::int32_t>(frames) : 0;
+}
+
+// count samples from data, which starts at a frame, in the session's format.
+template <bool Vector>
+KV_ALWAYS_INLINE void processPieceOfFormat(KVSampleFormat format, KVSoftwareVolumeSession* session,
+                                           bool eqEnabled, unsigned char* data, std::size_t count,
+                                           std::uint32_t channels, bool nonInterleaved,
+                                           std::uint32_t bufferIndex, Cycle& cycle) {
+    switch (format) {
+        case KVSampleFormat::float32:
+            processBufferOfFormat<KVSampleFormat::float32, Vector>(session, eqEnabled, data, count, channels,
+                                                                   nonInterleaved, bufferIndex, cycle);
+            break;
+        case KVSampleFormat::float64:
+            processBufferOfFormat<KVSampleFormat::float64, Vector>(session, eqEnabled, data, count, channels,
+                                                                   nonInterleaved, bufferIndex, cycle);
+            break;
+        case KVSampleFormat::int16:
+            processBufferOfFormat<KVSampleFormat::int16, Vector>(session, eqEnabled, data, count, channels,
+                                                                 nonInterleaved, bufferIndex, cycle);
+            break;
+        case KVSampleFormat::int32:
+            processBufferOfFormat<KVSampleFormat::int32, Vector>(session, eqEnabled, data, count, channels,
+                                                                 nonInterleaved, bufferIndex, cycle);
+            break;
+    }
 }
 
 // Vector: the lanes of processLanes may be used (FMA instructions present).
@@ -412,6 +473,22 @@ KV_ALWAYS_INLINE void processCycle(KVSoftwareVolumeSession* session,
     // One design for the whole cycle: a change made meanwhile applies from
     // the next cycle on, like the gain.
     if (eqEnabled) loadCoefficients(session, cycle.coefficients);
+    // A design or preamp that differs from the one the last cycle ended on is ramped to
+    // over this cycle; an unchanged one runs the cycle in one piece, as it always did.
+    KVBiquadCoefficients targetCoefficients[kBands];
+    KVBiquadCoefficients fromCoefficients[kBands];
+    const float targetPreamp = cycle.preampGain;
+    const float fromPreamp = session->appliedPreampGain;
+    bool ramp = false;
+    if (eqEnabled) {
+        std::memcpy(targetCoefficients, cycle.coefficients, sizeof targetCoefficients);
+        std::memcpy(fromCoefficients, session->appliedCoefficients, sizeof fromCoefficients);
+        ramp = session->appliedValid &&
+               (!sameDesign(fromCoefficients, targetCoefficients) || !(fromPreamp == targetPreamp));
+        std::memcpy(session->appliedCoefficients, targetCoefficients, sizeof targetCoefficients);
+        session->appliedPreampGain = targetPreamp;
+    }
+    session->appliedValid = eqEnabled;
 
     const KVSampleFormat format = session->sampleFormat;
     const std::uint32_t bytesPerSample = KVSampleFormatBytesPerSample(format);
@@ -444,23 +521,23 @@ KV_ALWAYS_INLINE void processCycle(KVSoftwareVolumeSession* session,
 
         const std::size_t count = bytes / bytesPerSample;
         auto* data = static_cast<unsigned char*>(output.mData);
-        switch (format) {
-            case KVSampleFormat::float32:
-                processBufferOfFormat<KVSampleFormat::float32, Vector>(session, eqEnabled, data, count,
-                                                               channels, nonInterleaved, i, cycle);
-                break;
-            case KVSampleFormat::float64:
-                processBufferOfFormat<KVSampleFormat::float64, Vector>(session, eqEnabled, data, count,
-                                                               channels, nonInterleaved, i, cycle);
-                break;
-            case KVSampleFormat::int16:
-                processBufferOfFormat<KVSampleFormat::int16, Vector>(session, eqEnabled, data, count,
-                                                             channels, nonInterleaved, i, cycle);
-                break;
-            case KVSampleFormat::int32:
-                processBufferOfFormat<KVSampleFormat::int32, Vector>(session, eqEnabled, data, count,
-                                                             channels, nonInterleaved, i, cycle);
-                break;
+        if (!ramp) {
+            processPieceOfFormat<Vector>(format, session, eqEnabled, data, count, channels, nonInterleaved, i,
+                                         cycle);
+            continue;
+        }
+        // Whole frames per step, so every channel slot sees the same designs at the same frames.
+        const std::size_t samplesPerFrame = nonInterleaved ? 1 : channels;
+        const std::size_t wholeFrames = count / samplesPerFrame;
+        std::size_t done = 0;
+        for (std::uint32_t step = 1; step <= kRampSteps; ++step) {
+            const std::size_t end = step == kRampSteps ? count : wholeFrames * step / kRampSteps * samplesPerFrame;
+            rampStep(fromCoefficients, fromPreamp, targetCoefficients, targetPreamp, step, cycle);
+            if (end > done) {
+                processPieceOfFormat<Vector>(format, session, eqEnabled, data + done * bytesPerSample, end - done,
+                                             channels, nonInterleaved, i, cycle);
+                done = end;
+            }
         }
     }
 

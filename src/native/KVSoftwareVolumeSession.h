@@ -68,6 +68,13 @@ struct KVSoftwareVolumeSession {
     // Channel slots 0 to 6 are channels 0 to 6; every higher channel uses slot 7.
     KVBiquadHistory filterState[KVSoftwareFilterChannelSlots][KVSoftwareEQBandsPerBank];
 
+    // The IO thread's own: the design and preamp the last cycle ended on, from which a
+    // changed design is reached step by step within one cycle. Not valid while the
+    // equalizer is off or before its first cycle.
+    KVBiquadCoefficients appliedCoefficients[KVSoftwareEQBandsPerBank];
+    float appliedPreampGain;
+    bool appliedValid;
+
     double sampleRate;  // Hz
     std::uint32_t channelCount;
     bool nonInterleaved;
