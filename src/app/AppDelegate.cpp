@@ -8,11 +8,17 @@
 #include "adapters/SettingsEQProfileStore.h"
 #include "app/EQBoostHintDismissal.h"
 #include "app/KelvaneBackend.h"
+#include "app/KelvaneControlInterface.h"
+#include "app/MediaKeyTap.h"
 #include "app/StatusMenuController.h"
+#include "app/VolumeFeedback.h"
+#include "core/StatusTitle.h"
 #include "core/MediaKeyTapActivationPolicy.h"
 #include "platform/linux/PulseEventSubscription.h"
+#include "platform/CachedAccessibilityTrust.h"
 #include "platform/linux/UdevDrmMonitor.h"
 #include "platform/linux/X11AccessibilityTrust.h"
+#include "platform/linux/X11MediaKeyGrab.h"
 #include "platform/qt/DesktopStatusItem.h"
 
 namespace kelvane {
@@ -28,12 +34,15 @@ AppDelegate::~AppDelegate() {
 void AppDelegate::applicationDidFinishLaunching() {
     // Views that wait (the boost hint) wait on the GUI thread's queue.
     EQBoostHintDismissal::useTaskQueue(&tasks_);
+    // The trust check answers "trusted" while our own grab holds the keys, and
+    // probes again only when told something may have changed.
+    trust_ = std::make_shared<platform::CachedAccessibilityTrust>(std::make_shared<platform::X11AccessibilityTrust>(
+        std::string(), [held = ownGrabActive_] { return held->load(); }));
     ControlThread::Factory backend = options_.backend;
     if (!backend) {
         // Each output's equalizer profile survives a restart in the settings file.
-        backend = [this] {
-            return std::make_unique<KelvaneBackend>(std::make_shared<SettingsEQProfileStore>(settings_),
-                                                    std::make_shared<platform::X11AccessibilityTrust>());
+        backend = [this, trust = trust_] {
+            return std::make_unique<KelvaneBackend>(std::make_shared<SettingsEQProfileStore>(settings_), trust);
         };
     }
     // The controller and its adapters, built on their own thread; its first state.
@@ -45,9 +54,8 @@ void AppDelegate::applicationDidFinishLaunching() {
         *control_, initial, std::make_unique<platform::DesktopStatusItem>(QDBusConnection::sessionBus()), settings_);
     statusController_->onQuitRequested = [this] { emit quitRequested(); };
 
-    // key tap: built here, after the status controller, then wired to onEnabledChanged and
-    // started when MediaKeyTapActivationPolicy::shouldEnableTap(initial) holds.
-    statusController_->onEnabledChanged = [](bool) {};
+    buildMediaKeyTap(initial);
+    offerControlInterface();
 
     watchOutsideEvents();
 }
@@ -72,12 +80,77 @@ void AppDelegate::watchOutsideEvents() {
     }
 }
 
+void AppDelegate::buildMediaKeyTap(const KelvaneState& initial) {
+    QPointer<StatusMenuController> status(statusController_.get());
+    feedback_ = std::make_unique<VolumeFeedback>([status] { return status && status->isPanelShown(); });
+
+    MediaKeyTap::Wiring wiring;
+    wiring.updateMediaKeyCapture = [status](bool isActive) {
+        if (status) status->updateMediaKeyCapture(isActive);
+    };
+    wiring.recordMediaKeyCapture = [status](MediaKeyRouter::Key key) {
+        if (status) status->recordMediaKeyCapture(key);
+    };
+    wiring.scheduleRefresh = [status] {
+        if (status) status->scheduleRefresh();
+    };
+    wiring.runOnController = [this](MediaKeyTap::ControllerJob job) {
+        if (!control_) return;
+        control_->post<bool>(
+            [job = std::move(job)](KelvaneController& controller) {
+                job(controller);
+                return true;
+            },
+            this, [](bool) {});
+    };
+    wiring.onVolumeKeyApplied = [this](const KelvaneState& state) {
+        if (feedback_) feedback_->show(static_cast<int>(levelPercent(state.volume.level)), state.volume.isMuted);
+    };
+    wiring.onRunningChanged = [held = ownGrabActive_](bool running) { held->store(running); };
+    wiring.onTrustMayHaveChanged = [trust = trust_] { trust->markStale(); };
+    mediaKeyTap_ = std::make_unique<MediaKeyTap>(std::make_unique<platform::X11MediaKeyGrab>(), std::move(wiring));
+
+    statusController_->onEnabledChanged = [tap = mediaKeyTap_.get()](bool enabled) { tap->setEnabled(enabled); };
+    statusController_->onAccessibilityRequested = [trust = trust_] { trust->markStale(); };
+    if (MediaKeyTapActivationPolicy::shouldEnableTap(initial)) mediaKeyTap_->start();
+}
+
+void AppDelegate::offerControlInterface() {
+    controlHost_ = std::make_unique<QObject>();
+    QPointer<StatusMenuController> status(statusController_.get());
+    KelvaneControlInterface::Handlers handlers;
+    handlers.showPanel = [status] {
+        if (status && !status->isPanelShown()) status->togglePanel();
+    };
+    handlers.togglePanel = [status] {
+        if (status) status->togglePanel();
+    };
+    // Through the same path as a grabbed key, feedback included.
+    handlers.volumeUp = [this] { mediaKeyTap_->pressFromShortcut(MediaKeyRouter::Key::volumeUp); };
+    handlers.volumeDown = [this] { mediaKeyTap_->pressFromShortcut(MediaKeyRouter::Key::volumeDown); };
+    handlers.toggleMute = [this] { mediaKeyTap_->pressFromShortcut(MediaKeyRouter::Key::mute); };
+    handlers.copyDiagnostics = [status] {
+        if (status) status->copyDiagnostics();
+    };
+    handlers.percent = [status] {
+        return status ? static_cast<int>(levelPercent(status->lastState().volume.level)) : 0;
+    };
+    new KelvaneControlInterface(controlHost_.get(), std::move(handlers));
+    (void)registerKelvaneControl(controlHost_.get());  // without a session bus the keys still work
+}
+
 void AppDelegate::workspaceDidWake() {
     if (!control_) return;
+    if (trust_) trust_->markStale();
     control_->post<KelvaneState>(
         [](KelvaneController& controller) { return controller.refresh(); }, this,
-        [](const KelvaneState&) {
-            // key tap: restart when MediaKeyTapActivationPolicy::shouldEnableTap(state), else stop.
+        [this](const KelvaneState& state) {
+            if (!mediaKeyTap_) return;
+            if (MediaKeyTapActivationPolicy::shouldEnableTap(state)) {
+                mediaKeyTap_->restart();
+            } else {
+                mediaKeyTap_->stop();
+            }
         });
     if (statusController_) statusController_->scheduleRefresh();
 }
@@ -85,7 +158,8 @@ void AppDelegate::workspaceDidWake() {
 void AppDelegate::applicationWillTerminate() {
     if (terminated_ || !control_) return;
     terminated_ = true;
-    // key tap: stop here, first.
+    if (mediaKeyTap_) mediaKeyTap_->stop();
+    controlHost_.reset();
     monitorNotifier_.reset();
     soundServerEvents_.reset();
     control_->call<bool>([](KelvaneController& controller) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 
 #include <QObject>
@@ -13,8 +14,11 @@ class QSocketNotifier;
 
 namespace kelvane {
 
+class MediaKeyTap;
 class StatusMenuController;
+class VolumeFeedback;
 namespace platform {
+class CachedAccessibilityTrust;
 class PulseEventSubscription;
 class UdevDrmMonitor;
 }  // namespace platform
@@ -41,6 +45,7 @@ public:
     void workspaceDidWake();
 
     StatusMenuController* statusController() { return statusController_.get(); }
+    MediaKeyTap* mediaKeyTap() { return mediaKeyTap_.get(); }
     ControlThread* controlThread() { return control_.get(); }
 
 signals:
@@ -49,12 +54,20 @@ signals:
 
 private:
     void watchOutsideEvents();
+    void buildMediaKeyTap(const KelvaneState& initial);
+    void offerControlInterface();
 
     platform::SettingsStore& settings_;
     Options options_;
     platform::QtMainThreadTaskQueue tasks_;
     std::unique_ptr<ControlThread> control_;
     std::unique_ptr<StatusMenuController> statusController_;
+    // Whether our key grab holds the volume keys; read by the trust check on the control thread.
+    std::shared_ptr<std::atomic<bool>> ownGrabActive_ = std::make_shared<std::atomic<bool>>(false);
+    std::shared_ptr<platform::CachedAccessibilityTrust> trust_;
+    std::unique_ptr<VolumeFeedback> feedback_;
+    std::unique_ptr<MediaKeyTap> mediaKeyTap_;
+    std::unique_ptr<QObject> controlHost_;
     std::unique_ptr<platform::PulseEventSubscription> soundServerEvents_;
     std::unique_ptr<platform::UdevDrmMonitor> monitorEvents_;
     std::unique_ptr<QSocketNotifier> monitorNotifier_;

@@ -74,6 +74,35 @@ const std::map<QString, Drawing>& drawings() {
              p.setBrush(c);
              for (int i = 0; i < 3; ++i) p.drawRoundedRect(QRectF(xs[i] - 2.0, knobs[i] - 1.2, 4.0, 2.4), 1, 1);
          }},
+        {"xmark",
+         [](QPainter& p, const QPen& pen, const QColor&) {
+             p.setPen(pen);
+             p.drawLine(QPointF(4.0, 4.0), QPointF(12.0, 12.0));
+             p.drawLine(QPointF(12.0, 4.0), QPointF(4.0, 12.0));
+         }},
+        {"waveform",
+         [](QPainter& p, const QPen& pen, const QColor&) {
+             p.setPen(pen);
+             const double heights[] = {3.0, 7.0, 11.0, 6.0, 9.0, 4.0};
+             for (int i = 0; i < 6; ++i) {
+                 const double x = 2.5 + i * 2.2;
+                 p.drawLine(QPointF(x, 8.0 - heights[i] / 2), QPointF(x, 8.0 + heights[i] / 2));
+             }
+         }},
+        {"keyboard",
+         [](QPainter& p, const QPen& pen, const QColor& c) {
+             p.setPen(pen);
+             p.setBrush(Qt::NoBrush);
+             p.drawRoundedRect(QRectF(1.0, 4.0, 14.0, 8.5), 1.5, 1.5);
+             p.setPen(Qt::NoPen);
+             p.setBrush(c);
+             for (int row = 0; row < 2; ++row) {
+                 for (int key = 0; key < 5; ++key) {
+                     p.drawRect(QRectF(3.0 + key * 2.2, 5.8 + row * 2.0, 1.1, 1.0));
+                 }
+             }
+             p.drawRect(QRectF(5.0, 10.0, 6.0, 1.0));
+         }},
         {"arrow.clockwise",
          [](QPainter& p, const QPen& pen, const QColor& c) {
              p.setPen(pen);

@@ -39,12 +39,15 @@ bool registerKelvaneControl(QObject* host) {
     if (!bus.registerObject(KelvaneControlNames::path, host, QDBusConnection::ExportAdaptors)) {
         return false;
     }
-    const auto reply = bus.interface()->registerService(KelvaneControlNames::service,
-                                                        QDBusConnectionInterface::DontQueueService,
-                                                        QDBusConnectionInterface::DontAllowReplacement);
-    if (!reply.isValid() || reply.value() != QDBusConnectionInterface::ServiceRegistered) {
-        bus.unregisterObject(KelvaneControlNames::path);
-        return false;
+    // The program may hold the name already (its single-instance check takes it first).
+    if (bus.interface()->serviceOwner(KelvaneControlNames::service).value() != bus.baseService()) {
+        const auto reply = bus.interface()->registerService(KelvaneControlNames::service,
+                                                            QDBusConnectionInterface::DontQueueService,
+                                                            QDBusConnectionInterface::DontAllowReplacement);
+        if (!reply.isValid() || reply.value() != QDBusConnectionInterface::ServiceRegistered) {
+            bus.unregisterObject(KelvaneControlNames::path);
+            return false;
+        }
     }
     return true;
 }

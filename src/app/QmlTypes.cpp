@@ -5,6 +5,7 @@
 #include "app/GlassDialSnapshotValue.h"
 #include "app/GlassDialViewState.h"
 #include "app/SetupGuideSnapshotValue.h"
+#include "app/SetupGuideViewModel.h"
 #include "app/EQBoostHintDismissal.h"
 #include "app/EqualizerViewRules.h"
 #include "app/SoundLevelSnapshotValue.h"
@@ -37,6 +38,7 @@ void registerKelvaneQmlTypes() {
     qmlRegisterType<GlassArrowShape>("Kelvane", 1, 0, "GlassArrowShape");
     qmlRegisterType<GlassTrayCard>("Kelvane", 1, 0, "GlassTrayCard");
     qmlRegisterType<GlassSymbolIcon>("Kelvane", 1, 0, "GlassSymbolIcon");
+    qmlRegisterType<SetupGuideViewModel>("Kelvane", 1, 0, "SetupGuideModel");
     // The views receive the one instance as their required property `viewState`; they never make one.
     qmlRegisterUncreatableType<GlassDialViewState>("Kelvane", 1, 0, "GlassDialViewState",
                                                    QStringLiteral("the status controller owns the view state"));

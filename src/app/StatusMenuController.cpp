@@ -10,6 +10,7 @@
 #include "core/GlassDialInteraction.h"
 #include "core/MediaKeyTapActivationPolicy.h"
 #include "core/SetupGuideSnapshot.h"
+#include "messages/MessageTable.h"
 
 namespace kelvane {
 
@@ -28,16 +29,20 @@ StatusMenuController::StatusMenuController(ControlThread& control, const Kelvane
                                            std::unique_ptr<platform::StatusItem> statusItem,
                                            platform::SettingsStore& settings, Options options, QObject* parent)
     : QObject(parent),
+      lastMediaKeyCaptureDescription(messageText(MessageID::keyCaptureNone)),
       control_(control),
+      settings_(settings),
       statusItem_(std::move(statusItem)),
       setupPreferences_(settings),
       viewState_(std::make_unique<GlassDialViewState>(GlassDialSnapshot(initialState), SetupGuideSnapshot(initialState))),
       lastState_(initialState) {
+    useServices(std::move(options.services));
     configureButton();
     if (options.withPanel) configurePanel();
     configureActions();
     updateSetupPresentation(initialState);
     scheduleRefresh();
+    presentFirstRunSetupIfNeeded();
 }
 
 StatusMenuController::~StatusMenuController() {
@@ -71,11 +76,11 @@ void StatusMenuController::configureActions() {
     state.onToggleEnable = [this] { toggleEnabled(); };
     state.onRefreshOutput = [this] { refreshOutput(); };
     state.onCopyDiagnostics = [this] { copyDiagnostics(); };
-    state.onOpenSettings = [] {};
+    state.onOpenSettings = [this] { openRelevantSettings(); };
     state.onOpenSetupGuide = [this] { openSetupGuide(); };
     state.onFinishSetup = [this] { finishSetupGuide(); };
-    state.onRequestAccessibility = [] {};
-    state.onOpenAudioSettings = [] {};
+    state.onRequestAccessibility = [this] { requestAccessibility(); };
+    state.onOpenAudioSettings = [this] { openAudioSettings(); };
     state.onScreenChanged = [this] { resizePanelForScreenChange(); };
     state.onEQToggle = [this](bool enabled) { setEQEnabled(enabled); };
     state.onEQPreset = [this](EQPresetName preset) { selectEQPreset(preset); };
@@ -185,44 +190,6 @@ void StatusMenuController::dismissBoostHint() {
 }
 void StatusMenuController::switchToSoftwareProcessing() {
     apply([](KelvaneController& controller) { return controller.switchCurrentOutputToSoftwareProcessing(); });
-}
-
-void StatusMenuController::openSetupGuide() {
-    viewState_->showSetupGuide();
-    updateLevelTimer();
-}
-
-void StatusMenuController::finishSetupGuide() {
-    setupPreferences_.markCompleted();
-    viewState_->showDial();
-    updateLevelTimer();
-}
-
-void StatusMenuController::copyDiagnostics() {
-    control_.post<std::string>([](KelvaneController& controller) { return controller.exportedDiagnostics(); }, this,
-                               [](const std::string& report) {
-                                   if (auto* clipboard = QGuiApplication::clipboard()) {
-                                       clipboard->setText(QString::fromStdString(report));
-                                   }
-                               });
-}
-
-void StatusMenuController::resetEQ(bool) {
-    apply([](KelvaneController& controller) { return controller.resetEQProfile(); });
-}
-
-void StatusMenuController::quitApplication() {
-    closePanel();
-    if (onQuitRequested) onQuitRequested();
-}
-
-bool StatusMenuController::handleKeyDown(const QKeyEvent& event) {
-    if (keyHandler) return keyHandler(event);
-    if (event.key() == Qt::Key_Escape) {
-        closePanel();
-        return true;
-    }
-    return false;
 }
 
 bool StatusMenuController::isPanelShown() const { return panel_ && panel_->isVisible(); }

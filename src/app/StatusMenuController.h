@@ -16,6 +16,13 @@
 #include "core/GlassDialSnapshot.h"
 #include "core/KelvaneState.h"
 #include "core/VolumeCommand.h"
+#include "core/MediaKeyRouter.h"
+#include "platform/AlertPresenter.h"
+#include "platform/Clipboard.h"
+#include "platform/Formatting.h"
+#include "platform/MainThreadTaskQueue.h"
+#include "platform/OwnerToken.h"
+#include "platform/SettingsPageOpener.h"
 #include "platform/SettingsStore.h"
 #include "platform/StatusItem.h"
 
@@ -34,9 +41,20 @@ class StatusMenuController : public QObject {
     Q_OBJECT
 
 public:
+    // The framework services the setup and auxiliary actions use; each one
+    // left empty is the Qt one.
+    struct Services {
+        std::shared_ptr<platform::Clipboard> clipboard;
+        std::shared_ptr<platform::AlertPresenter> alert;
+        std::shared_ptr<platform::Formatting> formatting;
+        std::shared_ptr<platform::SettingsPageOpener> settingsPages;
+        std::shared_ptr<platform::MainThreadTaskQueue> mainThread;
+    };
+
     struct Options {
         // Without one the panel is never made (tests of the state path alone).
         bool withPanel = true;
+        Services services;
     };
 
     StatusMenuController(ControlThread& control, const KelvaneState& initialState,
@@ -55,6 +73,8 @@ public:
     std::function<bool(const QKeyEvent&)> keyHandler;
     // The panel's quit action.
     std::function<void()> onQuitRequested;
+    // The setup guide asks for the volume keys: what the trust check knows may be stale.
+    std::function<void()> onAccessibilityRequested;
 
     GlassDialViewState& viewState() { return *viewState_; }
     platform::StatusItem& statusItem() { return *statusItem_; }
@@ -84,13 +104,29 @@ public:
     void dismissBoostHint();
     void switchToSoftwareProcessing();
 
+    // Capture reports from the key tap.
+    void updateMediaKeyCapture(bool isActive);
+    void recordMediaKeyCapture(MediaKeyRouter::Key key);
+    bool mediaKeyCaptureActive = false;
+    std::string lastMediaKeyCaptureDescription;
+
     // Setup and auxiliary actions.
+    void presentFirstRunSetupIfNeeded();
+    bool showPendingFirstRunSetupIfPossible();
     void openSetupGuide();
     void finishSetupGuide();
+    void requestAccessibility();
+    void scheduleAccessibilityRefreshRetries();
     void copyDiagnostics();
     void resetEQ(bool confirm);
+    void openRelevantSettings();
+    void openAudioSettings();
+    void openAccessibilitySettings();
     void quitApplication();
     bool firstRunSetupPending = false;
+
+    // The panel's keyboard: true when the open panel takes the key.
+    bool handleKeyDown(const QKeyEvent& event);
 
     // The panel.
     [[nodiscard]] bool isPanelShown() const;
@@ -113,9 +149,13 @@ private:
     // Runs a controller operation on the control thread and syncs from its state.
     void apply(std::function<KelvaneState(KelvaneController&)> operation,
                ControlThread::Coalescing coalescing = ControlThread::Coalescing::none);
-    bool handleKeyDown(const QKeyEvent& event);
+    void openPanelOnSetupGuide();
+    void useServices(Services services);
 
     ControlThread& control_;
+    platform::SettingsStore& settings_;
+    Services services_;
+    platform::OwnerToken owner_;
     std::unique_ptr<platform::StatusItem> statusItem_;
     SetupGuidePreferences setupPreferences_;
     std::unique_ptr<GlassDialViewState> viewState_;

@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include "app/AppDelegate.h"
+#include "app/ControlCommandLine.h"
 #include "platform/fake/FakeSettingsStore.h"
 
 namespace {
@@ -58,6 +59,8 @@ bool handOverToRunningInstance(QDBusConnection& bus) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    // kelvane --volume-up and the like: hand the command to the running instance and exit.
+    if (const auto status = kelvane::runControlCommandLine(argc, argv)) return *status;
     // The software scene graph keeps an idle panel small and needs no GPU.
     if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND")) QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     QApplication app(argc, argv);

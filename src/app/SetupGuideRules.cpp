@@ -1,0 +1,46 @@
+#include "app/SetupGuideRules.h"
+
+#include "messages/MessageTable.h"
+
+namespace kelvane::SetupGuideRules {
+
+namespace {
+
+bool keysNeeded(const SetupGuideSnapshot& setup) {
+    return setup.accessibilityStatus == messageText(MessageID::guideVolumeKeysNeeded);
+}
+
+bool nothingCaptured(const std::string& lastCaptureDescription) {
+    return lastCaptureDescription == messageText(MessageID::keyCaptureNone);
+}
+
+} // namespace
+
+std::string keyboardStatusText(const GlassDialSnapshot& snapshot, const SetupGuideSnapshot& setup,
+                               const std::string& lastCaptureDescription) {
+    if (!snapshot.isEnabled) {
+        return messageText(MessageID::guideKeysOffWhileDisabled);
+    }
+    if (keysNeeded(setup) || nothingCaptured(lastCaptureDescription)) {
+        return setup.accessibilityStatus;
+    }
+    return formatMessage(MessageID::guideKeysListening, {lastCaptureDescription});
+}
+
+bool shouldShowAccessibilityHint(const GlassDialSnapshot& snapshot, const SetupGuideSnapshot& setup,
+                                 const std::string& lastCaptureDescription) {
+    return snapshot.isEnabled && !keysNeeded(setup) && nothingCaptured(lastCaptureDescription);
+}
+
+std::string setupAudioActionTitle(const SetupGuideSnapshot& setup) {
+    if (setup.audioCaptureActionTitle == messageText(MessageID::guideOpenSoundSettingsAction)) {
+        return messageText(MessageID::guideSoundSettingsAction);
+    }
+    return setup.audioCaptureActionTitle;
+}
+
+bool setupAudioActionDisabled(const GlassDialSnapshot& snapshot, const SetupGuideSnapshot& setup) {
+    return !snapshot.eqCanSwitchToSoftware && setup.audioCaptureStatus == messageText(MessageID::guideCaptureNotNeeded);
+}
+
+} // namespace kelvane::SetupGuideRules

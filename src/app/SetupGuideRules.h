@@ -1,0 +1,29 @@
+#pragma once
+
+#include "core/GlassDialSnapshot.h"
+#include "core/SetupGuideSnapshot.h"
+
+#include <string>
+
+// The setup guide's computed texts and flags.
+namespace kelvane::SetupGuideRules {
+
+// The keyboard row's status: off while control is off; the snapshot's status
+// while the keys are not ours or nothing was captured yet; otherwise
+// "Listening - " and the last captured key with its time.
+[[nodiscard]] std::string keyboardStatusText(const GlassDialSnapshot& snapshot, const SetupGuideSnapshot& setup,
+                                             const std::string& lastCaptureDescription);
+
+// The hint under the keyboard row: control on, keys ours, nothing captured yet.
+[[nodiscard]] bool shouldShowAccessibilityHint(const GlassDialSnapshot& snapshot, const SetupGuideSnapshot& setup,
+                                               const std::string& lastCaptureDescription);
+
+// The software row's button title: "Sound Settings" for "Open Sound Settings",
+// any other title unchanged.
+[[nodiscard]] std::string setupAudioActionTitle(const SetupGuideSnapshot& setup);
+
+// The software row's button does nothing when no switch is offered and the
+// output needs no software mode.
+[[nodiscard]] bool setupAudioActionDisabled(const GlassDialSnapshot& snapshot, const SetupGuideSnapshot& setup);
+
+} // namespace kelvane::SetupGuideRules

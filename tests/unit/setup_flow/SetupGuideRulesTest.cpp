@@ -1,0 +1,81 @@
+#include "app/SetupGuideRules.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace kelvane {
+namespace {
+
+const std::string nothingYet = "No volume key events captured yet";
+const std::string keysNeeded = "Needed for the volume keys";
+const std::string keysFree = "Volume keys free, waiting for a key press";
+const std::string captured = "Volume Up key at 14:03:07";
+
+GlassDialSnapshot dial(bool enabled, bool canSwitch = false) {
+    GlassDialSnapshot snapshot;
+    snapshot.isEnabled = enabled;
+    snapshot.eqCanSwitchToSoftware = canSwitch;
+    return snapshot;
+}
+
+SetupGuideSnapshot guide(const std::string& keys, const std::string& captureStatus = "Active",
+                         const std::string& captureAction = "Try Software Mode") {
+    SetupGuideSnapshot setup;
+    setup.accessibilityStatus = keys;
+    setup.audioCaptureStatus = captureStatus;
+    setup.audioCaptureActionTitle = captureAction;
+    return setup;
+}
+
+TEST(SetupGuideRules, KeyboardRowAndHint) {
+    struct Case {
+        std::string name;
+        bool enabled;
+        std::string keys;
+        std::string last;
+        std::string status;
+        bool hint;
+    };
+    const std::vector<Case> cases{
+        {"off, keys free", false, keysFree, nothingYet, "Off while Kelvane is disabled", false},
+        {"off, keys taken, key seen", false, keysNeeded, captured, "Off while Kelvane is disabled", false},
+        {"keys taken", true, keysNeeded, nothingYet, keysNeeded, false},
+        {"keys taken after a capture", true, keysNeeded, captured, keysNeeded, false},
+        {"keys free, nothing yet", true, keysFree, nothingYet, keysFree, true},
+        {"keys free, key seen", true, keysFree, captured, "Listening - Volume Up key at 14:03:07", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SetupGuideRules::keyboardStatusText(dial(c.enabled), guide(c.keys), c.last), c.status) << c.name;
+        EXPECT_EQ(SetupGuideRules::shouldShowAccessibilityHint(dial(c.enabled), guide(c.keys), c.last), c.hint)
+            << c.name;
+    }
+}
+
+TEST(SetupGuideRules, SoftwareRowButton) {
+    struct Case {
+        std::string name;
+        bool canSwitch;
+        std::string captureStatus;
+        std::string captureAction;
+        std::string title;
+        bool disabled;
+    };
+    const std::vector<Case> cases{
+        {"built-in speakers", false, "Not needed for this output", "Open Sound Settings", "Sound Settings", true},
+        {"switchable monitor", true, "Ready when software mode starts", "Try Software Mode", "Try Software Mode",
+         false},
+        {"monitor without switch", false, "Needed for software mode", "Open Sound Settings", "Sound Settings", false},
+        {"switch offered though not needed", true, "Not needed for this output", "Try Software Mode",
+         "Try Software Mode", false},
+    };
+    for (const auto& c : cases) {
+        const auto setup = guide(keysFree, c.captureStatus, c.captureAction);
+        EXPECT_EQ(SetupGuideRules::setupAudioActionTitle(setup), c.title) << c.name;
+        EXPECT_EQ(SetupGuideRules::setupAudioActionDisabled(dial(true, c.canSwitch), setup), c.disabled) << c.name;
+    }
+}
+
+} // namespace
+} // namespace kelvane
