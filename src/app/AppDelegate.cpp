@@ -133,7 +133,8 @@ void AppDelegate::offerControlInterface() {
         if (status) status->copyDiagnostics();
     };
     handlers.percent = [status] {
-        return status ? static_cast<int>(levelPercent(status->lastState().volume.level)) : 0;
+        auto* controller = status.data();
+        return controller != nullptr ? static_cast<int>(levelPercent(controller->lastState().volume.level)) : 0;
     };
     new KelvaneControlInterface(controlHost_.get(), std::move(handlers));
     (void)registerKelvaneControl(controlHost_.get());  // without a session bus the keys still work

@@ -1,6 +1,7 @@
 #include "app/ControlCommandLine.h"
 
 #include "app/KelvaneControlNames.h"
+#include "messages/MessageTable.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -57,7 +58,7 @@ int sendControlCommand(ControlCommand command) {
             return 0;
         }
     }
-    std::fputs("kelvane: Kelvane is not running, so there is nothing to control.\n", stderr);
+    std::fprintf(stderr, "%s\n", messageText(MessageID::controlNotRunning));
     return 1;
 }
 

@@ -31,34 +31,44 @@ void SetupGuideViewModel::setViewState(GlassDialViewState* viewState) {
 }
 
 QString SetupGuideViewModel::keyboardStatusText() const {
-    if (state == nullptr) {
+    const GlassDialViewState* viewState = state.data();
+    if (viewState == nullptr) {
         return {};
     }
-    return QString::fromStdString(SetupGuideRules::keyboardStatusText(state->snapshot(), state->setupSnapshot(),
-                                                                      state->lastMediaKeyCaptureDescription()));
+    return QString::fromStdString(SetupGuideRules::keyboardStatusText(
+        viewState->snapshot(), viewState->setupSnapshot(), viewState->lastMediaKeyCaptureDescription()));
 }
 
 bool SetupGuideViewModel::showsAccessibilityHint() const {
-    return state != nullptr && SetupGuideRules::shouldShowAccessibilityHint(state->snapshot(), state->setupSnapshot(),
-                                                                            state->lastMediaKeyCaptureDescription());
+    const GlassDialViewState* viewState = state.data();
+    return viewState != nullptr &&
+           SetupGuideRules::shouldShowAccessibilityHint(viewState->snapshot(), viewState->setupSnapshot(),
+                                                        viewState->lastMediaKeyCaptureDescription());
 }
 
 QString SetupGuideViewModel::audioActionTitle() const {
-    return state == nullptr ? QString() : QString::fromStdString(SetupGuideRules::setupAudioActionTitle(state->setupSnapshot()));
+    const GlassDialViewState* viewState = state.data();
+    return viewState == nullptr
+               ? QString()
+               : QString::fromStdString(SetupGuideRules::setupAudioActionTitle(viewState->setupSnapshot()));
 }
 
 bool SetupGuideViewModel::audioActionDisabled() const {
-    return state == nullptr || SetupGuideRules::setupAudioActionDisabled(state->snapshot(), state->setupSnapshot());
+    const GlassDialViewState* viewState = state.data();
+    return viewState == nullptr ||
+           SetupGuideRules::setupAudioActionDisabled(viewState->snapshot(), viewState->setupSnapshot());
 }
 
 void SetupGuideViewModel::pressAudioAction() {
-    if (state == nullptr || audioActionDisabled()) {
+    GlassDialViewState* viewState = state.data();
+    if (viewState == nullptr || audioActionDisabled()) {
         return;
     }
-    if (state->snapshot().eqCanSwitchToSoftware) {
-        state->switchToSoftwareProcessing();
+    // Read at the moment of the press.
+    if (viewState->snapshot().eqCanSwitchToSoftware) {
+        viewState->switchToSoftwareProcessing();
     } else {
-        state->openAudioSettings();
+        viewState->openAudioSettings();
     }
 }
 

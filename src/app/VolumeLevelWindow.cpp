@@ -3,6 +3,7 @@
 #include "app/GlassTokenPalette.h"
 #include "app/GlassTokens.h"
 #include "app/VolumeLevelPlacement.h"
+#include "messages/MessageTable.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -12,6 +13,7 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <string>
 
 namespace kelvane {
 
@@ -37,7 +39,8 @@ void VolumeLevelWindow::showLevel(int percent, bool muted) {
     shownPercent = std::clamp(percent, 0, 100);
     shownMuted = muted;
     // The window title names the level for accessibility tools.
-    setWindowTitle(QStringLiteral("Kelvane volume %1%").arg(muted ? 0 : shownPercent));
+    setWindowTitle(QString::fromStdString(
+        formatMessage(MessageID::levelWindowTitle, {std::to_string(muted ? 0 : shownPercent)})));
     if (QScreen* screen = QGuiApplication::screenAt(QCursor::pos()) ? QGuiApplication::screenAt(QCursor::pos())
                                                                       : QGuiApplication::primaryScreen()) {
         setGeometry(volumeLevelWindowGeometry(screen->availableGeometry(), cardSize));

@@ -117,6 +117,28 @@ constexpr std::array<MessageEntry, static_cast<std::size_t>(count)> table{{
     {guideCaptureNeeded, "guideCaptureNeeded", "Needed for software mode", 0},
     {guideTrySoftwareModeAction, "guideTrySoftwareModeAction", "Try Software Mode", 0},
     {guideOpenSoundSettingsAction, "guideOpenSoundSettingsAction", "Open Sound Settings", 0},
+    {guideTitle, "guideTitle", "Setup Guide", 0},
+    {guideSubtitle, "guideSubtitle", "First-run essentials", 0},
+    {guideHardwareRowTitle, "guideHardwareRowTitle", "Hardware mode", 0},
+    {guideSoftwareRowTitle, "guideSoftwareRowTitle", "Software mode", 0},
+    {guideKeyboardRowTitle, "guideKeyboardRowTitle", "Keyboard keys", 0},
+    {guideAudioRowTitle, "guideAudioRowTitle", "Software / EQ", 0},
+    {guideKeysOffWhileDisabled, "guideKeysOffWhileDisabled", "Off while Kelvane is disabled", 0},
+    // {0} the last captured key and its time.
+    {guideKeysListening, "guideKeysListening", "Listening - {0}", 1},
+    {guideKeysHint, "guideKeysHint",
+     "If the volume keys do not work, turn off the desktop's own volume shortcuts in its keyboard settings, or "
+     "bind kelvane --volume-up, --volume-down and --toggle-mute as custom shortcuts.",
+     0},
+    {guideSoundSettingsAction, "guideSoundSettingsAction", "Sound Settings", 0},
+    {guideDone, "guideDone", "Done", 0},
+    {eqResetQuestion, "eqResetQuestion", "Reset equalizer?", 0},
+    {eqResetExplanation, "eqResetExplanation", "This restores the Flat preset for the current output.", 0},
+    {eqResetConfirm, "eqResetConfirm", "Reset", 0},
+    {eqResetCancel, "eqResetCancel", "Cancel", 0},
+    // Our volume level window's title, {0} the percent.
+    {levelWindowTitle, "levelWindowTitle", "Kelvane volume {0}%", 1},
+    {controlNotRunning, "controlNotRunning", "kelvane: Kelvane is not running, so there is nothing to control.", 0},
 
     {keyCaptureNone, "keyCaptureNone", "No volume key events captured yet", 0},
     // {0} a key's label, {1} the time as HH:MM:SS.
