@@ -5,6 +5,7 @@
 
 #include "platform/AudioTransportType.h"
 #include "platform/linux/PulseAudioStatus.h"
+#include "platform/linux/PulseModuleRequests.h"
 #include "platform/linux/PulseObjectIDs.h"
 #include "platform/linux/PulseSinkClassification.h"
 #include "platform/linux/PulseVolume.h"
@@ -125,6 +126,8 @@ AudioStatus PulseAudioHardware::getPropertyData(AudioObjectID object, const Audi
             *outValue = sink.name;
             return kAudioNoError;
         case Property::transport:
+            // Dropped: without the module's name the sink is classified by the rest.
+            if (sink.ownerModule != PA_INVALID_INDEX) PulseModuleRequests(connection_).name(sink.ownerModule, sink.ownerModuleName);
             *outValue = transportCode(sink);
             return kAudioNoError;
         case Property::volume:

@@ -53,6 +53,10 @@ int PulseAudioTaps::create(const PulseTapRequest& request, std::uint32_t& tapID)
     PulseSinkRecord device;
     if (const int error = sinks.sinkByName(request.deviceSinkName, device)) return error;
     if (pulseTappedSinkName(device)) return PA_ERR_INVALID;
+    // PipeWire reports itself as every sink's driver.
+    const bool serverKeepsEscapes = device.driver == "PipeWire";
+    // Such a name could not be written into the tap as it is, nor found from it again.
+    if (serverKeepsEscapes && !pulseNeedsNoEscape(device.name)) return PA_ERR_NOTSUPPORTED;
 
     PulseTapSinkSpec spec;
     std::uint32_t id = 0;
@@ -65,6 +69,7 @@ int PulseAudioTaps::create(const PulseTapRequest& request, std::uint32_t& tapID)
     guard_.ensureRunning();
     spec.sinkName = "kelvane_tap_" + std::to_string(ownProcessID_) + "_" + std::to_string(id);
     spec.description = request.description;
+    spec.serverKeepsEscapes = serverKeepsEscapes;
     spec.tappedSinkName = device.name;
     spec.ownerProcessID = ownProcessID_;
     spec.rate = device.sampleRate;

@@ -27,6 +27,21 @@ struct SuccessReply {
     }
 };
 
+struct ModuleReply {
+    bool found = false;
+    std::string name;
+
+    // Mainloop thread.
+    void onModuleInfo(const pa_module_info* info, int endOfList) {
+        if (endOfList != 0 || info == nullptr) return;
+        found = true;
+        name = info->name != nullptr ? info->name : "";
+    }
+    static void trampoline(pa_context*, const pa_module_info* info, int endOfList, void* userdata) {
+        static_cast<ModuleReply*>(userdata)->onModuleInfo(info, endOfList);
+    }
+};
+
 int failure(PulseAudioConnection::Session& session) {
     const int error = session.context() != nullptr ? pa_context_errno(session.context()) : session.status();
     return error != 0 ? error : PA_ERR_UNKNOWN;
@@ -56,6 +71,19 @@ int PulseModuleRequests::unload(std::uint32_t index) {
             : nullptr);
     if (status != 0) return status;
     return reply.succeeded ? 0 : failure(session);
+}
+
+int PulseModuleRequests::name(std::uint32_t index, std::string& name) {
+    PulseAudioConnection::Session session(connection_);
+    if (index == PA_INVALID_INDEX) return session.status() != 0 ? session.status() : PA_ERR_NOENTITY;
+    ModuleReply reply;
+    const int status = session.await(
+        session.context() ? pa_context_get_module_info(session.context(), index, &ModuleReply::trampoline, &reply)
+                          : nullptr);
+    if (status != 0 && status != PA_ERR_NOENTITY) return status;
+    if (!reply.found) return PA_ERR_NOENTITY;
+    name = reply.name;
+    return 0;
 }
 
 }  // namespace kelvane::platform

@@ -16,6 +16,8 @@ public:
     // `arguments` must already be quoted for the module (PulseTapSinkArguments.h).
     int load(const std::string& module, const std::string& arguments, std::uint32_t& index);
     int unload(std::uint32_t index);
+    // PA_ERR_NOENTITY when there is no such module.
+    int name(std::uint32_t index, std::string& name);
 
 private:
     PulseAudioConnection& connection_;

@@ -50,7 +50,8 @@ PulseSinkTransport pulseSinkTransport(const PulseSinkRecord& sink) {
 
     const std::string driver = lowered(sink.driver);
     if (contains(driver, "raop") || hasPropertyWithPrefix(sink, "raop.")) return PulseSinkTransport::airPlay;
-    if (contains(driver, "combine") || sink.properties.contains("combine.slaves")) {
+    if (contains(driver, "combine") || sink.properties.contains("combine.slaves") ||
+        lowered(sink.ownerModuleName) == "module-combine-sink") {
         return PulseSinkTransport::aggregate;
     }
     if (bus == "pci" || property(sink, "device.form_factor") == "internal") return PulseSinkTransport::builtIn;

@@ -18,7 +18,8 @@ enum class PulseSinkTransport { builtIn, bluetooth, usb, hdmi, displayPort, airP
 //  - device.bus "bluetooth" or a device.api starting with "bluez";
 //  - device.bus "usb";
 //  - a RAOP sink (its driver or "raop.*" properties);
-//  - a combine sink (its driver or the "combine.slaves" property);
+//  - a combine sink (its driver, the "combine.slaves" property, or its owner
+//    module's name: PipeWire's combine sinks carry neither of the others);
 //  - device.bus "pci" or device.form_factor "internal";
 //  - anything else (virtual, null sinks): unknown.
 PulseSinkTransport pulseSinkTransport(const PulseSinkRecord& sink);

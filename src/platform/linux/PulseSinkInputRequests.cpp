@@ -4,6 +4,7 @@
 #include <pulse/error.h>
 #include <pulse/proplist.h>
 
+#include <thread>
 #include <utility>
 
 namespace kelvane::platform {
@@ -18,6 +19,21 @@ struct SinkInputListReply {
     }
     static void trampoline(pa_context*, const pa_sink_input_info* info, int endOfList, void* userdata) {
         static_cast<SinkInputListReply*>(userdata)->onSinkInputInfo(info, endOfList);
+    }
+};
+
+struct SinkInputReply {
+    bool found = false;
+    PulseSinkInputRecord input;
+
+    // Mainloop thread.
+    void onSinkInputInfo(const pa_sink_input_info* info, int endOfList) {
+        if (endOfList != 0 || info == nullptr) return;
+        found = true;
+        input = pulseSinkInputRecord(*info);
+    }
+    static void trampoline(pa_context*, const pa_sink_input_info* info, int endOfList, void* userdata) {
+        static_cast<SinkInputReply*>(userdata)->onSinkInputInfo(info, endOfList);
     }
 };
 
@@ -55,17 +71,43 @@ int PulseSinkInputRequests::sinkInputs(std::vector<PulseSinkInputRecord>& inputs
     return 0;
 }
 
-int PulseSinkInputRequests::move(std::uint32_t sinkInput, std::uint32_t sink) {
+int PulseSinkInputRequests::sinkInput(std::uint32_t index, PulseSinkInputRecord& input) {
     PulseAudioConnection::Session session(connection_);
-    SuccessReply reply;
+    SinkInputReply reply;
     const int status = session.await(
-        session.context() ? pa_context_move_sink_input_by_index(session.context(), sinkInput, sink,
-                                                                &SuccessReply::trampoline, &reply)
+        session.context() ? pa_context_get_sink_input_info(session.context(), index, &SinkInputReply::trampoline,
+                                                           &reply)
                           : nullptr);
-    if (status != 0) return status;
-    if (reply.succeeded) return 0;
-    const int error = pa_context_errno(session.context());
-    return error != 0 ? error : PA_ERR_UNKNOWN;
+    if (status != 0 && status != PA_ERR_NOENTITY) return status;
+    if (!reply.found) return PA_ERR_NOENTITY;
+    input = reply.input;
+    return 0;
+}
+
+int PulseSinkInputRequests::move(std::uint32_t sinkInput, std::uint32_t sink, std::chrono::milliseconds settleBound) {
+    {
+        PulseAudioConnection::Session session(connection_);
+        SuccessReply reply;
+        const int status = session.await(
+            session.context() ? pa_context_move_sink_input_by_index(session.context(), sinkInput, sink,
+                                                                    &SuccessReply::trampoline, &reply)
+                              : nullptr);
+        if (status != 0) return status;
+        if (!reply.succeeded) {
+            const int error = pa_context_errno(session.context());
+            return error != 0 ? error : PA_ERR_UNKNOWN;
+        }
+    }
+    // PulseAudio has moved it by now, so the first look settles it there.
+    const auto deadline = std::chrono::steady_clock::now() + settleBound;
+    for (;;) {
+        PulseSinkInputRecord input;
+        if (const int error = this->sinkInput(sinkInput, input)) return error;
+        if (input.sink == sink) return 0;
+        if (std::chrono::steady_clock::now() >= deadline) return PA_ERR_TIMEOUT;
+        // Outside the lock, so the mainloop and other requests go on meanwhile.
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
 }
 
 }  // namespace kelvane::platform

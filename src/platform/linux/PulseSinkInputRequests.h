@@ -2,6 +2,7 @@
 
 #include <pulse/introspect.h>
 
+#include <chrono>
 #include <cstdint>
 #include <vector>
 
@@ -17,9 +18,16 @@ public:
     explicit PulseSinkInputRequests(PulseAudioConnection& connection) : connection_(connection) {}
 
     int sinkInputs(std::vector<PulseSinkInputRecord>& inputs);
+    // PA_ERR_NOENTITY when the stream is gone.
+    int sinkInput(std::uint32_t index, PulseSinkInputRecord& input);
+    // Returns once the server reports the stream on `sink`: PipeWire
+    // acknowledges a move before the stream is relinked, and unloading the
+    // sink it left meanwhile would send it to the default instead.
     // PA_ERR_NOENTITY when the stream or the sink is gone, PA_ERR_NOTSUPPORTED
-    // (or another code) when the stream refuses to move.
-    int move(std::uint32_t sinkInput, std::uint32_t sink);
+    // (or another code) when the stream refuses to move, PA_ERR_TIMEOUT when
+    // the move was accepted but not seen done within `settleBound`.
+    int move(std::uint32_t sinkInput, std::uint32_t sink,
+             std::chrono::milliseconds settleBound = std::chrono::milliseconds(1000));
 
 private:
     PulseAudioConnection& connection_;

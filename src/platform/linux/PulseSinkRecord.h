@@ -25,6 +25,8 @@ struct PulseSinkRecord {
     std::string monitorSourceName;
     std::string channelMap;  // pa_channel_map_snprint form, "front-left,front-right"
     std::uint32_t ownerModule = 0xFFFFFFFFu;  // PA_INVALID_INDEX when no module owns it
+    // The owner module's name ("module-combine-sink"), where looked up: empty otherwise.
+    std::string ownerModuleName;
 
     bool operator==(const PulseSinkRecord&) const = default;
 };

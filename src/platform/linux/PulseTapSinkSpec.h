@@ -19,6 +19,9 @@ struct PulseTapSinkSpec {
     std::uint32_t rate = 48000;
     std::uint8_t channels = 2;
     std::string channelMap;  // pa_channel_map_snprint form; empty for the default
+    // PipeWire's pulse server keeps escaping backslashes in the values it
+    // reads, so there no value may need one (pulseLiteralPropertyText).
+    bool serverKeepsEscapes = false;
 
     bool operator==(const PulseTapSinkSpec&) const = default;
 };
@@ -26,6 +29,14 @@ struct PulseTapSinkSpec {
 // A property list value: `text` in double quotes with quotes and backslashes
 // escaped, as the server's property list parser reads it back.
 std::string pulsePropertyValue(std::string_view text);
+
+// `text` with the characters that would need an escape on a server that
+// keeps escapes (double and single quote, backslash) in their fullwidth
+// forms, which read the same on screen.
+std::string pulseLiteralPropertyText(std::string_view text);
+
+// Whether `text` passes unchanged through pulseLiteralPropertyText.
+bool pulseNeedsNoEscape(std::string_view text);
 
 // A module argument holding a property list: `properties` in single quotes
 // with single quotes escaped. The argument parser skips the character after

@@ -12,9 +12,16 @@ TEST(PrivatePulseServer, ServesTheStandardSinksWithTheHdmiMonitorAsDefault) {
     PrivatePulseServer server;
     EXPECT_EQ(std::getenv("PULSE_SERVER"), server.address());
     EXPECT_EQ(server.defaultSink(), PrivatePulseServer::kHdmiMonitor);
+    // In their order; PulseAudio counts from 0, PipeWire's indices are object serials.
     const auto sinks = PrivatePulseServer::standardSinks();
     for (std::size_t i = 0; i < sinks.size(); ++i) {
-        EXPECT_EQ(server.sinkIndex(sinks[i].name), i) << sinks[i].name;
+        if (server.onPipeWire()) {
+            if (i > 0) {
+                EXPECT_GT(server.sinkIndex(sinks[i].name), server.sinkIndex(sinks[i - 1].name)) << sinks[i].name;
+            }
+        } else {
+            EXPECT_EQ(server.sinkIndex(sinks[i].name), i) << sinks[i].name;
+        }
     }
     const std::string listing = server.pactl({"list", "sinks"});
     EXPECT_NE(listing.find("device.bus = \"bluetooth\""), std::string::npos);

@@ -48,8 +48,10 @@ TEST_F(PulseAdapters, DescribesTheDefaultSinkAndSeesItChange) {
                                                   .transport = AudioTransport::hdmi,
                                                   .supportsNativeVolume = false,
                                                   .coreAudioUID = PrivatePulseServer::kHdmiMonitor}));
-    // The HDMI fixture is sink 0: its ID must still name a device.
-    EXPECT_EQ(server.sinkIndex(PrivatePulseServer::kHdmiMonitor), 0u);
+    // On PulseAudio the HDMI fixture is sink 0: its ID must still name a device.
+    if (!server.onPipeWire()) {
+        EXPECT_EQ(server.sinkIndex(PrivatePulseServer::kHdmiMonitor), 0u);
+    }
 
     server.setDefaultSink(PrivatePulseServer::kUsbHeadset);
     EXPECT_EQ(defaultDevice(), (AudioOutputDevice{.id = deviceID(PrivatePulseServer::kUsbHeadset),
@@ -138,6 +140,10 @@ TEST_F(PulseAdapters, MonitorWithoutHardwareVolumeHasNoVolumeToReadOrWrite) {
 // as having hardware volume; dressed as HDMI it stands for a monitor whose
 // volume the computer can set.
 TEST_F(PulseAdapters, MonitorWithHardwareVolumeOffersItsVolume) {
+    if (server.onPipeWire()) {
+        // There only ALSA devices with a mixer have hardware volume; a tunnel reports none.
+        GTEST_SKIP() << "PipeWire offers no sink with hardware volume without sound hardware";
+    }
     const std::uint32_t tunnel = server.loadModule(
         "module-tunnel-sink", "server=" + server.address() +
                                   " sink=kelvane_test_null sink_name=kelvane_test_hw_hdmi"

@@ -81,6 +81,10 @@ protected:
     void TearDown() override { EXPECT_TRUE(sinkNamesStartingWith(*server_, "kelvane_tap_").empty()); }
 
     std::size_t sourceOutputs() const { return lineCount(server_->pactl({"list", "short", "source-outputs"})); }
+    static bool hasClientOf(int pid) {
+        const auto pids = server_->clientProcessIDs();
+        return std::find(pids.begin(), pids.end(), static_cast<std::uint32_t>(pid)) != pids.end();
+    }
 
     static PrivatePulseServer* server_;
     StreamWatcher watcher_;
@@ -203,7 +207,6 @@ TEST_F(PulseBridge, TheSweepDrainsATapWhoseOwnerWasKilled) {
     const std::uint32_t deviceIndex = server_->sinkIndex(device);
     auto player = server_->startTone(device, {.seconds = 60.0, .amplitude = 0.1});
     ASSERT_TRUE(eventually([&] { return watcher_.countOn(deviceIndex) == 1; }));
-    const std::size_t clientsBefore = lineCount(server_->pactl({"list", "short", "clients"}));
 
     setenv("KELVANE_TEST_HOLD_TAP_ON", device.c_str(), 1);
     BackgroundProcess holder({"/proc/self/exe"}, (server_->folder() / "tap-holder.log").string());
@@ -211,8 +214,11 @@ TEST_F(PulseBridge, TheSweepDrainsATapWhoseOwnerWasKilled) {
     ASSERT_TRUE(eventually([&] { return !sinkNamesStartingWith(*server_, "kelvane_tap_").empty(); }, 10s));
     const std::string left = sinkNamesStartingWith(*server_, "kelvane_tap_").front();
     ASSERT_TRUE(eventually([&] { return watcher_.countOn(server_->sinkIndex(left)) == 1; }));
+    const int holderPid = holder.pid();
+    ASSERT_TRUE(eventually([&] { return hasClientOf(holderPid); }));
     holder.stop(SIGKILL);
-    ASSERT_TRUE(eventually([&] { return lineCount(server_->pactl({"list", "short", "clients"})) == clientsBefore; }, 10s));
+    // The server has seen it go (PipeWire keeps a client of its own for the tap's module).
+    ASSERT_TRUE(eventually([&] { return !hasClientOf(holderPid); }, 10s));
     EXPECT_EQ(sinkNamesStartingWith(*server_, "kelvane_tap_"), std::vector<std::string>{left});
 
     PulseAudioHardware hardware;

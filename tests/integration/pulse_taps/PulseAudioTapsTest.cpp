@@ -7,6 +7,7 @@
 #include "TapTestSupport.h"
 #include "platform/linux/PulseAudioHardware.h"
 #include "platform/linux/PulseObjectIDs.h"
+#include "platform/linux/PulseTapSinkSpec.h"
 
 namespace kelvane::testing {
 namespace {
@@ -153,7 +154,11 @@ TEST_F(PulseTaps, NamesAreQuotedSoTheyCannotAddArguments) {
     AudioObjectID tap = 0;
     ASSERT_EQ(hardware.createProcessTap(description, &tap), kAudioNoError);
     const std::string listing = server_->pactl({"list", "sinks"});
-    EXPECT_NE(listing.find("Description: " + description.name + "\n"), std::string::npos) << listing;
+    // PipeWire would show escapes as they are: there the quotes become look-alikes.
+    const std::string shown =
+        server_->onPipeWire() ? platform::pulseLiteralPropertyText(description.name) : description.name;
+    EXPECT_NE(listing.find("Description: " + shown + "\n"), std::string::npos) << listing;
+    EXPECT_EQ(listing.find("Description: Kelvane \\"), std::string::npos) << listing;
     EXPECT_TRUE(sinkNamesStartingWith(*server_, "evil").empty());
     EXPECT_EQ(listing.find("device.class = \"y\""), std::string::npos);
     EXPECT_EQ(hardware.destroyProcessTap(tap), kAudioNoError);

@@ -26,6 +26,11 @@ PulseSinkRecord sink(std::map<std::string, std::string> properties, std::string 
     return record;
 }
 
+PulseSinkRecord ownedBy(PulseSinkRecord record, std::string module) {
+    record.ownerModuleName = std::move(module);
+    return record;
+}
+
 struct TransportCase {
     const char* label;
     PulseSinkRecord sink;
@@ -52,6 +57,8 @@ TEST(PulseSinkTransport, ClassifiesBySinkPropertiesDriverAndPort) {
         {"RAOP properties", sink({{"raop.ip", "192.168.1.9"}}, "", "PipeWire"), T::airPlay},
         {"combine driver", sink({{"device.class", "filter"}}, "", "module-combine-sink.c"), T::aggregate},
         {"combine property", sink({{"combine.slaves", "a,b"}}, "", "PipeWire"), T::aggregate},
+        {"combine module on PipeWire", ownedBy(sink({}, "", "PipeWire"), "module-combine-sink"), T::aggregate},
+        {"null sink module on PipeWire", ownedBy(sink({}, "", "PipeWire"), "module-null-sink"), T::unknown},
         {"PCI analog", sink({{"device.bus", "pci"}, {"device.profile.name", "analog-stereo"}}), T::builtIn},
         {"internal form factor", sink({{"device.form_factor", "internal"}}), T::builtIn},
         {"other bus", sink({{"device.bus", "firewire"}}), T::unknown},

@@ -9,6 +9,7 @@
 #include "platform/linux/PulseBridgeDrift.h"
 #include "platform/linux/PulseObjectIDs.h"
 #include "platform/linux/PulseSinkInputRecord.h"
+#include "platform/linux/PulseTapSinkSpec.h"
 
 namespace kelvane::platform {
 namespace {
@@ -83,6 +84,44 @@ TEST(PulseObjectRanges, NumberAnObjectWithinItsRangeOnly) {
     EXPECT_EQ(pulseRangeNumber(kPulseTapIDBase, kPulseAggregateIDBase + 1), std::nullopt);
     EXPECT_EQ(pulseRangeNumber(kPulseAggregateIDBase, kPulseTapIDBase + 1), std::nullopt);
     EXPECT_EQ(pulseRangeNumber(kPulseTapIDBase, pulseDeviceID(3)), std::nullopt);
+}
+
+}  // namespace
+}  // namespace kelvane::platform
+
+namespace kelvane::platform {
+namespace {
+
+TEST(PulseTapSinkArguments, QuoteEveryValueForTheServerThatReadsThem) {
+    struct Case {
+        const char* label;
+        bool serverKeepsEscapes;
+        const char* description;
+        const char* expectedProperty;  // as it appears inside the argument
+    };
+    const Case cases[] = {
+        {"plain", false, "Kelvane Software Volume", R"(device.description="Kelvane Software Volume")"},
+        {"plain, literal server", true, "Kelvane Software Volume", R"(device.description="Kelvane Software Volume")"},
+        {"escaped", false, R"(a "b" c\d)", R"(device.description="a \"b\" c\\d")"},
+        {"look-alikes where escapes would stay", true, R"(a "b" it's c\d)",
+         "device.description=\"a \xEF\xBC\x82" "b\xEF\xBC\x82 it\xEF\xBC\x87s c\xEF\xBC\xBC" "d\""},
+    };
+    for (const auto& c : cases) {
+        PulseTapSinkSpec spec;
+        spec.sinkName = "kelvane_tap_1_1";
+        spec.description = c.description;
+        spec.tappedSinkName = "hdmi";
+        spec.ownerProcessID = 42;
+        spec.serverKeepsEscapes = c.serverKeepsEscapes;
+        const std::string arguments = pulseTapSinkModuleArguments(spec);
+        EXPECT_NE(arguments.find(c.expectedProperty), std::string::npos) << c.label << ": " << arguments;
+        if (c.serverKeepsEscapes) {
+            EXPECT_EQ(arguments.find('\\'), std::string::npos) << c.label;
+        }
+    }
+    EXPECT_TRUE(pulseNeedsNoEscape("alsa_output.pci-0000_00_1f.3.hdmi-stereo"));
+    EXPECT_FALSE(pulseNeedsNoEscape("it's"));
+    EXPECT_FALSE(pulseNeedsNoEscape(R"(a\b)"));
 }
 
 }  // namespace
