@@ -66,7 +66,7 @@ int drain(PulseAudioConnection& connection, const std::vector<PulseSinkRecord>& 
     PulseAudioRequests sinks(connection);
     PulseSinkInputRequests streams(connection);
     std::vector<PulseSinkInputRecord> inputs;
-    if (const int error = streams.sinkInputs(inputs)) return error;
+    if (const int error = streams.settledSinkInputs(inputs)) return error;
 
     int firstError = 0;
     const auto note = [&firstError](int error) {

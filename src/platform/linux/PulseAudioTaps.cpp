@@ -191,7 +191,7 @@ int PulseAudioTaps::drainAndUnload(const Entry& entry) {
     if (sinks.sinkByName(entry.tap.deviceSinkName, device) == 0) {
         PulseSinkInputRequests streams(connection_);
         std::vector<PulseSinkInputRecord> inputs;
-        if (streams.sinkInputs(inputs) == 0) {
+        if (streams.settledSinkInputs(inputs) == 0) {
             for (const auto& input : inputs) {
                 // Dropped: whatever stays behind is moved by the server to its
                 // default sink when the tap is unloaded below.

@@ -11,6 +11,8 @@ struct PulseSinkInputRecord {
     std::uint32_t sink = 0;  // index of the sink it plays to
     // application.process.id of the client that made it, when it says one.
     std::optional<std::uint32_t> processID;
+    // PipeWire's pulse server says "PipeWire" here (its moves settle late).
+    bool onPipeWire = false;
 
     bool operator==(const PulseSinkInputRecord&) const = default;
 };

@@ -18,6 +18,11 @@ public:
     explicit PulseSinkInputRequests(PulseAudioConnection& connection) : connection_(connection) {}
 
     int sinkInputs(std::vector<PulseSinkInputRecord>& inputs);
+    // Like sinkInputs, but on PipeWire waits (up to `bound`) until no stream
+    // is between sinks, as one being moved is for a few milliseconds: a
+    // drain must see where each stream plays.
+    int settledSinkInputs(std::vector<PulseSinkInputRecord>& inputs,
+                          std::chrono::milliseconds bound = std::chrono::milliseconds(300));
     // PA_ERR_NOENTITY when the stream is gone.
     int sinkInput(std::uint32_t index, PulseSinkInputRecord& input);
     // Returns once the server reports the stream on `sink`: PipeWire

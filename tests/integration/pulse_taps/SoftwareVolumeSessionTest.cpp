@@ -55,7 +55,10 @@ TEST(SoftwareVolumeSessionOnPulse, ScalesWhatIsPlayedToTheDeviceAndGivesItBack) 
     EXPECT_NEAR(levelR, tone.amplitude * 0.5, 0.02);
 
     auto player = server.startTone(PrivatePulseServer::kHdmiMonitor, {.seconds = 30.0, .amplitude = 0.1});
-    ASSERT_TRUE(eventually([&] { return watcher.countOn(hdmi) == 1; }));  // ours only: the player is tapped
+    // Ours only on the device, the player on the tap (PipeWire shows a new
+    // stream between sinks, then on the device, before the move lands).
+    const std::uint32_t tapSink = server.sinkIndex(sinkNamesStartingWith(server, "kelvane_tap_").at(0));
+    ASSERT_TRUE(eventually([&] { return watcher.countOn(hdmi) == 1 && watcher.countOn(tapSink) == 1; }));
     KVSoftwareVolumeSessionDestroy(session);
     EXPECT_TRUE(sinkNamesStartingWith(server, "kelvane_tap_").empty());
     ASSERT_EQ(watcher.on(hdmi).size(), 1u);
