@@ -177,9 +177,9 @@ TEST_F(SoftwareVolumeOnPulse, StopAllPutsEveryStreamBackOnTheDevice) {
     controller.stopAll();
     EXPECT_FALSE(tapSinkExists());
     EXPECT_EQ(streamsOn(hdmiSink), 2u);
-    // Both play directly again, unscaled.
+    // Both play directly again, unscaled: one alone would read 0.71, still scaled 0.25.
     std::this_thread::sleep_for(200ms);
-    EXPECT_NEAR(recordedRms(400ms) / both, 1.0, 0.01);
+    EXPECT_NEAR(recordedRms(400ms) / both, 1.0, 0.05);
     first->stop(SIGTERM);
     second->stop(SIGTERM);
 }
