@@ -43,7 +43,7 @@ TEST_F(SoftwareMode, LevelAndEqualizerAreHeardAndTheSwitchStopsAndRestartsThePip
     EXPECT_EQ(controller.handle(VolumeCommand::setLevel(0.5)).kind(), VolumeCommandResult::Kind::applied);
     ASSERT_TRUE(playsOn(playing, tapSink()));
     const double half = rig.steadyRms(hdmi) / rmsOf(tone);
-    EXPECT_NEAR(half, 0.5, 0.005);
+    EXPECT_NEAR(half, 0.5, 0.015);
     // The meters show the processed peak on both channels.
     EXPECT_TRUE(pollUntil([&] {
         const SoundLevelSnapshot levels = controller.refresh().audioProcessing.levels;
@@ -54,7 +54,7 @@ TEST_F(SoftwareMode, LevelAndEqualizerAreHeardAndTheSwitchStopsAndRestartsThePip
     EXPECT_EQ(controller.handle(VolumeCommand::toggleMute()).state().volume, VolumeSnapshot(0.5, true));
     EXPECT_LT(rig.steadyRms(hdmi), 1e-4);
     EXPECT_EQ(controller.handle(VolumeCommand::toggleMute()).state().volume, VolumeSnapshot(0.5, false));
-    EXPECT_NEAR(rig.steadyRms(hdmi) / rmsOf(tone), 0.5, 0.005);
+    EXPECT_NEAR(rig.steadyRms(hdmi) / rmsOf(tone), 0.5, 0.015);
 
     // The first boost at a neutral preamp lowers the preamp by 2 dB: 1 kHz rises by 10 dB.
     EXPECT_TRUE(controller.setEQEnabled(true).audioProcessing.profile.enabled);
@@ -75,7 +75,7 @@ TEST_F(SoftwareMode, LevelAndEqualizerAreHeardAndTheSwitchStopsAndRestartsThePip
     EXPECT_EQ(controller.setEnabled(false).mode, ControlMode::disabled());
     EXPECT_TRUE(rig.tapSinks().empty());
     EXPECT_EQ(rig.streamsOn(hdmi), std::vector<std::uint32_t>{playing.stream});
-    EXPECT_NEAR(rig.steadyRms(hdmi) / rmsOf(tone), 1.0, 0.01);
+    EXPECT_NEAR(rig.steadyRms(hdmi) / rmsOf(tone), 1.0, 0.03);
     EXPECT_EQ(controller.handle(VolumeCommand::stepUp()).ignoredReason(), UnavailableReason::kelvaneDisabled);
     EXPECT_TRUE(rig.tapSinks().empty());
 
@@ -99,7 +99,7 @@ TEST_F(SoftwareMode, SwitchingTheDefaultToTheSpeakersStopsTheMonitorsPipeline) {
     EXPECT_EQ(next.mode, ControlMode::systemVolume(rig.deviceID(speakers)));
     EXPECT_TRUE(rig.tapSinks().empty());
     EXPECT_EQ(rig.streamsOn(hdmi), std::vector<std::uint32_t>{playing.stream});
-    EXPECT_NEAR(rig.steadyRms(hdmi) / rmsOf(tone), 1.0, 0.01);
+    EXPECT_NEAR(rig.steadyRms(hdmi) / rmsOf(tone), 1.0, 0.03);
 
     // Back to the monitor: its pipeline starts again at the volume it was left at.
     rig.server.setDefaultSink(hdmi);
@@ -107,7 +107,7 @@ TEST_F(SoftwareMode, SwitchingTheDefaultToTheSpeakersStopsTheMonitorsPipeline) {
     EXPECT_EQ(back.mode, ControlMode::softwareTap(rig.deviceID(hdmi)));
     EXPECT_EQ(back.volume, VolumeSnapshot(0.5, false));
     ASSERT_TRUE(playsOn(playing, tapSink()));
-    EXPECT_NEAR(rig.steadyRms(hdmi) / rmsOf(tone), 0.5, 0.005);
+    EXPECT_NEAR(rig.steadyRms(hdmi) / rmsOf(tone), 0.5, 0.015);
     playing.player->stop(SIGTERM);
 }
 

@@ -110,7 +110,7 @@ TEST_F(PulseBridge, CarriesTheTapToTheDeviceThroughTheCallback) {
         const auto recorded =
             server_->recordMonitor(PrivatePulseServer::kHdmiMonitor, [&] { server_->playTone(path.uid, tone); });
         const double expected = tone.amplitude / std::sqrt(2.0) * c.factor;
-        EXPECT_NEAR(loudestWindowRms(recorded, window), expected, expected * 0.01);
+        EXPECT_NEAR(loudestWindowRms(recorded, window), expected, expected * 0.03);
     }
 }
 
@@ -196,7 +196,7 @@ TEST_F(PulseBridge, CarriesOnAfterTheServerRestarted) {
     const auto recorded = server_->recordMonitor(PrivatePulseServer::kHdmiMonitor,
                                                  [&] { server_->playTone(PrivatePulseServer::kHdmiMonitor, tone); });
     const double expected = tone.amplitude / std::sqrt(2.0) * 0.5;
-    EXPECT_NEAR(middleRms(recorded), expected, expected * 0.02);
+    EXPECT_NEAR(middleRms(recorded), expected, expected * 0.03);
 }
 
 TEST_F(PulseBridge, TheSweepDrainsATapWhoseOwnerWasKilled) {

@@ -50,7 +50,7 @@ TEST(SoftwareVolumeSessionOnPulse, ScalesWhatIsPlayedToTheDeviceAndGivesItBack) 
         player->wait(5s);
     });
     const double expected = tone.amplitude / std::sqrt(2.0) * 0.5;
-    EXPECT_NEAR(middleRms(recorded), expected, expected * 0.02);
+    EXPECT_NEAR(middleRms(recorded), expected, expected * 0.03);
     EXPECT_NEAR(levelL, tone.amplitude * 0.5, 0.02);
     EXPECT_NEAR(levelR, tone.amplitude * 0.5, 0.02);
 

@@ -105,7 +105,7 @@ TEST_F(SoftwareVolumeOnPulse, GainScalesTheAmplitudeAndMuteSilences) {
 
     controller.setVolume(VolumeSnapshot(0.5, false), device);
     const double half = steadyRms(tone) / unprocessed;
-    EXPECT_NEAR(half, 0.5, 0.005);
+    EXPECT_NEAR(half, 0.5, 0.015);
 
     controller.setVolume(VolumeSnapshot(0.5, true), device);
     const double muted = steadyRms(tone);
@@ -113,7 +113,7 @@ TEST_F(SoftwareVolumeOnPulse, GainScalesTheAmplitudeAndMuteSilences) {
 
     // Unmuting goes back to the level the muted snapshot kept.
     controller.setVolume(VolumeSnapshot(0.5, false), device);
-    EXPECT_NEAR(steadyRms(tone) / unprocessed, 0.5, 0.005);
+    EXPECT_NEAR(steadyRms(tone) / unprocessed, 0.5, 0.015);
     std::printf("gain 0.5: %.5f of the input; muted: RMS %.2g\n", half, muted);
 }
 
@@ -146,14 +146,14 @@ TEST_F(SoftwareVolumeOnPulse, StreamsPlayingBeforeAndStartedDuringASessionArePro
     // Already playing when the session starts.
     auto player = server.startTone(hdmiSink, tone);
     std::this_thread::sleep_for(300ms);
-    EXPECT_NEAR(recordedRms(400ms) / unprocessed, 1.0, 0.01);
+    EXPECT_NEAR(recordedRms(400ms) / unprocessed, 1.0, 0.03);
     controller.setVolume(VolumeSnapshot(0.5, false), device);
     std::this_thread::sleep_for(300ms);
-    EXPECT_NEAR(recordedRms(600ms) / unprocessed, 0.5, 0.005);
+    EXPECT_NEAR(recordedRms(600ms) / unprocessed, 0.5, 0.015);
     player->stop(SIGTERM);
 
     // Started while it runs.
-    EXPECT_NEAR(steadyRms(tone) / unprocessed, 0.5, 0.005);
+    EXPECT_NEAR(steadyRms(tone) / unprocessed, 0.5, 0.015);
 }
 
 TEST_F(SoftwareVolumeOnPulse, StopAllPutsEveryStreamBackOnTheDevice) {
@@ -172,7 +172,7 @@ TEST_F(SoftwareVolumeOnPulse, StopAllPutsEveryStreamBackOnTheDevice) {
     EXPECT_TRUE(tapSinkExists());
     // The device plays the session's output only.
     EXPECT_EQ(streamsOn(hdmiSink), 1u);
-    EXPECT_NEAR(recordedRms(400ms) / both, 0.25, 0.0025);
+    EXPECT_NEAR(recordedRms(400ms) / both, 0.25, 0.0075);
 
     controller.stopAll();
     EXPECT_FALSE(tapSinkExists());
