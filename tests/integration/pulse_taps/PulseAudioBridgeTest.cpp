@@ -101,7 +101,6 @@ struct AmplitudeCase {
 TEST_F(PulseBridge, CarriesTheTapToTheDeviceThroughTheCallback) {
     const AmplitudeCase cases[] = {{"pass-through", &passThrough, 1.0}, {"halving", &halve, 0.5}};
     const Tone tone{.frequencyHz = 1000.0, .seconds = 0.8, .amplitude = 0.5};
-    const auto window = static_cast<std::size_t>(0.3 * tone.rate * tone.channels);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         PulseAudioHardware hardware;
@@ -110,7 +109,7 @@ TEST_F(PulseBridge, CarriesTheTapToTheDeviceThroughTheCallback) {
         const auto recorded =
             server_->recordMonitor(PrivatePulseServer::kHdmiMonitor, [&] { server_->playTone(path.uid, tone); });
         const double expected = tone.amplitude / std::sqrt(2.0) * c.factor;
-        EXPECT_NEAR(loudestWindowRms(recorded, window), expected, expected * 0.03);
+        EXPECT_NEAR(loudestWindowRms(recorded, kLevelWindow), expected, expected * 0.03);
     }
 }
 

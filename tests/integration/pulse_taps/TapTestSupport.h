@@ -72,9 +72,9 @@ inline std::size_t lineCount(const std::string& text) {
     return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
 }
 
-// RMS of the middle half of the stretch that carries sound, away from its
-// edges (and from the few milliseconds a new stream may play on the device
-// before the tap takes it).
+// RMS of the loudest 50 ms (kLevelWindow) in the middle half of the stretch
+// that carries sound, away from its edges (and from the few milliseconds a
+// new stream may play on the device before the tap takes it).
 inline double middleRms(const std::vector<float>& samples) {
     std::size_t first = samples.size();
     std::size_t last = 0;
@@ -86,8 +86,9 @@ inline double middleRms(const std::vector<float>& samples) {
     }
     if (first >= last) return 0.0;
     const std::size_t quarter = (last - first) / 4;
-    return rootMeanSquare(std::vector<float>(samples.begin() + static_cast<std::ptrdiff_t>(first + quarter),
-                                             samples.begin() + static_cast<std::ptrdiff_t>(last - quarter)));
+    return loudestWindowRms(std::vector<float>(samples.begin() + static_cast<std::ptrdiff_t>(first + quarter),
+                                               samples.begin() + static_cast<std::ptrdiff_t>(last - quarter)),
+                            kLevelWindow);
 }
 
 // The tap's UID, through the layer.

@@ -61,10 +61,10 @@ protected:
         return rms;
     }
 
-    // RMS of the loudest 0.2 s of what reaches the HDMI sink's monitor in the next `duration`.
+    // RMS of the loudest 50 ms of what reaches the HDMI sink's monitor in the next `duration`.
     double recordedRms(std::chrono::milliseconds duration) {
         const auto samples = server.recordMonitor(hdmiSink, [&] { std::this_thread::sleep_for(duration); }, 0ms);
-        return loudestWindowRms(samples, static_cast<std::size_t>(0.2 * sampleRate) * 2);
+        return loudestWindowRms(samples, kLevelWindow);
     }
 
     // Streams on the sink: the sink column of `pactl list short sink-inputs`.
