@@ -14,12 +14,21 @@ namespace {
 
 QString keyText(const std::string& key) { return QString::fromStdString(key); }
 
-// What QSettings writes is always UTF-8 text without NUL bytes.
-bool isText(const QByteArray& bytes) {
+// What QSettings writes: UTF-8 text without NUL bytes, every line blank, a
+// comment, a section header or a key with "=". Anything else is not ours to
+// merge into (QSettings itself reports it only to the first reader).
+bool isSettingsText(const QByteArray& bytes) {
     if (bytes.contains('\0')) return false;
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString decoded = decoder(bytes);
-    return !decoder.hasError();
+    const QString text = decoder(bytes);
+    if (decoder.hasError()) return false;
+    for (const auto& rawLine : QStringView(text).split(QLatin1Char('\n'))) {
+        const QStringView line = rawLine.trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#'))) continue;
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) continue;
+        if (!line.contains(QLatin1Char('='))) return false;
+    }
+    return true;
 }
 
 std::optional<bool> boolFrom(const QVariant& value) {
@@ -110,7 +119,7 @@ QtSettingsStore::FileState QtSettingsStore::inspect() const {
     QFile file(path_);
     if (!file.exists()) return FileState::missing;
     if (!file.open(QIODevice::ReadOnly)) return FileState::unreadable;
-    return isText(file.readAll()) ? FileState::readable : FileState::garbled;
+    return isSettingsText(file.readAll()) ? FileState::readable : FileState::garbled;
 }
 
 std::optional<QVariant> QtSettingsStore::read(const std::string& key) {
@@ -161,7 +170,8 @@ bool QtSettingsStore::writeToFile(const QString& key, const QVariant& value) {
     QSettings settings(path_, QSettings::IniFormat);
     settings.setValue(key, value);
     settings.sync();
-    return settings.status() == QSettings::NoError;
+    // A FormatError here comes from re-reading a file someone else changed meanwhile; the write happened.
+    return settings.status() != QSettings::AccessError;
 }
 
 void QtSettingsStore::keepInMemory(const QString& key, const QVariant& value, const QString& reason) {

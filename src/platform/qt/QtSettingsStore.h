@@ -14,9 +14,10 @@ namespace kelvane::platform {
 
 // The settings as an INI file read and written with QSettings. Each write
 // reaches the disk at once and atomically (QSettings writes a temporary file
-// and renames it). A file that is not text (binary garbage) or cannot be read
-// reads as empty and is never replaced by a read; the first write moves a
-// garbled file aside to "<file>.corrupt" and starts a fresh one. When the
+// and renames it). A garbled file (not text, or lines that are not settings)
+// or one that cannot be read reads as empty and is never replaced by a read;
+// the first write moves a garbled file aside to "<file>.corrupt" and starts a
+// fresh one, and leaves one it cannot read alone. When the
 // file cannot be written the values live on in memory for the rest of the
 // run, said once on standard error. Safe from any thread: every call opens
 // its own QSettings, which Qt allows across threads.

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace kelvane::platform {
@@ -91,22 +92,39 @@ TEST_F(QtSettingsStoreTest, DefaultPathFollowsXDGConfigHome) {
     }
 }
 
-TEST_F(QtSettingsStoreTest, BinaryGarbageReadsAsEmptyAndIsMovedAsideByTheFirstWrite) {
-    const QByteArray garbage = binaryGarbage();
-    writeFile(path, garbage);
-    QtSettingsStore store(path);
-    EXPECT_FALSE(store.boolValue("Kelvane.SetupGuideCompleted"));
-    EXPECT_EQ(store.dataValue("Kelvane.EQ.Profile.YWJj"), std::nullopt);
-    store.sync();
-    EXPECT_EQ(fileBytes(path), garbage) << "reads and syncs leave it alone";
+TEST_F(QtSettingsStoreTest, AGarbledFileReadsAsEmptyAndIsMovedAsideByTheFirstWrite) {
+    struct Case {
+        const char* name;
+        QByteArray contents;
+    };
+    const std::vector<Case> cases{
+        {"binary garbage", binaryGarbage()},
+        {"a NUL inside text", QByteArray("[General]\nKelvane.SetupGuideCompleted=true\n") + QByteArray(1, '\0')},
+        {"cut inside a key", "[General]\nKelvane.SetupGuideCompleted=true\nKelvane.EQ.Pro"},
+        {"a section header cut short", "[General]\nKelvane.SetupGuideCompleted=true\n[Gen"},
+        {"some other text", "Kelvane settings\nKelvane.SetupGuideCompleted=true\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path + QStringLiteral(".corrupt"));
+        writeFile(path, c.contents);
+        QtSettingsStore store(path);
+        EXPECT_FALSE(store.boolValue("Kelvane.SetupGuideCompleted"));
+        EXPECT_EQ(store.dataValue("Kelvane.EQ.Profile.YWJj"), std::nullopt);
+        store.sync();
+        EXPECT_EQ(fileBytes(path), c.contents) << "reads and syncs leave it alone";
 
-    testing::internal::CaptureStderr();
-    store.setBool("Kelvane.SetupGuideCompleted", true);
-    const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(lineCount(said), 1) << said;
-    EXPECT_EQ(fileBytes(path + QStringLiteral(".corrupt")), garbage) << "nothing is lost";
-    EXPECT_TRUE(QtSettingsStore(path).boolValue("Kelvane.SetupGuideCompleted")) << "a good file now";
-    EXPECT_FALSE(fileBytes(path).contains('\0'));
+        testing::internal::CaptureStderr();
+        store.setBool("Kelvane.EQ.SoftwareProcessing.YWJj", true);
+        store.setBool("Kelvane.SetupGuideCompleted", false);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(lineCount(said), 1) << said;
+        EXPECT_FALSE(store.isMemoryOnly());
+        EXPECT_EQ(fileBytes(path + QStringLiteral(".corrupt")), c.contents) << "nothing is lost";
+        QtSettingsStore reopened(path);
+        EXPECT_TRUE(reopened.boolValue("Kelvane.EQ.SoftwareProcessing.YWJj")) << "a good file now";
+        EXPECT_FALSE(fileBytes(path).contains('\0'));
+    }
 }
 
 TEST_F(QtSettingsStoreTest, TruncatedFileKeepsWhatIsWholeAndTheNextSaveRepairsIt) {
@@ -150,6 +168,27 @@ TEST_F(QtSettingsStoreTest, AFileThatCannotBeReadIsNeverOverwritten) {
     EXPECT_EQ(lineCount(said), 1) << said;
     EXPECT_TRUE(store.boolValue("Kelvane.SetupGuideCompleted"));
     EXPECT_TRUE(QFileInfo(path).isDir());
+}
+
+TEST_F(QtSettingsStoreTest, TwoThreadsShareOneStore) {
+    // The control thread's equalizer store and the GUI thread's key capture write the same file.
+    QtSettingsStore store(path);
+    const auto writer = [&](const std::string& prefix) {
+        for (int index = 0; index < 25; ++index) {
+            const std::string key = prefix + std::to_string(index);
+            store.setDouble(key, index);
+            if (store.doubleValue(key) != index) ADD_FAILURE() << key;
+        }
+    };
+    std::thread control(writer, "control.");
+    std::thread gui(writer, "gui.");
+    control.join();
+    gui.join();
+    QtSettingsStore reopened(path);
+    for (int index = 0; index < 25; ++index) {
+        EXPECT_EQ(reopened.doubleValue("control." + std::to_string(index)), index);
+        EXPECT_EQ(reopened.doubleValue("gui." + std::to_string(index)), index);
+    }
 }
 
 TEST_F(QtSettingsStoreTest, EQProfilesOnTheFile) {
