@@ -12,6 +12,7 @@ class SetupGuideSnapshotValue {
     Q_GADGET
     Q_PROPERTY(QString outputSummary READ outputSummary CONSTANT)
     Q_PROPERTY(QString hardwareSummary READ hardwareSummary CONSTANT)
+    Q_PROPERTY(QString i2cAccessSteps READ i2cAccessSteps CONSTANT)
     Q_PROPERTY(QString softwareSummary READ softwareSummary CONSTANT)
     Q_PROPERTY(QString accessibilityStatus READ accessibilityStatus CONSTANT)
     Q_PROPERTY(QString accessibilityActionTitle READ accessibilityActionTitle CONSTANT)
@@ -24,6 +25,7 @@ public:
 
     [[nodiscard]] QString outputSummary() const { return text(snapshot_.outputSummary); }
     [[nodiscard]] QString hardwareSummary() const { return text(snapshot_.hardwareSummary); }
+    [[nodiscard]] QString i2cAccessSteps() const { return text(snapshot_.i2cAccessSteps); }
     [[nodiscard]] QString softwareSummary() const { return text(snapshot_.softwareSummary); }
     [[nodiscard]] QString accessibilityStatus() const { return text(snapshot_.accessibilityStatus); }
     [[nodiscard]] QString accessibilityActionTitle() const { return text(snapshot_.accessibilityActionTitle); }

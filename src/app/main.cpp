@@ -15,7 +15,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/ControlCommandLine.h"
-#include "platform/fake/FakeSettingsStore.h"
+#include "platform/qt/QtSettingsStore.h"
 
 namespace {
 
@@ -71,7 +71,8 @@ int main(int argc, char* argv[]) {
     if (handOverToRunningInstance(bus)) return EXIT_SUCCESS;
     quitOnSignals(app);
 
-    kelvane::platform::FakeSettingsStore settings;
+    // $XDG_CONFIG_HOME/kelvane/kelvane.conf: the setup guide's completion, the profiles, the last key.
+    kelvane::platform::QtSettingsStore settings;
     kelvane::AppDelegate delegate(settings, {});
     QObject::connect(&delegate, &kelvane::AppDelegate::quitRequested, &app, &QCoreApplication::quit);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate,

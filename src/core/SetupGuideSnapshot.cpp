@@ -15,7 +15,20 @@ std::string outputSummary(const KelvaneState& state) {
     return formatMessage(MessageID::outputSummary, {name, state.mode.userFacingName()});
 }
 
+// The monitor could not be asked because the I2C buses are not ours to open.
+bool i2cAccessMissing(const KelvaneState& state) {
+    for (const auto& issue : state.diagnostics) {
+        if (issue.code == DiagnosticCode::ddcUnavailable && issue.message == messageText(MessageID::i2cAccessMissing)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 std::string hardwareSummary(const KelvaneState& state) {
+    if (i2cAccessMissing(state)) {
+        return messageText(MessageID::i2cAccessMissing);
+    }
     if (state.displayTarget && state.displayTarget->supportsVolumeCommand) {
         return messageText(MessageID::guideDDCExposed);
     }
@@ -68,6 +81,7 @@ SetupGuideSnapshot::SetupGuideSnapshot(const KelvaneState& state)
       audioCaptureStatus(kelvane::audioCaptureStatus(state)),
       audioCaptureActionTitle(messageText(state.audioProcessing.canSwitchToSoftware
                                               ? MessageID::guideTrySoftwareModeAction
-                                              : MessageID::guideOpenSoundSettingsAction)) {}
+                                              : MessageID::guideOpenSoundSettingsAction)),
+      i2cAccessSteps(i2cAccessMissing(state) ? messageText(MessageID::guideI2CAccessSteps) : "") {}
 
 } // namespace kelvane

@@ -18,6 +18,9 @@ struct SetupGuideSnapshot {
     std::string accessibilityActionTitle;
     std::string audioCaptureStatus;
     std::string audioCaptureActionTitle;
+    // How to give Kelvane the monitor's I2C bus, when monitor hardware volume
+    // failed for want of /dev/i2c-* access; empty otherwise.
+    std::string i2cAccessSteps;
 
     // The snapshot of a default state.
     SetupGuideSnapshot() : SetupGuideSnapshot(KelvaneState{}) {}

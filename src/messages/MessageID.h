@@ -105,6 +105,7 @@ enum class MessageID : std::uint16_t {
     guideKeysHint,
     guideSoundSettingsAction,
     guideDone,
+    guideI2CAccessSteps,
     eqResetQuestion,
     eqResetExplanation,
     eqResetConfirm,

@@ -132,6 +132,11 @@ constexpr std::array<MessageEntry, static_cast<std::size_t>(count)> table{{
      0},
     {guideSoundSettingsAction, "guideSoundSettingsAction", "Sound Settings", 0},
     {guideDone, "guideDone", "Done", 0},
+    {guideI2CAccessSteps, "guideI2CAccessSteps",
+     "To let Kelvane reach the monitor: sudo modprobe i2c-dev, then sudo usermod -aG i2c $USER, log out and in "
+     "again, and turn DDC/CI on in the monitor's own menu. The README section \"Letting Kelvane reach your monitor "
+     "(I2C access)\" has every step.",
+     0},
     {eqResetQuestion, "eqResetQuestion", "Reset equalizer?", 0},
     {eqResetExplanation, "eqResetExplanation", "This restores the Flat preset for the current output.", 0},
     {eqResetConfirm, "eqResetConfirm", "Reset", 0},

@@ -37,7 +37,7 @@ Rectangle {
             spacing: 2
             Text {
                 text: row.title
-                font.pixelSize: 11
+                font.pointSize: 11 * 0.75
                 font.weight: Font.DemiBold
                 color: GlassTokens.foreground
             }
@@ -45,9 +45,9 @@ Rectangle {
                 objectName: "status"
                 Layout.fillWidth: true
                 text: row.status
-                font.pixelSize: 10
+                font.pointSize: 10 * 0.75
                 color: GlassTokens.mutedForeground
-                elide: Text.ElideRight
+                wrapMode: Text.WordWrap
             }
         }
         Rectangle {
@@ -62,7 +62,7 @@ Rectangle {
                 id: actionLabel
                 anchors.centerIn: parent
                 text: row.actionTitle
-                font.pixelSize: 10
+                font.pointSize: 10 * 0.75
                 font.weight: Font.DemiBold
                 color: row.disabled ? GlassTokens.dimForeground : GlassTokens.accentBlue
             }

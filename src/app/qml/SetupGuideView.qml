@@ -53,13 +53,13 @@ GlassPanel {
                 spacing: 1
                 Text {
                     text: guide.title
-                    font.pixelSize: 13
+                    font.pointSize: 13 * 0.75
                     font.weight: Font.DemiBold
                     color: GlassTokens.foreground
                 }
                 Text {
                     text: guide.subtitle
-                    font.pixelSize: 10
+                    font.pointSize: 10 * 0.75
                     color: GlassTokens.dimForeground
                 }
             }
@@ -93,11 +93,11 @@ GlassPanel {
             Layout.fillWidth: true
             Layout.bottomMargin: 12
             text: guide.introduction
-            font.pixelSize: 12.5
+            font.pointSize: 12.5 * 0.75
             color: GlassTokens.mutedForeground
             wrapMode: Text.WordWrap
             lineHeightMode: Text.FixedHeight
-            lineHeight: font.pixelSize * 1.2 + 2
+            lineHeight: 12.5 * 1.2 + 2
         }
 
         // Current output
@@ -124,7 +124,7 @@ GlassPanel {
                     objectName: "outputSummary"
                     Layout.fillWidth: true
                     text: root.viewState.setupSnapshot.outputSummary
-                    font.pixelSize: 11
+                    font.pointSize: 11 * 0.75
                     color: GlassTokens.mutedForeground
                     elide: Text.ElideMiddle
                     maximumLineCount: 1
@@ -143,6 +143,18 @@ GlassPanel {
                 icon: "display"
                 title: guide.hardwareRowTitle
                 detail: root.viewState.setupSnapshot.hardwareSummary
+            }
+            Text {
+                objectName: "i2cAccessSteps"
+                visible: text.length > 0
+                Layout.fillWidth: true
+                Layout.leftMargin: 10
+                Layout.rightMargin: 10
+                Layout.topMargin: -2
+                text: root.viewState.setupSnapshot.i2cAccessSteps
+                font.pointSize: 9.2 * 0.75
+                color: GlassTokens.dimForeground
+                wrapMode: Text.WordWrap
             }
             SetupInfoRow {
                 objectName: "softwareRow"
@@ -175,7 +187,7 @@ GlassPanel {
                 Layout.rightMargin: 10
                 Layout.topMargin: -2
                 text: guide.accessibilityHint
-                font.pixelSize: 9.2
+                font.pointSize: 9.2 * 0.75
                 color: GlassTokens.dimForeground
                 wrapMode: Text.WordWrap
                 maximumLineCount: 3
@@ -207,7 +219,7 @@ GlassPanel {
                 id: doneLabel
                 anchors.centerIn: parent
                 text: guide.doneTitle
-                font.pixelSize: 12
+                font.pointSize: 12 * 0.75
                 font.weight: Font.DemiBold
                 color: "white"
             }

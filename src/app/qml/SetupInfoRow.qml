@@ -37,7 +37,7 @@ Rectangle {
             spacing: 2
             Text {
                 text: row.title
-                font.pixelSize: 11
+                font.pointSize: 11 * 0.75
                 font.weight: Font.DemiBold
                 color: GlassTokens.foreground
             }
@@ -45,7 +45,7 @@ Rectangle {
                 objectName: "detail"
                 Layout.fillWidth: true
                 text: row.detail
-                font.pixelSize: 10
+                font.pointSize: 10 * 0.75
                 color: GlassTokens.mutedForeground
                 wrapMode: Text.WordWrap
                 maximumLineCount: 2
