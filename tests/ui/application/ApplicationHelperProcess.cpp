@@ -2,14 +2,20 @@
 // run with KELVANE_TEST_APPLICATION_LOG=<file>, it starts QtApplication
 // before main, writes "launched", "will-terminate" and "exit <status>" to the
 // file as they happen and exits with run()'s status. With
-// KELVANE_TEST_APPLICATION_TERMINATE set it terminates itself once launched.
+// KELVANE_TEST_APPLICATION_TERMINATE set it terminates itself once launched;
+// with KELVANE_TEST_APPLICATION_WINDOW it shows and closes a window first and
+// writes "still running" once the close has had time to end the program.
 
 #include "platform/qt/QtApplication.h"
+
+#include <QTimer>
+#include <QWidget>
 
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 namespace kelvane::testing {
@@ -27,13 +33,22 @@ struct ApplicationHelper {
         const char* log = std::getenv("KELVANE_TEST_APPLICATION_LOG");
         if (log == nullptr) return;
         const bool terminateItself = std::getenv("KELVANE_TEST_APPLICATION_TERMINATE") != nullptr;
+        const bool closeAWindow = std::getenv("KELVANE_TEST_APPLICATION_WINDOW") != nullptr;
         int status = -1;
         {
             static int argc = 1;
             static char name[] = "kelvane-test-application";
             static char* argv[] = {name, nullptr};
             platform::QtApplication application(argc, argv);
+            std::unique_ptr<QWidget> window;
             application.setLaunchFinishedHandler([&] {
+                if (closeAWindow) {
+                    window = std::make_unique<QWidget>();
+                    window->show();
+                    window->close();
+                    note(log, "window closed");
+                    QTimer::singleShot(200, [&] { note(log, "still running"); });
+                }
                 note(log, "launched");
                 if (terminateItself) application.terminate();
             });

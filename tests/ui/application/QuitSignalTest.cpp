@@ -34,16 +34,18 @@ bool waitForText(const std::filesystem::path& path, const std::string& text) {
 
 class ApplicationProcess {
 public:
-    explicit ApplicationProcess(bool terminateItself) {
+    explicit ApplicationProcess(bool terminateItself, bool closeAWindow = false) {
         log_ = std::filesystem::temp_directory_path() /
                ("kelvane-application-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++) + ".log");
         std::filesystem::remove(log_);
         ::setenv("KELVANE_TEST_APPLICATION_LOG", log_.c_str(), 1);
         if (terminateItself) ::setenv("KELVANE_TEST_APPLICATION_TERMINATE", "1", 1);
+        if (closeAWindow) ::setenv("KELVANE_TEST_APPLICATION_WINDOW", "1", 1);
         process_ = std::make_unique<BackgroundProcess>(
             std::vector<std::string>{std::filesystem::read_symlink("/proc/self/exe").string()});
         ::unsetenv("KELVANE_TEST_APPLICATION_LOG");
         ::unsetenv("KELVANE_TEST_APPLICATION_TERMINATE");
+        ::unsetenv("KELVANE_TEST_APPLICATION_WINDOW");
     }
     ~ApplicationProcess() { std::filesystem::remove(log_); }
 
@@ -70,6 +72,13 @@ TEST(QuitSignal, TerminateTakesTheSamePath) {
     ApplicationProcess application(true);
     EXPECT_EQ(application.process().wait(20s), 0);
     EXPECT_EQ(readAll(application.log()), "launched\nwill-terminate\nexit 0\n");
+}
+
+TEST(QuitSignal, ClosingTheLastWindowDoesNotQuit) {
+    ApplicationProcess application(false, true);
+    ASSERT_TRUE(waitForText(application.log(), "still running\n")) << readAll(application.log());
+    EXPECT_EQ(application.process().stop(SIGTERM, 20s), 0);
+    EXPECT_EQ(readAll(application.log()), "window closed\nlaunched\nstill running\nwill-terminate\nexit 0\n");
 }
 
 } // namespace
