@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include <QDBusArgument>
+#include <QDBusMetaType>
+
+#include "fixtures/ProgramUnderTest.h"
+#include "fixtures/Tone.h"
+#include "platform/qt/StatusNotifierTypes.h"
+
+namespace kelvane::testing {
+namespace {
+
+using namespace std::chrono_literals;
+constexpr const char* speakers = PrivatePulseServer::kBuiltInSpeakers;
+constexpr const char* hdmi = PrivatePulseServer::kHdmiMonitor;
+// The fixture's X screen.
+constexpr int screenWidth = 1280;
+constexpr int screenHeight = 800;
+// The dial's centre in the panel window (arrow strip, card padding, header, output line, half the dial).
+constexpr int dialCentreX = 172;
+constexpr int dialCentreY = 162;
+
+QString label(const ProgramUnderTest& program) { return program.itemProperty("XAyatanaLabel").toString(); }
+
+platform::StatusNotifierToolTip toolTip(const ProgramUnderTest& program) {
+    platform::registerStatusNotifierTypes();
+    platform::StatusNotifierToolTip tip;
+    const QVariant value = program.itemProperty("ToolTip");
+    if (value.canConvert<QDBusArgument>()) value.value<QDBusArgument>() >> tip;
+    return tip;
+}
+
+void xdotool(const std::vector<std::string>& arguments) {
+    std::vector<std::string> argv{"xdotool"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    runCommand(argv);
+}
+
+void dragOnDial(const WindowFrame& panel, int fromX, int fromY, int toX, int toY) {
+    const auto at = [&](int x, int y) {
+        return std::vector<std::string>{"mousemove", std::to_string(panel.x + dialCentreX + x),
+                                        std::to_string(panel.y + dialCentreY + y)};
+    };
+    xdotool(at(fromX, fromY));
+    xdotool({"mousedown", "1"});
+    xdotool(at((fromX + toX) / 2, (fromY + toY) / 2));
+    xdotool(at(toX, toY));
+    xdotool({"mouseup", "1"});
+}
+
+TEST(ProgramOnTheDesktop, TrayItemShowsTheVolumeAndOpensThePanel) {
+    ProgramUnderTest program(speakers);
+    program.start();
+    ASSERT_TRUE(program.waitFor([&] { return program.itemService().has_value(); })) << program.log();
+    EXPECT_TRUE(program.waitFor([&] { return label(program) == "50%"; })) << label(program).toStdString();
+    EXPECT_EQ(toolTip(program).title, "Kelvane");
+    EXPECT_EQ(toolTip(program).description, "50%");
+    EXPECT_FALSE(program.itemProperty("ItemIsMenu").toBool());
+    EXPECT_FALSE(program.itemProperty("IconPixmap").isNull());
+
+    // A change made elsewhere reaches the tray by the server's events.
+    program.server.setSinkVolume(speakers, "30%");
+    EXPECT_TRUE(program.waitFor([&] { return label(program) == "30%"; })) << label(program).toStdString();
+
+    // Activate at a point near the top: the panel opens under it, inside the screen.
+    program.activate(600, 5);
+    ASSERT_TRUE(program.waitFor([&] { return program.panelFrame().has_value(); })) << program.log();
+    auto frame = *program.panelFrame();
+    EXPECT_EQ(frame.width, 344);
+    EXPECT_EQ(frame.height, 383);
+    EXPECT_NEAR(frame.x + frame.width / 2, 600, 1);
+    EXPECT_GE(frame.y, 0);
+    EXPECT_LE(frame.y + frame.height, screenHeight);
+
+    // Escape closes it.
+    const auto closed = [&] { return !program.panelFrame().has_value(); };
+    EXPECT_TRUE(program.repeatUntil([] { xdotool({"key", "Escape"}); }, closed));
+
+    // Near the right edge it stays 8 inside; a click elsewhere closes it.
+    program.activate(screenWidth - 10, 5);
+    ASSERT_TRUE(program.waitFor([&] { return program.panelFrame().has_value(); }));
+    frame = *program.panelFrame();
+    EXPECT_EQ(frame.x, screenWidth - 344 - 8);
+    EXPECT_TRUE(program.repeatUntil(
+        [] { xdotool({"mousemove", "40", std::to_string(screenHeight - 40), "click", "1"}); }, closed));
+
+    // One wheel notch up is one step of 1/16.
+    program.scroll(120, QStringLiteral("vertical"));
+    EXPECT_TRUE(program.waitFor([&] { return std::abs(program.sinkPercent(speakers) - 36.25) < 0.5; }))
+        << program.sinkPercent(speakers);
+    program.scroll(60, QStringLiteral("horizontal"));
+
+    EXPECT_EQ(program.terminate(), 0);
+}
+
+TEST(ProgramOnTheDesktop, DraggingTheDialSetsTheSinkVolume) {
+    ProgramUnderTest program(speakers);
+    program.start();
+    ASSERT_TRUE(program.waitFor([&] { return program.itemService().has_value(); })) << program.log();
+    program.activate(600, 5);
+    ASSERT_TRUE(program.waitFor([&] { return program.panelFrame().has_value(); }));
+    const auto frame = *program.panelFrame();
+    // Straight up from the centre is 50 percent, then straight right 83.
+    EXPECT_TRUE(program.repeatUntil([&] { dragOnDial(frame, 0, -60, 60, 0); },
+                                    [&] { return std::abs(program.sinkPercent(speakers) - 83) <= 2; }))
+        << program.sinkPercent(speakers);
+    EXPECT_EQ(program.terminate(), 0);
+}
+
+TEST(ProgramOnTheDesktop, SecondLaunchOpensTheFirstInstancesPanel) {
+    ProgramUnderTest program(speakers);
+    program.start();
+    ASSERT_TRUE(program.waitFor([&] { return program.itemService().has_value(); })) << program.log();
+    EXPECT_EQ(program.runAgain(), 0);
+    EXPECT_TRUE(program.waitFor([&] { return program.panelFrame().has_value(); })) << program.log();
+    EXPECT_EQ(program.terminate(), 0);
+}
+
+TEST(ProgramOnTheDesktop, SoftwareVolumeFollowsTheDialAndEndsCleanlyOnSigterm) {
+    // An HDMI output without hardware volume and no monitor answering DDC/CI.
+    ProgramUnderTest program(hdmi);
+    // The server's own volume on the sink would scale the monitor too.
+    program.server.setSinkVolume(hdmi, "100%");
+    auto tone = program.server.startTone(hdmi, Tone{.frequencyHz = 440, .seconds = 30, .amplitude = 0.5});
+    program.start();
+    ASSERT_TRUE(program.waitFor([&] { return program.itemService().has_value(); })) << program.log();
+    const auto tapSinks = [&] {
+        return program.server.pactl({"list", "short", "sinks"}).find("kelvane_tap_") != std::string::npos;
+    };
+    ASSERT_TRUE(program.waitFor(tapSinks)) << program.log();
+
+    program.activate(600, 5);
+    ASSERT_TRUE(program.waitFor([&] { return program.panelFrame().has_value(); }));
+    const auto frame = *program.panelFrame();
+    EXPECT_TRUE(program.repeatUntil([&] { dragOnDial(frame, -1, -60, 0, -60); },  // 50 percent
+                                    [&] { return label(program) == "50%"; }))
+        << label(program).toStdString();
+
+    const auto samples = program.server.recordMonitor(hdmi, [] { std::this_thread::sleep_for(800ms); }, 0ms);
+    const double rms = loudestWindowRms(samples, samples.size() / 4 / 2 * 2);
+    // The tone's own RMS is 0.5 / sqrt(2); the dial halves it.
+    EXPECT_NEAR(rms, 0.5 / std::sqrt(2.0) * 0.5, 0.03);
+
+    EXPECT_EQ(program.terminate(), 0);
+    EXPECT_FALSE(tapSinks()) << program.server.pactl({"list", "short", "sinks"});
+}
+
+TEST(ProgramOnTheDesktop, DockedIconInAnXEmbedTrayOpensThePanelUnderIt) {
+    ProgramUnderTest program(speakers, /*withWatcher=*/false);
+    BackgroundProcess tray({"trayer", "--edge", "top", "--align", "right", "--widthtype", "request", "--height", "24",
+                            "--SetDockType", "false"});
+    program.waitFor([] { return false; }, 500ms);
+    program.start();
+    // The tray's icon slot grows from empty to our icon.
+    std::string slot;
+    ASSERT_TRUE(program.waitFor([&] {
+        slot = commandOutput({"xdotool", "search", "--onlyvisible", "--class", "kelvane"});
+        return !slot.empty();
+    })) << program.log();
+    ASSERT_TRUE(program.repeatUntil([] { xdotool({"mousemove", std::to_string(screenWidth - 12), "12", "click", "1"}); },
+                                    [&] { return program.panelFrame().has_value(); }))
+        << program.log();
+    const auto frame = *program.panelFrame();
+    EXPECT_GE(frame.y, 23);
+    EXPECT_LE(frame.y, 25);
+    EXPECT_EQ(frame.x + frame.width, screenWidth - 8);
+    EXPECT_EQ(program.terminate(), 0);
+    tray.stop(SIGTERM);
+}
+
+}  // namespace
+}  // namespace kelvane::testing
