@@ -171,7 +171,7 @@ const std::map<QString, Drawing>& drawings() {
         {"power",
          [](QPainter& p, const QPen& pen, const QColor&) {
              p.setPen(pen);
-             p.drawArc(QRectF(2.5, 3.0, 11, 11), 125 * 16, -250 * 16);
+             p.drawArc(QRectF(2.5, 3.0, 11, 11), 60 * 16, -300 * 16);
              p.drawLine(QPointF(8, 1.5), QPointF(8, 7.5));
          }},
         {"display",
