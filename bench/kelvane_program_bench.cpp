@@ -1,6 +1,8 @@
 // The whole program's figures under Xvfb: exec to tray item registered, idle
 // resident memory, idle CPU with the panel closed and with the dial shown,
-// and the panel's open latency. Each is reported as a counter.
+// the panel's open latency (the Activate call to the window being mapped, as
+// xdotool sees it, so a few milliseconds of polling are included) and a
+// volume changed from outside reaching the tray. Each is a counter.
 //   kelvane_program_bench [--benchmark_filter=...]
 // KELVANE_BENCH_IDLE_SECONDS shortens the 60 s CPU windows.
 #include <benchmark/benchmark.h>
@@ -116,5 +118,28 @@ void BM_PanelOpenLatency(benchmark::State& state) {
     program.terminate();
 }
 BENCHMARK(BM_PanelOpenLatency)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+// From `pactl set-sink-volume` returning to the tray's label showing the new percent.
+void BM_OutsideChangeToTray(benchmark::State& state) {
+    ProgramUnderTest program;
+    program.start();
+    program.waitFor([&] { return program.itemService().has_value(); }, 20s);
+    program.waitFor([] { return false; }, 1s);
+    std::vector<double> samples;
+    int percent = 20;
+    for (auto _ : state) {
+        percent = percent >= 80 ? 20 : percent + 7;
+        const QString wanted = QString::number(percent) + "%";
+        program.server.setSinkVolume(kelvane::testing::PrivatePulseServer::kBuiltInSpeakers, std::to_string(percent) + "%");
+        const auto start = Clock::now();
+        while (program.itemProperty("XAyatanaLabel").toString() != wanted && Clock::now() - start < 5s) {
+        }
+        samples.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    state.counters["outside_change_to_tray_ms_median"] = median(samples);
+    state.counters["outside_change_to_tray_ms_max"] = *std::max_element(samples.begin(), samples.end());
+    program.terminate();
+}
+BENCHMARK(BM_OutsideChangeToTray)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 }  // namespace

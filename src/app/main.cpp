@@ -1,58 +1,37 @@
-#include <csignal>
 #include <cstdlib>
-#include <iostream>
 
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <QApplication>
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QQuickWindow>
-#include <QSocketNotifier>
-#include <QTimer>
+#include <QThread>
 
 #include "app/AppDelegate.h"
 #include "app/ControlCommandLine.h"
+#include "app/KelvaneControlNames.h"
+#include "platform/qt/QtApplication.h"
 #include "platform/qt/QtSettingsStore.h"
+#include "platform/qt/QtWakeNotifications.h"
 
 namespace {
-
-constexpr const char* serviceName = "app.kelvane.Kelvane";
-constexpr const char* objectPath = "/app/kelvane/Kelvane";
-constexpr const char* interfaceName = "app.kelvane.Kelvane";
-
-int signalPipe[2] = {-1, -1};
-
-void onQuitSignal(int) {
-    const char byte = 1;
-    // Only the write: the quit itself runs on the main thread.
-    [[maybe_unused]] const auto written = ::write(signalPipe[1], &byte, 1);
-}
-
-// SIGTERM, SIGINT and SIGHUP quit through the event loop, so the shutdown runs in full.
-void quitOnSignals(QCoreApplication& app) {
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0) return;
-    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
-    QObject::connect(notifier, &QSocketNotifier::activated, &app, [&app] {
-        char byte = 0;
-        [[maybe_unused]] const auto read = ::read(signalPipe[0], &byte, 1);
-        app.quit();
-    });
-    struct sigaction action {};
-    action.sa_handler = onQuitSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &action, nullptr);
-}
 
 // Another instance owns the name: ask it to show its panel.
 bool handOverToRunningInstance(QDBusConnection& bus) {
     if (!bus.isConnected()) return false;
-    if (bus.registerService(serviceName)) return false;
-    QDBusMessage call = QDBusMessage::createMethodCall(serviceName, objectPath, interfaceName, "ShowPanel");
-    bus.call(call, QDBus::Block, 2000);
+    using namespace kelvane::KelvaneControlNames;
+    if (bus.registerService(service)) return false;
+    QDBusMessage call = QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("ShowPanel"));
+    // The first instance takes the name before it has built its interface:
+    // a call in that moment finds no object, so it is tried again for a while.
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        const QDBusMessage reply = bus.call(call, QDBus::Block, 2000);
+        const QString error = reply.type() == QDBusMessage::ErrorMessage ? reply.errorName() : QString();
+        if (error != QLatin1String("org.freedesktop.DBus.Error.UnknownObject") &&
+            error != QLatin1String("org.freedesktop.DBus.Error.UnknownInterface") &&
+            error != QLatin1String("org.freedesktop.DBus.Error.UnknownMethod")) {
+            break;
+        }
+        QThread::msleep(50);
+    }
     return true;
 }
 
@@ -63,20 +42,23 @@ int main(int argc, char* argv[]) {
     if (const auto status = kelvane::runControlCommandLine(argc, argv)) return *status;
     // The software scene graph keeps an idle panel small and needs no GPU.
     if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND")) QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("kelvane"));
-    QApplication::setQuitOnLastWindowClosed(false);
+    kelvane::platform::QtApplication app(argc, argv);
 
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (handOverToRunningInstance(bus)) return EXIT_SUCCESS;
-    quitOnSignals(app);
 
     // $XDG_CONFIG_HOME/kelvane/kelvane.conf: the setup guide's completion, the profiles, the last key.
     kelvane::platform::QtSettingsStore settings;
     kelvane::AppDelegate delegate(settings, {});
-    QObject::connect(&delegate, &kelvane::AppDelegate::quitRequested, &app, &QCoreApplication::quit);
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate,
-                     [&delegate] { delegate.applicationWillTerminate(); });
-    QTimer::singleShot(0, &delegate, [&delegate] { delegate.applicationDidFinishLaunching(); });
-    return app.exec();
+    kelvane::platform::QtWakeNotifications wake;
+    wake.setSystemDidWakeHandler([&delegate] { delegate.workspaceDidWake(); });
+    wake.setScreensDidWakeHandler([&delegate] { delegate.workspaceDidWake(); });
+    QObject::connect(&delegate, &kelvane::AppDelegate::quitRequested, &app.qtApplication(), [&app] { app.terminate(); });
+    app.setLaunchFinishedHandler([&delegate] { delegate.applicationDidFinishLaunching(); });
+    // The tap stops and every software session ends before the settings reach the disk.
+    app.setWillTerminateHandler([&delegate, &settings] {
+        delegate.applicationWillTerminate();
+        settings.sync();
+    });
+    return app.run();
 }

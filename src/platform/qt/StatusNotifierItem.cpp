@@ -77,6 +77,8 @@ void StatusNotifierItem::registerWithWatcher() {
 }
 
 void StatusNotifierItem::show(const StatusItemLook& look) {
+    // Every sync lands here (ten a second while the meters run): draw only what changed.
+    if (look == look_ && !pixmaps_.isEmpty()) return;
     const bool titleChanged = look.title != look_.title;
     look_ = look;
     const bool dark = darkPanel();
