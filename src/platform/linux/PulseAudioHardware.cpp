@@ -5,15 +5,17 @@
 
 #include "platform/AudioTransportType.h"
 #include "platform/linux/PulseAudioStatus.h"
+#include "platform/linux/PulseCardRequests.h"
 #include "platform/linux/PulseModuleRequests.h"
 #include "platform/linux/PulseObjectIDs.h"
 #include "platform/linux/PulseSinkClassification.h"
+#include "platform/linux/PulseSinkMonitorName.h"
 #include "platform/linux/PulseVolume.h"
 
 namespace kelvane::platform {
 namespace {
 
-enum class Property { none, defaultOutputDevice, name, uid, transport, volume, mute };
+enum class Property { none, defaultOutputDevice, name, uid, transport, volume, mute, monitorName };
 
 Property propertyAt(AudioObjectID object, const AudioPropertyAddress& address) {
     if (object == kAudioObjectSystemObject) {
@@ -24,6 +26,7 @@ Property propertyAt(AudioObjectID object, const AudioPropertyAddress& address) {
     if (address == globalAddress(kAudioPropertyName)) return Property::name;
     if (address == globalAddress(kAudioPropertyDeviceUID)) return Property::uid;
     if (address == globalAddress(kAudioPropertyTransportType)) return Property::transport;
+    if (address == globalAddress(kAudioPropertyMonitorName)) return Property::monitorName;
     const AudioPropertyAddress outputMain{address.selector, kAudioScopeOutput, kAudioElementMain};
     if (address == outputMain && address.selector == kAudioPropertyVolumeScalar) return Property::volume;
     if (address == outputMain && address.selector == kAudioPropertyMute) return Property::mute;
@@ -137,6 +140,17 @@ AudioStatus PulseAudioHardware::getPropertyData(AudioObjectID object, const Audi
         case Property::mute:
             *outValue = std::uint32_t{sink.muted ? 1u : 0u};
             return kAudioNoError;
+        case Property::monitorName: {
+            std::map<std::string, std::string> portProperties;
+            if (sink.card != PA_INVALID_INDEX && !sink.activePortName.empty()) {
+                // A card that went away in between simply names no monitor.
+                (void)PulseCardRequests(connection_).portProperties(sink.card, sink.activePortName, portProperties);
+            }
+            auto monitor = pulseSinkMonitorName(sink, portProperties);
+            if (monitor.empty()) return kAudioErrorUnknownProperty;
+            *outValue = std::move(monitor);
+            return kAudioNoError;
+        }
         case Property::none:
         case Property::defaultOutputDevice:
             break;
@@ -153,6 +167,10 @@ bool PulseAudioHardware::hasProperty(AudioObjectID object, const AudioPropertyAd
     const Property property = propertyAt(object, address);
     if (property == Property::none) return false;
     if (property == Property::defaultOutputDevice) return true;
+    if (property == Property::monitorName) {
+        AudioPropertyValue value;
+        return getPropertyData(object, address, nullptr, &value) == kAudioNoError;
+    }
     PulseSinkRecord sink;
     if (deviceSink(object, sink) != kAudioNoError) return false;
     return property != Property::volume || pulseSinkExposesVolume(sink);

@@ -27,6 +27,7 @@ PulseSinkRecord recordOf(const pa_sink_info& info) {
     if (info.active_port != nullptr && info.active_port->name != nullptr) {
         sink.activePortName = info.active_port->name;
     }
+    sink.card = info.card;
     sink.hardwareVolume = (info.flags & PA_SINK_HW_VOLUME_CTRL) != 0;
     sink.channelVolumes.assign(info.volume.values, info.volume.values + info.volume.channels);
     sink.muted = info.mute != 0;

@@ -16,6 +16,7 @@ struct PulseSinkRecord {
     std::string driver;       // e.g. "module-null-sink.c"; PipeWire says "PipeWire"
     std::map<std::string, std::string> properties;  // the string-valued ones
     std::string activePortName;                     // empty without ports
+    std::uint32_t card = 0xFFFFFFFFu;               // the card it belongs to; PA_INVALID_INDEX for none
     bool hardwareVolume = false;                    // PA_SINK_HW_VOLUME_CTRL
     std::vector<std::uint32_t> channelVolumes;      // pa_volume_t per channel
     bool muted = false;
