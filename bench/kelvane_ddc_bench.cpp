@@ -5,6 +5,7 @@
 #include "adapters/ConnectedDisplayProvider.h"
 #include "adapters/DDCProbeCache.h"
 #include "adapters/NativeDDCVolumeController.h"
+#include "fixtures/RealisticMonitor.h"
 #include "native/KVI2CBusLayer.h"
 #include "platform/MonotonicClock.h"
 #include "platform/PacedI2CBusLayer.h"
@@ -31,16 +32,14 @@ using kelvane::platform::MonotonicClock;
 struct Rig {
     kelvane::platform::FakeI2CBusLayer layer;
     kelvane::platform::PacedI2CBusLayer paced{layer};
-    std::shared_ptr<kelvane::platform::EmulatedMonitor> monitor = std::make_shared<kelvane::platform::EmulatedMonitor>();
+    std::shared_ptr<kelvane::platform::EmulatedMonitor> monitor =
+        kelvane::testing::realisticMonitor(MonotonicClock::system());
     std::shared_ptr<kelvane::platform::FakeDisplayList> displays =
         std::make_shared<kelvane::platform::FakeDisplayList>();
     kelvane::AudioOutputDevice hdmi{"42", "HDMI monitor", kelvane::AudioTransport::hdmi, false, "uid-42"};
     kelvane::DisplayControlTarget target{"5", "External Display", true, true};
 
     Rig() {
-        monitor->clock = &MonotonicClock::system();
-        monitor->replyDelay = 40ms;
-        monitor->minimumGap = 50ms;
         layer.addBus("i2c-4");
         layer.addBus("i2c-5", monitor);
         displays->displays = {{1, "card0-eDP-1", true, "i2c-4", ""}, {5, "card0-HDMI-A-1", false, "i2c-5", ""}};

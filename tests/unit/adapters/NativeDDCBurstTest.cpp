@@ -1,6 +1,7 @@
 #include "adapters/DDCProbeCache.h"
 #include "adapters/NativeDDCVolumeController.h"
 #include "core/KelvaneError.h"
+#include "fixtures/RealisticMonitor.h"
 #include "fixtures/ScopedI2CBusLayer.h"
 #include "platform/PacedI2CBusLayer.h"
 #include "platform/fake/FakeI2CBusLayer.h"
@@ -36,18 +37,9 @@ protected:
     PacedI2CBusLayer paced{buses, clock};
     kelvane::testing::ScopedI2CBusLayer installed{paced};
     std::shared_ptr<EmulatedMonitor> monitor = buses.addBus("i2c-4", nullptr);
-    std::shared_ptr<EmulatedMonitor> speakers = buses.addBus("i2c-5", strictMonitor());
+    std::shared_ptr<EmulatedMonitor> speakers = buses.addBus("i2c-5", kelvane::testing::realisticMonitor(clock));
     std::shared_ptr<DDCProbeCache> cache = std::make_shared<DDCProbeCache>([this] { return clock.now(); });
     NativeDDCVolumeController controller{cache};
-
-    std::shared_ptr<EmulatedMonitor> strictMonitor() {
-        auto m = std::make_shared<EmulatedMonitor>();
-        m->clock = &clock;
-        m->minimumGap = 50ms;
-        m->replyDelay = 40ms;
-        m->volume = 50;
-        return m;
-    }
 
     // A key press as the controller makes it: read the volume, then set the next.
     void press(double level) {

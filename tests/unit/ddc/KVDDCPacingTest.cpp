@@ -1,3 +1,4 @@
+#include "fixtures/RealisticMonitor.h"
 #include "fixtures/ScopedI2CBusLayer.h"
 #include "native/KVDDC.h"
 #include "platform/I2CPacer.h"
@@ -47,16 +48,7 @@ protected:
     ManualClock clock;
     FakeI2CBusLayer buses;
     PacedI2CBusLayer paced{buses, clock};
-    std::shared_ptr<EmulatedMonitor> monitor = buses.addBus("i2c-5", strictMonitor());
-
-    std::shared_ptr<EmulatedMonitor> strictMonitor() {
-        auto m = std::make_shared<EmulatedMonitor>();
-        m->clock = &clock;
-        m->minimumGap = 50ms;
-        m->replyDelay = 40ms;
-        m->volume = 30;
-        return m;
-    }
+    std::shared_ptr<EmulatedMonitor> monitor = buses.addBus("i2c-5", kelvane::testing::realisticMonitor(clock, 30));
 };
 
 TEST_F(PacedMonitor, UnpacedTheSetAfterItsReadIsRefused) {
@@ -115,11 +107,7 @@ TEST_F(PacedMonitor, RetriesKeepTheSpacingAndGiveUpAfterThree) {
         ManualClock caseClock;
         FakeI2CBusLayer caseBuses;
         PacedI2CBusLayer casePaced(caseBuses, caseClock);
-        auto m = std::make_shared<EmulatedMonitor>();
-        m->clock = &caseClock;
-        m->minimumGap = 50ms;
-        m->replyDelay = 40ms;
-        m->volume = 100;
+        auto m = kelvane::testing::realisticMonitor(caseClock, 100);
         m->refuseNext = c.refused;
         m->corruptReplies = c.corruptReplies;
         m->corruptBit = 6 * 8 + 7;  // lowest bit of the maximum's high byte: 100 would read as 356
