@@ -25,7 +25,7 @@ constexpr double volumeStep = 0.0625;
 KelvaneBackend::KelvaneBackend(std::shared_ptr<EQProfileStoring> eqProfileStore,
                                std::shared_ptr<platform::AccessibilityTrust> trust) {
     KVInstallAudioHardware(&hardware_);
-    KVInstallI2CBusLayer(&buses_);
+    KVInstallI2CBusLayer(&pacedBuses_);
     unsigned repaired = 0;
     if (hardware_.repairLeftoverTaps(repaired) != platform::kAudioNoError) {
         // No server yet: its guard or the next start drains what is left.
@@ -36,7 +36,8 @@ KelvaneBackend::KelvaneBackend(std::shared_ptr<EQProfileStoring> eqProfileStore,
     auto probeCache = std::make_shared<DDCProbeCache>();
     controller_ = std::make_unique<KelvaneController>(
         std::make_shared<OutputDeviceProvider>(hardware_),
-        std::make_shared<ConnectedDisplayProvider>(std::make_shared<platform::LinuxDisplayList>(), probeCache),
+        std::make_shared<ConnectedDisplayProvider>(std::make_shared<platform::LinuxDisplayList>(), probeCache,
+                                                   &hardware_),
         std::make_shared<DesktopPermissionProvider>(std::move(trust)), std::make_shared<DeviceVolumeController>(hardware_),
         std::make_shared<NativeDDCVolumeController>(probeCache), std::make_shared<TapSoftwareVolumeController>(),
         std::move(eqProfileStore), ModeSelector(), VolumeReducer(volumeStep), VolumeSnapshot::defaultAudible());

@@ -6,6 +6,7 @@
 #include "core/EQProfileStoring.h"
 #include "core/KelvaneController.h"
 #include "platform/AccessibilityTrust.h"
+#include "platform/PacedI2CBusLayer.h"
 #include "platform/linux/LinuxI2CBusLayer.h"
 #include "platform/linux/PulseAudioHardware.h"
 
@@ -30,6 +31,8 @@ public:
 private:
     platform::PulseAudioHardware hardware_;
     platform::LinuxI2CBusLayer buses_;
+    // Monitors want 50 ms between DDC/CI messages on a bus.
+    platform::PacedI2CBusLayer pacedBuses_{buses_};
     std::unique_ptr<KelvaneController> controller_;
 };
 
