@@ -58,7 +58,9 @@ std::optional<DisplayControlTarget> ConnectedDisplayProvider::displayTarget(cons
         ids.push_back(display.id);
     }
     const bool answers = probeCache->speakerVolumeAnswers(std::move(ids), firstBus);
-    return DisplayControlTarget{std::to_string(id), messageText(MessageID::externalDisplay), answers, answers};
+    DisplayControlTarget target{std::to_string(id), messageText(MessageID::externalDisplay), answers, answers};
+    target.i2cAccessMissing = !answers && probeCache->i2cAccessMissing();
+    return target;
 }
 
 } // namespace kelvane

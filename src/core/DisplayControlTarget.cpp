@@ -11,6 +11,9 @@ void to_json(nlohmann::json& json, const DisplayControlTarget& value) {
                           {"name", value.name},
                           {"supportsDDC", value.supportsDDC},
                           {"supportsVolumeCommand", value.supportsVolumeCommand}};
+    if (value.i2cAccessMissing) {
+        json["i2cAccessMissing"] = true;
+    }
 }
 
 void from_json(const nlohmann::json& json, DisplayControlTarget& value) {
@@ -20,6 +23,7 @@ void from_json(const nlohmann::json& json, DisplayControlTarget& value) {
     decoded.name = reader.string("name");
     decoded.supportsDDC = reader.boolean("supportsDDC");
     decoded.supportsVolumeCommand = reader.boolean("supportsVolumeCommand");
+    decoded.i2cAccessMissing = json.contains("i2cAccessMissing") && reader.boolean("i2cAccessMissing");
     value = std::move(decoded);
 }
 

@@ -17,6 +17,9 @@ struct DisplayControlTarget {
     bool supportsDDC = false;
     // The display accepts the speaker-volume command.
     bool supportsVolumeCommand = false;
+    // No monitor answered because the I2C buses could not be opened: their
+    // device nodes are missing (i2c-dev not loaded) or not permitted.
+    bool i2cAccessMissing = false;
 
     bool operator==(const DisplayControlTarget&) const = default;
 };

@@ -38,6 +38,13 @@ DiagnosticIssue ddcUnavailableIssue() {
             messageText(MessageID::ddcUnavailableSuggestion)};
 }
 
+// Where the buses themselves are out of reach, say so instead: the user can
+// fix that, the monitor may well speak DDC/CI.
+DiagnosticIssue i2cAccessMissingIssue() {
+    return {DiagnosticCode::ddcUnavailable, DiagnosticSeverity::info, messageText(MessageID::i2cAccessMissing),
+            formatMessage(MessageID::i2cAccessMissingSuggestion, {messageText(MessageID::i2cAccessReadmeSection)})};
+}
+
 DiagnosticIssue fallbackActiveIssue() {
     return {DiagnosticCode::softwareFallbackActive, DiagnosticSeverity::info,
             messageText(MessageID::softwareFallbackActive),
@@ -107,7 +114,7 @@ ModeSelection ModeSelector::selectMode(const std::optional<AudioOutputDevice>& d
     if (display && display->supportsDDC && display->supportsVolumeCommand) {
         return {ControlMode::hardwareDDC(display->id), std::move(issues)};
     }
-    issues.push_back(ddcUnavailableIssue());
+    issues.push_back(display && display->i2cAccessMissing ? i2cAccessMissingIssue() : ddcUnavailableIssue());
     auto mode = softwareStep(*device, permissions, softwareFallbackAvailable, fallbackActiveIssue(), issues);
     return {std::move(mode), std::move(issues)};
 }

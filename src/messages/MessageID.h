@@ -19,6 +19,7 @@ enum class MessageID : std::uint16_t {
     ddcUnavailableSuggestion,
     i2cAccessMissing,
     i2cAccessMissingSuggestion,
+    i2cAccessReadmeSection,
     softwareFallbackActive,
     softwareFallbackUnavailable,
     softwareFallbackUnavailableSuggestion,

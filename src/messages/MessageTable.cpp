@@ -31,6 +31,7 @@ constexpr std::array<MessageEntry, static_cast<std::size_t>(count)> table{{
     {i2cAccessMissing, "i2cAccessMissing",
      "Monitor hardware volume needs /dev/i2c-*, which is missing or not readable.", 0},
     {i2cAccessMissingSuggestion, "i2cAccessMissingSuggestion", "See the README section \"{0}\".", 1},
+    {i2cAccessReadmeSection, "i2cAccessReadmeSection", "Letting Kelvane reach your monitor (I2C access)", 0},
     {softwareFallbackActive, "softwareFallbackActive",
      "Software volume fallback is active for this HDMI or DisplayPort output.", 0},
     {softwareFallbackUnavailable, "softwareFallbackUnavailable",

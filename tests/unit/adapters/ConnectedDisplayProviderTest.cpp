@@ -230,6 +230,7 @@ TEST(ConnectedDisplayProviderAccess, BusesThatCannotBeOpenedAreTold) {
         ASSERT_TRUE(target.has_value()) << c.name;
         EXPECT_EQ(target->supportsDDC, c.anotherAnswers) << c.name;
         EXPECT_EQ(cache->i2cAccessMissing(), c.missing) << c.name;
+        EXPECT_EQ(target->i2cAccessMissing, c.missing) << c.name;
     }
 }
 

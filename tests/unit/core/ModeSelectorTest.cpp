@@ -135,6 +135,24 @@ TEST(ModeSelector, DecisionTable) {
     }
 }
 
+// Buses that could not be opened are said to be the reason, with where to read
+// how to open them; the path taken stays the same.
+TEST(ModeSelector, UnreachableBusesAreNamedInsteadOfTheDisplay) {
+    const AudioOutputDevice device{"42", "Monitor", AudioTransport::hdmi, false, std::nullopt};
+    DisplayControlTarget unreachable{"7", "Studio", false, false};
+    unreachable.i2cAccessMissing = true;
+    const DiagnosticIssue access{DiagnosticCode::ddcUnavailable, DiagnosticSeverity::info,
+                                 "Monitor hardware volume needs /dev/i2c-*, which is missing or not readable.",
+                                 "See the README section \"Letting Kelvane reach your monitor (I2C access)\"."};
+    const auto selection = ModeSelector().selectMode(device, unreachable, PermissionState::allGranted(), true, false);
+    EXPECT_EQ(selection.mode, ControlMode::softwareTap("42"));
+    EXPECT_EQ(selection.diagnostics, (std::vector<DiagnosticIssue>{access, M6}));
+
+    unreachable.i2cAccessMissing = false;
+    EXPECT_EQ(ModeSelector().selectMode(device, unreachable, PermissionState::allGranted(), true, false).diagnostics,
+              (std::vector<DiagnosticIssue>{M5, M6}));
+}
+
 TEST(ModeSelector, UsesWhateverDisplayItIsGiven) {
     const AudioOutputDevice device{"42", "Monitor", AudioTransport::hdmi, false, std::nullopt};
     const DisplayControlTarget unrelated{"900", "Another screen", true, true};
