@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "messages/MessageTable.h"
+
 namespace kelvane {
 
 namespace {
@@ -85,13 +87,15 @@ std::optional<std::int64_t> accessibilityAdjustment(std::int64_t volume, bool in
     return std::clamp<std::int64_t>(increment ? from + 2 : from - 2, 0, 100);
 }
 
-std::string accessibilityValue(std::int64_t volume) { return std::to_string(volume) + " percent"; }
+std::string accessibilityValue(std::int64_t volume) {
+    return formatMessage(MessageID::dialAccessibilityValue, {std::to_string(volume)});
+}
 
 GlassCenterReadoutText centerReadout(std::int64_t volume, bool muted, bool enabled) {
     GlassCenterReadoutText text;
-    text.value = muted ? "Mute" : std::to_string(volume);
+    text.value = muted ? messageText(MessageID::dialMuteReadout) : std::to_string(volume);
     text.showsPercentSign = !muted;
-    text.caption = enabled ? "BRIDGING" : "BYPASSED";
+    text.caption = messageText(enabled ? MessageID::dialBridging : MessageID::dialBypassed);
     return text;
 }
 

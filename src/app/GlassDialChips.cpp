@@ -1,11 +1,13 @@
 #include "app/GlassDialChips.h"
 
+#include "messages/MessageTable.h"
+
 namespace kelvane::GlassDialChips {
 
 GlassChipContent mute(const GlassDialSnapshot& snapshot) {
     GlassChipContent chip;
     chip.icon = snapshot.isMuted ? "speaker.slash.fill" : "speaker.wave.2.fill";
-    chip.label = snapshot.isMuted ? "Muted" : "Mute";
+    chip.label = messageText(snapshot.isMuted ? MessageID::chipMuted : MessageID::chipMute);
     chip.flags.active = snapshot.isMuted;
     chip.flags.dangerIcon = snapshot.isMuted;
     chip.flags.disabled = !snapshot.isControllable;
@@ -15,7 +17,7 @@ GlassChipContent mute(const GlassDialSnapshot& snapshot) {
 GlassChipContent equalizer(const GlassDialSnapshot& snapshot) {
     GlassChipContent chip;
     chip.icon = "slider.vertical.3";
-    chip.label = "EQ";
+    chip.label = messageText(MessageID::chipEqualizer);
     chip.subtitle = snapshot.eqChipSubtitle;
     chip.flags.active = snapshot.eqEnabled;
     chip.flags.dimmed = !snapshot.eqAvailable;
@@ -25,7 +27,7 @@ GlassChipContent equalizer(const GlassDialSnapshot& snapshot) {
 GlassChipContent refresh() {
     GlassChipContent chip;
     chip.icon = "arrow.clockwise";
-    chip.label = "Refresh";
+    chip.label = messageText(MessageID::chipRefresh);
     return chip;
 }
 

@@ -7,6 +7,7 @@
 #include "app/GlassPanelTone.h"
 #include "app/GlassTokenPalette.h"
 #include "app/KelvanePanelGeometry.h"
+#include "messages/MessageTable.h"
 
 namespace kelvane {
 
@@ -118,6 +119,19 @@ QString GlassViewRules::equalizerTone(bool eqAvailable) const {
                                                                                      : QStringLiteral("unavailable");
 }
 
-QString GlassViewRules::ddcBannerText() const { return QStringLiteral("Display has no DDC/CI - using software volume"); }
+QString GlassViewRules::ddcBannerText() const { return QString::fromUtf8(messageText(MessageID::dialDDCBanner)); }
+
+QString GlassViewRules::outputLine(const QString& outputName, const QString& modeLabel) const {
+    return QString::fromStdString(
+        formatMessage(MessageID::dialOutputLine, {outputName.toStdString(), modeLabel.toStdString()}));
+}
+
+QString GlassViewRules::text(const QString& key) const {
+    const QByteArray wanted = key.toUtf8();
+    for (const MessageEntry& entry : messageTable()) {
+        if (wanted == entry.key) return QString::fromUtf8(entry.text);
+    }
+    return {};
+}
 
 }  // namespace kelvane

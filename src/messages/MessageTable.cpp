@@ -145,6 +145,29 @@ constexpr std::array<MessageEntry, static_cast<std::size_t>(count)> table{{
     // Our volume level window's title, {0} the percent.
     {levelWindowTitle, "levelWindowTitle", "Kelvane volume {0}%", 1},
     {controlNotRunning, "controlNotRunning", "kelvane: Kelvane is not running, so there is nothing to control.", 0},
+    // The dial screen and its tray of more actions.
+    {dialAppName, "dialAppName", "Kelvane", 0},
+    {dialSwitchOn, "dialSwitchOn", "ON", 0},
+    {dialSwitchOff, "dialSwitchOff", "OFF", 0},
+    // {0} the output, {1} its control mode.
+    {dialOutputLine, "dialOutputLine", "{0} - {1}", 2},
+    {dialBridging, "dialBridging", "BRIDGING", 0},
+    {dialBypassed, "dialBypassed", "BYPASSED", 0},
+    {dialMuteReadout, "dialMuteReadout", "Mute", 0},
+    {dialPercentSign, "dialPercentSign", "%", 0},
+    {dialAccessibilityName, "dialAccessibilityName", "Kelvane volume", 0},
+    // {0} the volume in percent, as assistive technology reads the dial.
+    {dialAccessibilityValue, "dialAccessibilityValue", "{0} percent", 1},
+    {dialDDCBanner, "dialDDCBanner", "Display has no DDC/CI - using software volume", 0},
+    {chipMute, "chipMute", "Mute", 0},
+    {chipMuted, "chipMuted", "Muted", 0},
+    {chipEqualizer, "chipEqualizer", "EQ", 0},
+    {chipRefresh, "chipRefresh", "Refresh", 0},
+    {chipMore, "chipMore", "More", 0},
+    {traySetupGuide, "traySetupGuide", "Setup Guide", 0},
+    {trayCopyLogs, "trayCopyLogs", "Copy Logs", 0},
+    {traySoundSettings, "traySoundSettings", "Sound Settings", 0},
+    {trayQuit, "trayQuit", "Quit Kelvane", 0},
 
     {keyCaptureNone, "keyCaptureNone", "No volume key events captured yet", 0},
     // {0} a key's label, {1} the time as HH:MM:SS.

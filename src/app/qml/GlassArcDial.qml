@@ -13,7 +13,7 @@ Item {
     activeFocusOnTab: true
 
     Accessible.role: Accessible.Dial
-    Accessible.name: "Kelvane volume"
+    Accessible.name: GlassRules.text("dialAccessibilityName")
     Accessible.description: GlassRules.accessibilityValue(volume)
     Accessible.onIncreaseAction: dial.adjust(true)
     Accessible.onDecreaseAction: dial.adjust(false)
@@ -57,7 +57,7 @@ Item {
             Text {
                 objectName: "readoutPercent"
                 visible: !dial.snapshot.isMuted
-                text: "%"
+                text: GlassRules.text("dialPercentSign")
                 font.pointSize: 17 * 0.75
                 font.weight: Font.Light
                 color: GlassTokens.mutedForeground

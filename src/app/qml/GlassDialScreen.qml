@@ -41,7 +41,7 @@ GlassPanel {
                 }
             }
             Text {
-                text: "Kelvane"
+                text: GlassRules.text("dialAppName")
                 font.pointSize: 13 * 0.75
                 font.weight: Font.DemiBold
                 color: GlassTokens.foreground
@@ -58,7 +58,7 @@ GlassPanel {
                 Text {
                     id: switchText
                     anchors.centerIn: parent
-                    text: screen.snapshot.isEnabled ? "ON" : "OFF"
+                    text: GlassRules.text(screen.snapshot.isEnabled ? "dialSwitchOn" : "dialSwitchOff")
                     font.pointSize: 10.5 * 0.75
                     font.weight: Font.DemiBold
                     color: screen.snapshot.isEnabled ? GlassTokens.accentBlue : GlassTokens.mutedForeground
@@ -78,7 +78,7 @@ GlassPanel {
             Text {
                 objectName: "outputLine"
                 Layout.fillWidth: true
-                text: screen.snapshot.outputName + " - " + screen.snapshot.modeLabel
+                text: GlassRules.outputLine(screen.snapshot.outputName, screen.snapshot.modeLabel)
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 font.pointSize: 11 * 0.75

@@ -8,7 +8,7 @@ Item {
     signal triggered()
     implicitHeight: 68
     Accessible.role: Accessible.Button
-    Accessible.name: "More"
+    Accessible.name: GlassRules.text("chipMore")
 
     Rectangle {
         anchors.fill: parent
@@ -28,7 +28,7 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             spacing: 3
             Text {
-                text: "More"
+                text: GlassRules.text("chipMore")
                 font.pointSize: 10.5 * 0.75
                 font.weight: Font.Medium
                 color: more.expanded ? GlassTokens.accentBlue : GlassTokens.foreground

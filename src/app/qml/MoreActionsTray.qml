@@ -43,10 +43,10 @@ Item {
         x: 10 + 5
         y: 4 + 5
         spacing: 2
-        TrayButton { objectName: "traySetupGuide"; icon: "sparkles"; title: "Setup Guide"; onTriggered: tray.viewState.openSetupGuideFromMore() }
-        TrayButton { objectName: "trayCopyLogs"; icon: "doc.on.doc"; title: "Copy Logs"; onTriggered: tray.viewState.copyDiagnosticsFromMore() }
-        TrayButton { objectName: "traySoundSettings"; icon: "speaker.wave.2"; title: "Sound Settings"; onTriggered: tray.viewState.openSettingsFromMore() }
+        TrayButton { objectName: "traySetupGuide"; icon: "sparkles"; title: GlassRules.text("traySetupGuide"); onTriggered: tray.viewState.openSetupGuideFromMore() }
+        TrayButton { objectName: "trayCopyLogs"; icon: "doc.on.doc"; title: GlassRules.text("trayCopyLogs"); onTriggered: tray.viewState.copyDiagnosticsFromMore() }
+        TrayButton { objectName: "traySoundSettings"; icon: "speaker.wave.2"; title: GlassRules.text("traySoundSettings"); onTriggered: tray.viewState.openSettingsFromMore() }
         Item { width: 158; height: 5; Rectangle { anchors.centerIn: parent; width: parent.width - 8; height: 1; color: GlassTokens.hairline } }
-        TrayButton { objectName: "trayQuit"; icon: "power"; title: "Quit Kelvane"; onTriggered: tray.viewState.quit() }
+        TrayButton { objectName: "trayQuit"; icon: "power"; title: GlassRules.text("trayQuit"); onTriggered: tray.viewState.quit() }
     }
 }

@@ -8,7 +8,11 @@
 #include <QMouseEvent>
 #include <QQuickItem>
 
+#include <QFile>
+#include <QRegularExpression>
+
 #include "PanelViewFixture.h"
+#include "app/GlassViewRules.h"
 
 namespace kelvane::testing {
 namespace {
@@ -206,6 +210,33 @@ TEST(PanelViews, DifferentStatesRenderDifferently) {
     panel.show({.percent = 50, .muted = true});
     const QImage muted = panel.render();
     EXPECT_GT(differingShare(half, muted), 0.005);
+}
+
+}  // namespace
+}  // namespace kelvane::testing
+
+namespace kelvane::testing {
+namespace {
+
+// Every text the views ask the message table for by key exists: a mistyped
+// key would show an empty label.
+TEST(PanelViews, EveryTextKeyTheViewsUseIsInTheMessageTable) {
+    const auto views = std::filesystem::path(__FILE__).parent_path() / "../../../src/app/qml";
+    const QRegularExpression use(QString::fromLatin1(R"re(GlassRules\.text\("([A-Za-z]+)"\))re"));
+    GlassViewRules rules;
+    int keys = 0;
+    for (const auto& file : std::filesystem::directory_iterator(views)) {
+        QFile source(QString::fromStdString(file.path().string()));
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(source.readAll());
+        for (auto match = use.globalMatch(text); match.hasNext();) {
+            const QString key = match.next().captured(1);
+            EXPECT_FALSE(rules.text(key).isEmpty()) << key.toStdString() << " in " << file.path().filename();
+            ++keys;
+        }
+    }
+    EXPECT_GT(keys, 0);
+    EXPECT_TRUE(rules.text(QStringLiteral("noSuchKey")).isEmpty());
 }
 
 }  // namespace
