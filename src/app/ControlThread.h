@@ -13,6 +13,7 @@
 
 #include "app/ControlBackend.h"
 #include "app/ControlCommandQueue.h"
+#include "app/ControlResultPump.h"
 #include "core/KelvaneController.h"
 
 namespace kelvane {
@@ -43,9 +44,7 @@ public:
         queue_.push(
             [this, work = std::move(work), guard, done = std::move(done)] {
                 Result result = work(backend_->controller());
-                if (!guard) return;
-                QMetaObject::invokeMethod(
-                    guard.data(), [done, result = std::move(result)] { done(result); }, Qt::QueuedConnection);
+                pump_->deliver(guard, [done, result = std::move(result)] { done(result); });
             },
             coalescing);
     }
@@ -68,6 +67,8 @@ private:
     void run(Factory factory, std::promise<void> built);
 
     ControlCommandQueue queue_;
+    // Lives on the thread that made this object (the GUI thread).
+    std::unique_ptr<ControlResultPump> pump_ = std::make_unique<ControlResultPump>();
     std::unique_ptr<ControlBackend> backend_;
     std::thread thread_;
 };

@@ -206,8 +206,6 @@ void StatusMenuController::togglePanel() {
         viewState_->showSetupGuide();
     }
     showPanel();
-    keyMonitorInstalled_ = true;
-    QPointer<StatusMenuController> self(this);
     QTimer::singleShot(0, this, [this] {
         if (panel_ && isPanelShown()) panel_->installOutsideClickMonitor();
     });
@@ -225,7 +223,6 @@ void StatusMenuController::closePanel() {
     if (!isPanelShown()) return;
     panel_->hide();
     panel_->removeMonitors();
-    keyMonitorInstalled_ = false;
     stopLevelTimer();
     viewState_->hideMoreActions();
     viewState_->showDial();

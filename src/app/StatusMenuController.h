@@ -161,7 +161,6 @@ private:
     std::unique_ptr<GlassDialViewState> viewState_;
     std::unique_ptr<KelvanePanel> panel_;
     bool refreshScheduled_ = false;
-    bool keyMonitorInstalled_ = false;
     std::unique_ptr<QTimer> levelTimer_;
     KelvaneState lastState_;
 };

@@ -105,7 +105,6 @@ bool StatusMenuController::showPendingFirstRunSetupIfPossible() {
 void StatusMenuController::openPanelOnSetupGuide() {
     viewState_->showSetupGuide();
     showPanel();
-    keyMonitorInstalled_ = true;
     // After one yield, so the click or event that opened it cannot close it again.
     services_.mainThread->post(owner_.weak(), [this] {
         if (panel_ && isPanelShown()) panel_->installOutsideClickMonitor();
