@@ -32,6 +32,11 @@ bool shouldShowAccessibilityHint(const GlassDialSnapshot& snapshot, const SetupG
     return snapshot.isEnabled && !keysNeeded(setup) && nothingCaptured(lastCaptureDescription);
 }
 
+bool shouldShowShortcutCommandsHint(const GlassDialSnapshot& snapshot, const SetupGuideSnapshot& setup,
+                                    bool waylandSession) {
+    return waylandSession && snapshot.isEnabled && keysNeeded(setup);
+}
+
 std::string setupAudioActionTitle(const SetupGuideSnapshot& setup) {
     if (setup.audioCaptureActionTitle == messageText(MessageID::guideOpenSoundSettingsAction)) {
         return messageText(MessageID::guideSoundSettingsAction);

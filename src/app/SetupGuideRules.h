@@ -18,6 +18,12 @@ namespace kelvane::SetupGuideRules {
 [[nodiscard]] bool shouldShowAccessibilityHint(const GlassDialSnapshot& snapshot, const SetupGuideSnapshot& setup,
                                                const std::string& lastCaptureDescription);
 
+// On Wayland no program can take the keys for itself: while control is on
+// and the keys are not ours there, the keyboard row says how to bind the
+// commands instead.
+[[nodiscard]] bool shouldShowShortcutCommandsHint(const GlassDialSnapshot& snapshot, const SetupGuideSnapshot& setup,
+                                                  bool waylandSession);
+
 // The software row's button title: "Sound Settings" for "Open Sound Settings",
 // any other title unchanged.
 [[nodiscard]] std::string setupAudioActionTitle(const SetupGuideSnapshot& setup);

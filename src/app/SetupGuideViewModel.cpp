@@ -46,6 +46,14 @@ bool SetupGuideViewModel::showsAccessibilityHint() const {
                                                         viewState->lastMediaKeyCaptureDescription());
 }
 
+bool SetupGuideViewModel::showsShortcutCommandsHint() const {
+    const GlassDialViewState* viewState = state.data();
+    return viewState != nullptr && SetupGuideRules::shouldShowShortcutCommandsHint(
+                                       viewState->snapshot(), viewState->setupSnapshot(), waylandSession);
+}
+
+QString SetupGuideViewModel::shortcutCommandsHint() { return text(MessageID::guideShortcutCommandsHint); }
+
 QString SetupGuideViewModel::audioActionTitle() const {
     const GlassDialViewState* viewState = state.data();
     return viewState == nullptr

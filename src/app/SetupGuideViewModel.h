@@ -16,6 +16,8 @@ class SetupGuideViewModel : public QObject {
     Q_PROPERTY(kelvane::GlassDialViewState* viewState READ viewState WRITE setViewState NOTIFY changed)
     Q_PROPERTY(QString keyboardStatusText READ keyboardStatusText NOTIFY changed)
     Q_PROPERTY(bool showsAccessibilityHint READ showsAccessibilityHint NOTIFY changed)
+    Q_PROPERTY(bool showsShortcutCommandsHint READ showsShortcutCommandsHint NOTIFY changed)
+    Q_PROPERTY(QString shortcutCommandsHint READ shortcutCommandsHint CONSTANT)
     Q_PROPERTY(QString audioActionTitle READ audioActionTitle NOTIFY changed)
     Q_PROPERTY(bool audioActionDisabled READ audioActionDisabled NOTIFY changed)
     Q_PROPERTY(QString title READ title CONSTANT)
@@ -36,6 +38,10 @@ public:
 
     [[nodiscard]] QString keyboardStatusText() const;
     [[nodiscard]] bool showsAccessibilityHint() const;
+    [[nodiscard]] bool showsShortcutCommandsHint() const;
+    [[nodiscard]] static QString shortcutCommandsHint();
+    // Whether the desktop session is Wayland (tests set it).
+    bool waylandSession = qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland");
     [[nodiscard]] QString audioActionTitle() const;
     [[nodiscard]] bool audioActionDisabled() const;
 

@@ -104,6 +104,7 @@ enum class MessageID : std::uint16_t {
     guideKeysOffWhileDisabled,
     guideKeysListening,
     guideKeysHint,
+    guideShortcutCommandsHint,
     guideSoundSettingsAction,
     guideDone,
     guideI2CAccessSteps,

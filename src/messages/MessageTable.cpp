@@ -131,6 +131,10 @@ constexpr std::array<MessageEntry, static_cast<std::size_t>(count)> table{{
      "If the volume keys do not work, turn off the desktop's own volume shortcuts in its keyboard settings, or "
      "bind kelvane --volume-up, --volume-down and --toggle-mute as custom shortcuts.",
      0},
+    {guideShortcutCommandsHint, "guideShortcutCommandsHint",
+     "On Wayland, bind kelvane --volume-up, --volume-down and --toggle-mute as custom shortcuts in the desktop's "
+     "keyboard settings; they work like the keys.",
+     0},
     {guideSoundSettingsAction, "guideSoundSettingsAction", "Sound Settings", 0},
     {guideDone, "guideDone", "Done", 0},
     {guideI2CAccessSteps, "guideI2CAccessSteps",

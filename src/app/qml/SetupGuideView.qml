@@ -193,6 +193,20 @@ GlassPanel {
                 maximumLineCount: 3
                 elide: Text.ElideRight
             }
+            Text {
+                objectName: "shortcutCommandsHint"
+                visible: guide.showsShortcutCommandsHint
+                Layout.fillWidth: true
+                Layout.leftMargin: 10
+                Layout.rightMargin: 10
+                Layout.topMargin: -2
+                text: guide.shortcutCommandsHint
+                font.pointSize: 9.2 * 0.75
+                color: GlassTokens.dimForeground
+                wrapMode: Text.WordWrap
+                maximumLineCount: 3
+                elide: Text.ElideRight
+            }
             SetupActionRow {
                 objectName: "audioRow"
                 Layout.fillWidth: true

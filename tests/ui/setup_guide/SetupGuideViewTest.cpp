@@ -164,5 +164,16 @@ TEST(SetupGuideView, ACapturedKeyTurnsTheRowToListeningAndHidesTheHint) {
     EXPECT_EQ(scene.state.screen(), GlassDialViewState::Screen::dial);
 }
 
+TEST(SetupGuideView, OnWaylandTheKeyboardStepNamesTheCommands) {
+    for (const bool wayland : {true, false}) {
+        qputenv("XDG_SESSION_TYPE", wayland ? "wayland" : "x11");
+        SetupGuideScene scene(dial(true, false), guide("Needed for the volume keys", "Active", "Try Software Mode"),
+                              "No volume key events captured yet");
+        ASSERT_NE(scene.root, nullptr);
+        EXPECT_EQ(scene.find("shortcutCommandsHint")->isVisible(), wayland);
+    }
+    qunsetenv("XDG_SESSION_TYPE");
+}
+
 } // namespace
 } // namespace kelvane

@@ -53,6 +53,26 @@ TEST(SetupGuideRules, KeyboardRowAndHint) {
     }
 }
 
+TEST(SetupGuideRules, OnWaylandTheKeyboardRowTellsHowToBindTheCommands) {
+    struct Case {
+        std::string name;
+        bool wayland;
+        bool enabled;
+        std::string keys;
+        bool hint;
+    };
+    const std::vector<Case> cases{
+        {"wayland, keys not ours", true, true, keysNeeded, true},
+        {"wayland, control off", true, false, keysNeeded, false},
+        {"wayland with the keys ours (XWayland)", true, true, keysFree, false},
+        {"x11, keys taken", false, true, keysNeeded, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SetupGuideRules::shouldShowShortcutCommandsHint(dial(c.enabled), guide(c.keys), c.wayland), c.hint)
+            << c.name;
+    }
+}
+
 TEST(SetupGuideRules, SoftwareRowButton) {
     struct Case {
         std::string name;
