@@ -1,6 +1,8 @@
 // The software volume IO callback over 512-frame interleaved buffers;
 // items_per_second counts frames. Realistic input (a mix of sines around
-// -12 dBFS) keeps the filters away from denormals.
+// -12 dBFS) keeps the filters away from denormals. BM_IOProcSilence runs the
+// callback on silence after a burst of that input, once the equalizer's
+// histories have decayed as far as they go: it should cost what playing costs.
 
 #include <benchmark/benchmark.h>
 
@@ -8,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "native/KVSoftwareVolumeIOProc.h"
@@ -39,7 +42,7 @@ std::vector<unsigned char> makeInput(KVSampleFormat format, std::uint32_t channe
     return bytes;
 }
 
-void ioProc(benchmark::State& state, KVSampleFormat format, std::uint32_t channels, bool eq) {
+KVSoftwareVolumeSession* makeSession(KVSampleFormat format, std::uint32_t channels, bool eq) {
     KVSoftwareVolumeSession* session = KVSoftwareVolumeSessionAllocate(0.8f);
     session->sampleFormat = format;
     session->channelCount = channels;
@@ -51,17 +54,53 @@ void ioProc(benchmark::State& state, KVSampleFormat format, std::uint32_t channe
     const float gains[5] = {3.0f, -2.0f, 1.5f, 4.0f, -3.0f};
     for (std::uint32_t k = 0; k < 5; ++k) profile.bands[k] = {frequencies[k], gains[k]};
     KVSoftwareVolumeSessionSetEQProfile(session, &profile);
+    return session;
+}
 
-    std::vector<unsigned char> input = makeInput(format, channels);
-    std::vector<unsigned char> output(input.size());
-    platform::AudioBuffer inputBuffer{channels, static_cast<std::uint32_t>(input.size()), input.data()};
-    platform::AudioBuffer outputBuffer{channels, static_cast<std::uint32_t>(output.size()), output.data()};
+// One interleaved buffer in and one out, as the callback gets them.
+struct Buffers {
+    Buffers(std::vector<unsigned char> samples, std::uint32_t channels)
+        : input(std::move(samples)), output(input.size()),
+          inputBuffer{channels, static_cast<std::uint32_t>(input.size()), input.data()},
+          outputBuffer{channels, static_cast<std::uint32_t>(output.size()), output.data()} {}
+    Buffers(const Buffers&) = delete;
+    Buffers& operator=(const Buffers&) = delete;
+
+    void run(KVSoftwareVolumeSession* session) {
+        KVSoftwareVolumeIOProc(0, nullptr, &inputList, nullptr, &outputList, nullptr, session);
+    }
+
+    std::vector<unsigned char> input;
+    std::vector<unsigned char> output;
+    platform::AudioBuffer inputBuffer;
+    platform::AudioBuffer outputBuffer;
     platform::AudioBufferList inputList{1, &inputBuffer};
     platform::AudioBufferList outputList{1, &outputBuffer};
+};
+
+void ioProc(benchmark::State& state, KVSampleFormat format, std::uint32_t channels, bool eq) {
+    KVSoftwareVolumeSession* session = makeSession(format, channels, eq);
+    Buffers playing(makeInput(format, channels), channels);
+    for (auto _ : state) {
+        playing.run(session);
+        benchmark::DoNotOptimize(playing.output.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kFrames);
+    KVSoftwareVolumeSessionFree(session);
+}
+
+void ioProcSilence(benchmark::State& state, KVSampleFormat format, std::uint32_t channels) {
+    KVSoftwareVolumeSession* session = makeSession(format, channels, true);
+    Buffers burst(makeInput(format, channels), channels);
+    Buffers silence(std::vector<unsigned char>(burst.input.size(), 0), channels);
+    for (int cycle = 0; cycle < 8; ++cycle) burst.run(session);
+    // Ten seconds of silence: the slowest band's history is as low as it gets.
+    for (int cycle = 0; cycle < 1000; ++cycle) silence.run(session);
 
     for (auto _ : state) {
-        KVSoftwareVolumeIOProc(0, nullptr, &inputList, nullptr, &outputList, nullptr, session);
-        benchmark::DoNotOptimize(output.data());
+        silence.run(session);
+        benchmark::DoNotOptimize(silence.output.data());
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kFrames);
@@ -83,6 +122,13 @@ const bool registered = [] {
                                          "/" + (eq ? "eq_on" : "eq_off");
                 benchmark::RegisterBenchmark(name.c_str(), ioProc, format.format, channels, eq);
             }
+        }
+    }
+    for (const auto& format : {formats[0], formats[2]}) {
+        for (std::uint32_t channels : {1u, 2u, 6u}) {
+            const std::string name =
+                std::string("BM_IOProcSilence/") + format.name + "/" + std::to_string(channels) + "/eq_on";
+            benchmark::RegisterBenchmark(name.c_str(), ioProcSilence, format.format, channels);
         }
     }
     return true;

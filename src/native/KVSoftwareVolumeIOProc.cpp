@@ -59,6 +59,26 @@ KV_ALWAYS_INLINE std::int32_t roundToInt(double value) {
 #endif
 }
 
+// Flush-to-zero and denormals-are-zero for the length of one callback. After a
+// sound ends the filter histories decay into denormals, which x86 computes
+// about a hundred times slower than normal numbers, and a recursion can stay
+// there for good; flushed, silence costs what sound costs. What changes lies
+// below 1e-37, far under anything a sample format can carry. The caller's
+// mode is put back, since the IO thread is the sound server library's.
+#if defined(__x86_64__) || defined(__i386__)
+using FloatMode = unsigned int;
+KV_ALWAYS_INLINE FloatMode enterFlushToZero() {
+    const FloatMode saved = _mm_getcsr();
+    _mm_setcsr(saved | _MM_FLUSH_ZERO_ON | _MM_DENORMALS_ZERO_ON);
+    return saved;
+}
+KV_ALWAYS_INLINE void leaveFlushToZero(FloatMode saved) { _mm_setcsr(saved); }
+#else
+using FloatMode = int;
+KV_ALWAYS_INLINE FloatMode enterFlushToZero() { return 0; }
+KV_ALWAYS_INLINE void leaveFlushToZero(FloatMode) {}
+#endif
+
 // Sample access through memcpy: buffers carry no alignment promise.
 template <KVSampleFormat Format>
 struct SampleCodec;
@@ -599,10 +619,12 @@ std::int32_t KVSoftwareVolumeIOProc(platform::AudioObjectID /*device*/,
                                     void* clientData) {
     auto* session = static_cast<KVSoftwareVolumeSession*>(clientData);
     if (session == nullptr || inputData == nullptr || outputData == nullptr) return 0;
+    const FloatMode saved = enterFlushToZero();
     if (hasFMA()) {
         processCycleFMA(session, inputData, outputData);
     } else {
         processCycle<false>(session, inputData, outputData);
     }
+    leaveFlushToZero(saved);
     return 0;
 }

@@ -10,6 +10,8 @@
 #include "core/VolumeSnapshot.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include <string>
@@ -79,6 +81,19 @@ TEST(JSON, ReadingIsLiteral) {
     }
 
     EXPECT_EQ(json::parse(R"({"level": 1.7, "isMuted": false})").get<VolumeSnapshot>().level, 1.7);
+
+    // Band ids at the ends of the 64-bit range, as a stored text has them.
+    struct IDCase {
+        const char* text;
+        std::int64_t id;
+    };
+    for (const IDCase& c : {IDCase{"9223372036854775807", std::numeric_limits<std::int64_t>::max()},
+                            IDCase{"-9223372036854775808", std::numeric_limits<std::int64_t>::min()},
+                            IDCase{"0", 0}}) {
+        auto withID = json::parse(storedProfile);
+        withID["bands"][0]["id"] = json::parse(c.text);
+        EXPECT_EQ(withID.get<EQProfile>().bands[0].id, c.id) << c.text;
+    }
 }
 
 TEST(JSON, MalformedEQProfileFailsTheWholeRead) {
@@ -109,6 +124,7 @@ TEST(JSON, MalformedEQProfileFailsTheWholeRead) {
         {"band id fractional", json::json_pointer("/bands/0/id"), 0.5},
         {"band id as string", json::json_pointer("/bands/0/id"), "0"},
         {"band id beyond 64 bits", json::json_pointer("/bands/0/id"), 18446744073709551615ULL},
+        {"band id one past the signed range", json::json_pointer("/bands/0/id"), 9223372036854775808ULL},
         {"band gain as boolean", json::json_pointer("/bands/0/gainDB"), false},
         {"band label as number", json::json_pointer("/bands/0/label"), 7},
         {"band frequency as string", json::json_pointer("/bands/0/frequencyHz"), "60"},

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -216,6 +220,17 @@ TEST(ProcessSample, LimitsAndNonFiniteValues) {
         const float y = KVProcessSample(session.get(), 0, c.eq, &clipped, c.sample, c.gain, 1.0f);
         EXPECT_EQ(y, c.expected) << c.name;
         EXPECT_EQ(clipped, c.clips) << c.name;
+
+        // The same sample on every channel of a four-channel frame, which the
+        // callback's vector lanes take.
+        auto lanes = makeSession({KVSampleFormat::float32, 4, false, 48000.0, c.gain});
+        lanes->eqEnabled.store(c.eq);
+        lanes->preampGain.store(1.0f);
+        auto input = TestBuffers::of<float>({std::vector<float>(4, c.sample)}, 4);
+        TestBuffers output({16}, 4);
+        runCycle(lanes.get(), &input.list(), &output.list());
+        EXPECT_EQ(output.samples<float>(0), std::vector<float>(4, c.expected)) << c.name << " (lanes)";
+        EXPECT_EQ(lanes->clipHoldFrames.load() > 0, c.clips) << c.name << " (lanes)";
     }
 }
 
@@ -439,6 +454,37 @@ TEST(IOProc, ChannelGoneNonFiniteRecoversWithoutTouchingTheOthers) {
     EXPECT_EQ(afterNaN.first, afterSilence.first);
     EXPECT_EQ(afterNaN.second, afterSilence.second);
 }
+
+#if defined(__x86_64__) || defined(__i386__)
+// Histories left in denormals by a decaying sound are flushed to zero on the
+// next silent cycle instead of running on in the slow range; the caller's
+// floating-point mode is as it was afterwards.
+TEST(IOProc, SilenceFlushesDenormalHistoriesAndKeepsTheCallersMode) {
+    const float denormal = std::numeric_limits<float>::denorm_min() * 1000.0f;
+    for (std::uint32_t channels : {1u, 4u}) {
+        auto session = makeSession({KVSampleFormat::float32, channels, false, 48000.0, 1.0f});
+        const KVSoftwareEQProfile profile = boostedProfile();
+        KVSoftwareVolumeSessionSetEQProfile(session.get(), &profile);
+        for (auto& slot : session->filterState) {
+            for (auto& band : slot) band = {denormal, denormal, denormal, denormal};
+        }
+        auto input = TestBuffers::of<float>({std::vector<float>(channels * 8, 0.0f)}, channels);
+        TestBuffers output({channels * 8 * 4}, channels);
+        const unsigned int mode = _mm_getcsr();
+        runCycle(session.get(), &input.list(), &output.list());
+        EXPECT_EQ(_mm_getcsr(), mode) << channels;
+        EXPECT_EQ(output.samples<float>(0), std::vector<float>(channels * 8, 0.0f)) << channels;
+        for (std::uint32_t channel = 0; channel < channels; ++channel) {
+            for (const auto& band : session->filterState[channel]) {
+                EXPECT_EQ(band.x1, 0.0f) << channels;
+                EXPECT_EQ(band.x2, 0.0f) << channels;
+                EXPECT_EQ(band.y1, 0.0f) << channels;
+                EXPECT_EQ(band.y2, 0.0f) << channels;
+            }
+        }
+    }
+}
+#endif
 
 // --- Meters
 
