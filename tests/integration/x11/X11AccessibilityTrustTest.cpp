@@ -1,5 +1,7 @@
 #include "platform/linux/X11AccessibilityTrust.h"
 
+#include "fixtures/CIRun.h"
+
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
@@ -89,6 +91,9 @@ protected:
 
     void SetUp() override {
         if (std::getenv("DISPLAY") == nullptr) {
+            if (kelvane::test::isCIRun()) {
+                FAIL() << "CI needs an X server (DISPLAY is not set)";
+            }
             GTEST_SKIP() << "no X server (DISPLAY is not set)";
         }
         ASSERT_TRUE(keepsServerUp != nullptr && keepsServerUp->isConnected()) << "cannot connect to the X server";

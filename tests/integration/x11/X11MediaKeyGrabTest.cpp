@@ -1,5 +1,6 @@
 #include "platform/linux/X11MediaKeyGrab.h"
 
+#include "fixtures/CIRun.h"
 #include "fixtures/OtherX11Program.h"
 #include "fixtures/PrivateXServer.h"
 #include "fixtures/Subprocess.h"
@@ -97,7 +98,7 @@ protected:
 
     void SetUp() override {
         if (std::getenv("DISPLAY") == nullptr) {
-            if (std::getenv("CI") != nullptr) {
+            if (test::isCIRun()) {
                 FAIL() << "CI needs an X server (DISPLAY is not set)";
             }
             GTEST_SKIP() << "no X server (DISPLAY is not set)";
