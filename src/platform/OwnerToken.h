@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <utility>
 
@@ -17,12 +16,14 @@ public:
 
     [[nodiscard]] std::weak_ptr<const void> weak() const { return alive_; }
 
-    // `function` wrapped so that it does nothing once this token is gone.
-    template <class... Args>
-    [[nodiscard]] std::function<void(Args...)> guarded(std::function<void(Args...)> function) const {
-        return [owner = weak(), function = std::move(function)](Args... args) {
-            if (!owner.expired() && function) {
-                function(std::forward<Args>(args)...);
+    // `function` (any callable returning nothing) wrapped so that it does
+    // nothing once this token is gone; it fits any std::function it could fill:
+    //     state.onEQToggle = token.guarded([this](bool on) { setEQ(on); });
+    template <class Function>
+    [[nodiscard]] auto guarded(Function function) const {
+        return [owner = weak(), function = std::move(function)](auto&&... args) {
+            if (!owner.expired()) {
+                function(std::forward<decltype(args)>(args)...);
             }
         };
     }

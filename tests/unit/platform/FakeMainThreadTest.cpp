@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -88,14 +90,20 @@ TEST(FakeMainThread, ATimerInvalidatedByItsOwnBlockStops) {
 
 TEST(OwnerToken, GuardedCallbackDoesNothingOnceTheOwnerIsGone) {
     int calls = 0;
-    std::function<void(int)> callback;
+    std::string last;
+    std::function<void(int)> count;
+    std::function<void(std::int64_t, const std::string&)> name;
     {
         OwnerToken token;
-        callback = token.guarded(std::function<void(int)>([&](int by) { calls += by; }));
-        callback(2);
+        count = token.guarded([&](int by) { calls += by; });
+        name = token.guarded([&](std::int64_t id, const std::string& text) { last = std::to_string(id) + text; });
+        count(2);
+        name(7, " LOW");
     }
-    callback(5);
+    count(5);
+    name(8, " MID");
     EXPECT_EQ(calls, 2);
+    EXPECT_EQ(last, "7 LOW");
 }
 
 } // namespace
