@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/AudioHardware.h"
@@ -76,6 +77,9 @@ public:
     // The start-up sweep of tap sinks a crashed run left (PulseAudioLeftovers.h);
     // `repaired` counts them. Call once, before the first tap.
     AudioStatus repairLeftoverTaps(unsigned& repaired);
+
+    // The bridge's counters of an aggregate device, for measurements.
+    std::optional<PulseAudioBridge::Statistics> bridgeStatistics(AudioObjectID device) const;
 
     PulseAudioConnection& connection() { return connection_; }
     PulseAudioTaps& taps() { return taps_; }

@@ -114,6 +114,12 @@ AudioStatus PulseAudioHardware::createAggregateDevice(const AggregateDeviceDescr
     return kAudioNoError;
 }
 
+std::optional<PulseAudioBridge::Statistics> PulseAudioHardware::bridgeStatistics(AudioObjectID device) const {
+    const auto found = aggregates_.find(device);
+    if (found == aggregates_.end()) return std::nullopt;
+    return found->second.bridge->statistics();
+}
+
 AudioStatus PulseAudioHardware::destroyAggregateDevice(AudioObjectID device) {
     // The bridge stops as it goes.
     return aggregates_.erase(device) > 0 ? kAudioNoError : kAudioErrorBadObject;
