@@ -1,4 +1,5 @@
 // kelvane_bridge_drift [--minutes N] [--start before|early|late] [--no-session] [--every S]
+//                      [--fragment-ms F] [--prebuffer-ms P]
 //
 // A long run of the software path on a private sound server (not in CI).
 // Two streams carry the same noise: one that cannot be moved plays straight
@@ -15,6 +16,7 @@
 #include <pulse/context.h>
 #include <pulse/stream.h>
 #include <pulse/thread-mainloop.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -26,6 +28,9 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -248,11 +253,47 @@ Lag lagOf(const std::vector<float>& history, long begin, long low, long high) {
     return {static_cast<double>(bestLag) + fraction, norm > 0.0 ? best / norm : 0.0};
 }
 
+double cpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// CPU seconds of our threads named `name` (the bridge runs on the audio
+// connection's mainloop thread).
+double threadCpuSeconds(const std::string& name) {
+    double total = 0.0;
+    const double tick = static_cast<double>(sysconf(_SC_CLK_TCK));
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string threadName;
+        std::getline(comm, threadName);
+        if (threadName != name) continue;
+        std::ifstream stat(task.path() / "stat");
+        std::string text;
+        std::getline(stat, text);
+        std::istringstream fields(text.substr(text.rfind(')') + 2));
+        std::string field;
+        double user = 0.0, system = 0.0;
+        for (int i = 3; i <= 15 && fields >> field; ++i) {
+            if (i == 14) user = std::stod(field);
+            if (i == 15) system = std::stod(field);
+        }
+        total += (user + system) / tick;
+    }
+    return total;
+}
+
 struct Options {
     double minutes = 10.0;
     std::string start = "before";
     bool session = true;
     double every = 5.0;
+    double fragmentMilliseconds = 0.0;   // 0: the bridge's own
+    double prebufferMilliseconds = 0.0;  // 0: the bridge's own
 };
 
 Options parse(int argc, char** argv) {
@@ -269,6 +310,10 @@ Options parse(int argc, char** argv) {
             options.start = next();
         } else if (argument == "--no-session") {
             options.session = false;
+        } else if (argument == "--fragment-ms") {
+            options.fragmentMilliseconds = std::stod(next());
+        } else if (argument == "--prebuffer-ms") {
+            options.prebufferMilliseconds = std::stod(next());
         } else if (argument == "--every") {
             options.every = std::stod(next());
         } else {
@@ -288,6 +333,13 @@ int main(int argc, char** argv) try {
     PrivatePulseServer server;
     const std::string device = PrivatePulseServer::kHdmiMonitor;
     platform::PulseAudioHardware hardware(platform::PulseAudioConnection::Timing{}, "");
+    platform::PulseBridgeTuning tuning;
+    const auto microseconds = [](double milliseconds) {
+        return std::chrono::microseconds(static_cast<long>(milliseconds * 1000.0));
+    };
+    if (options.fragmentMilliseconds > 0.0) tuning.fragment = microseconds(options.fragmentMilliseconds);
+    if (options.prebufferMilliseconds > 0.0) tuning.prebuffer = microseconds(options.prebufferMilliseconds);
+    hardware.setBridgeTuning(tuning);
     Rig rig(device);
     rig.startRecording();
     if (options.start == "before") rig.startPlaying();
@@ -318,6 +370,8 @@ int main(int argc, char** argv) try {
         }
     }
     const auto sessionStart = std::chrono::steady_clock::now();
+    const double cpuAtStart = cpuSeconds();
+    const double bridgeCpuAtStart = threadCpuSeconds("kelvane-pulse");
     if (options.start != "before") {
         std::this_thread::sleep_for(options.start == "early" ? 300ms : 3s);
         rig.startPlaying();
@@ -403,7 +457,11 @@ int main(int argc, char** argv) try {
         std::printf(", playback rate %u..%u Hz (%+.0f..%+.0f ppm)", lowestRate, highestRate,
                     (lowestRate / 48000.0 - 1.0) * 1e6, (highestRate / 48000.0 - 1.0) * 1e6);
     }
-    std::printf("\n");
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - sessionStart).count();
+    std::printf("\nprocess CPU (bridge, recorder and this analysis): %.2f %% of one core\n",
+                100.0 * (cpuSeconds() - cpuAtStart) / wall);
+    std::printf("bridge thread CPU: %.2f %% of one core\n",
+                100.0 * (threadCpuSeconds("kelvane-pulse") - bridgeCpuAtStart) / wall);
     if (options.session) {
         hardware.stopDevice(aggregate, proc);
         hardware.destroyIOProcID(aggregate, proc);

@@ -21,20 +21,6 @@ namespace {
 constexpr auto relaxed = std::memory_order_relaxed;
 constexpr const char* kStreamName = "Kelvane Software Volume";
 constexpr std::chrono::milliseconds kStartBound{2000};
-// The fill is averaged from this long after the first data, when playback
-// has started and the device has taken what it renders ahead...
-constexpr std::uint64_t kWarmUpMicroseconds = 500'000;
-// ...and the rate holds the average found this long after that.
-constexpr std::uint64_t kSettleMicroseconds = 2'000'000;
-// Smoothing of the measured fill per fragment (about 2 s at 10 ms). The fill
-// jumps by whole server requests (a fragment) as the phase between the tap's
-// and the device's timers wanders; real drift (100 ppm is 0.1 ms a second) is
-// far slower, so only a long average tells it apart.
-constexpr double kFillSmoothing = 0.005;
-// A fill error is taken up over this long, so that the nudges stay far below
-// what an ear notices (10 ms off is 0.1 %).
-constexpr double kCorrectionSeconds = 10.0;
-
 // A one-shot timer that wakes a waiting main thread. Made and freed with the
 // mainloop lock held.
 class StartDeadline {
@@ -122,12 +108,11 @@ int PulseAudioBridge::start() {
     mainloop_ = session.mainloop();
     frameBytes_ = pa_frame_size(&spec);
     sampleTime_ = 0;
-    smoothedFill_ = 0.0;
-    settledFill_ = 0.0;
-    settled_ = false;
-    averaging_ = false;
-    startedAt_ = 0;
-    nextRateCheck_ = 0;
+    PulseBridgeDrift drift;
+    drift.nominalRate = endpoints_.rate;
+    // A start-up burst beyond a fragment above the prebuffer is played off.
+    drift.highestTargetMicroseconds = static_cast<double>((tuning_.prebuffer + tuning_.fragment).count());
+    drift_ = PulseBridgeDriftControl(drift);
     currentRate_ = endpoints_.rate;
     playbackRate_.store(endpoints_.rate, relaxed);
 
@@ -142,18 +127,16 @@ int PulseAudioBridge::start() {
     pa_stream_set_underflow_callback(playback_, &PulseAudioBridge::underflowTrampoline, this);
 
     const std::uint32_t fragment = bytesFor(tuning_.fragment, spec);
+    fragmentBytes_ = fragment;
     pa_buffer_attr recordAttributes{};
     recordAttributes.maxlength = static_cast<std::uint32_t>(-1);
     recordAttributes.fragsize = fragment;
     pa_buffer_attr playbackAttributes{};
-    playbackAttributes.tlength = bytesFor(tuning_.playbackCeiling, spec);
+    playbackAttributes.tlength = bytesFor(std::max(tuning_.playbackCeiling, tuning_.prebuffer + 2 * tuning_.fragment), spec);
     playbackAttributes.maxlength = playbackAttributes.tlength;
-    // Playback starts with two and a half fragments, so the fill has room to
-    // fall when the device's clock runs fast, and to ride out the short pause
-    // in the tap's output when a new stream joins it: with two, that pause
-    // often ran the buffer empty, and an emptied stream waits for a full
-    // prebuffer again, an audible gap.
-    playbackAttributes.prebuf = fragment * 5 / 2;
+    // An emptied stream waits for a full prebuffer again: an audible gap, so
+    // the prebuffer is what carries a join of a new stream to the tap.
+    playbackAttributes.prebuf = bytesFor(tuning_.prebuffer, spec);
     playbackAttributes.minreq = fragment;
     playbackAttributes.fragsize = static_cast<std::uint32_t>(-1);
 
@@ -186,16 +169,49 @@ int PulseAudioBridge::start() {
     // The server may have granted another ceiling than asked for.
     const pa_buffer_attr* granted = pa_stream_get_buffer_attr(playback_);
     ceilingBytes_ = granted != nullptr ? granted->tlength : playbackAttributes.tlength;
-    if (!endpoints_.restartSinkName.empty()) {
-        // Fire and forget, both in order: a refusal only delays the first data.
-        for (const int suspend : {1, 0}) {
-            if (pa_operation* operation = pa_context_suspend_sink_by_name(context, endpoints_.restartSinkName.c_str(),
-                                                                          suspend, nullptr, nullptr)) {
-                pa_operation_unref(operation);
-            }
+    restartIdleTap(session);
+    return 0;
+}
+
+void PulseAudioBridge::restartIdleTap(PulseAudioConnection::Session& session) {
+    if (endpoints_.restartSinkName.empty()) return;
+    pa_context* context = session.context();
+    // PipeWire's pulse server renders at the asked latency at once, and a
+    // suspend there can leave the tap's link paused for good. PulseAudio
+    // renders an idle null sink's current (up to 2 s) block first; a sink
+    // that carries a stream renders finely already, and a suspend would cut
+    // that stream for a moment.
+    struct Probe {
+        bool pipeWire = false;
+        std::uint32_t sink = PA_INVALID_INDEX;
+        bool busy = false;
+    } probe;
+    const auto onServer = [](pa_context*, const pa_server_info* info, void* userdata) {
+        if (info != nullptr && info->server_name != nullptr && std::strstr(info->server_name, "PipeWire") != nullptr) {
+            static_cast<Probe*>(userdata)->pipeWire = true;
+        }
+    };
+    if (session.await(pa_context_get_server_info(context, onServer, &probe)) != 0 || probe.pipeWire) return;
+    const auto onSink = [](pa_context*, const pa_sink_info* info, int endOfList, void* userdata) {
+        if (endOfList == 0 && info != nullptr) static_cast<Probe*>(userdata)->sink = info->index;
+    };
+    if (session.await(pa_context_get_sink_info_by_name(context, endpoints_.restartSinkName.c_str(), onSink, &probe)) !=
+            0 ||
+        probe.sink == PA_INVALID_INDEX) {
+        return;
+    }
+    const auto onInput = [](pa_context*, const pa_sink_input_info* info, int endOfList, void* userdata) {
+        auto* found = static_cast<Probe*>(userdata);
+        if (endOfList == 0 && info != nullptr && info->sink == found->sink) found->busy = true;
+    };
+    if (session.await(pa_context_get_sink_input_info_list(context, onInput, &probe)) != 0 || probe.busy) return;
+    // Fire and forget, both in order: a refusal only delays the first data.
+    for (const int suspend : {1, 0}) {
+        if (pa_operation* operation =
+                pa_context_suspend_sink_by_name(context, endpoints_.restartSinkName.c_str(), suspend, nullptr, nullptr)) {
+            pa_operation_unref(operation);
         }
     }
-    return 0;
 }
 
 int PulseAudioBridge::restart() {
@@ -229,7 +245,9 @@ void PulseAudioBridge::onStreamStateChanged() {
 }
 
 void PulseAudioBridge::onRecordReadable() {
-    while (pa_stream_readable_size(record_) > 0) {
+    // Whole fragments only: the tap's monitor posts as finely as its most
+    // demanding stream asks, and each pass costs a callback and a write.
+    while (pa_stream_readable_size(record_) >= fragmentBytes_) {
         const void* data = nullptr;
         std::size_t bytes = 0;
         if (pa_stream_peek(record_, &data, &bytes) < 0 || bytes == 0) return;
@@ -285,26 +303,8 @@ void PulseAudioBridge::followFill(std::size_t fillBytes) {
     // jump when the rate changes, so the nudge cannot feed on itself.
     const double measured =
         static_cast<double>(fillBytes / frameBytes_) * 1e6 / static_cast<double>(endpoints_.rate);
-    const std::uint64_t now = pa_rtclock_now();
-    if (startedAt_ == 0) startedAt_ = now;
-    if (now < startedAt_ + kWarmUpMicroseconds) return;
-    if (!averaging_) {
-        averaging_ = true;
-        smoothedFill_ = measured;
-        nextRateCheck_ = now + kSettleMicroseconds;
-    }
-    smoothedFill_ += kFillSmoothing * (measured - smoothedFill_);
-    playbackFill_.store(static_cast<std::uint32_t>(smoothedFill_), relaxed);
-    if (now < nextRateCheck_) return;
-    nextRateCheck_ = now + static_cast<std::uint64_t>(tuning_.rateInterval.count());
-    if (!settled_) {
-        settledFill_ = smoothedFill_;
-        settled_ = true;
-        return;
-    }
-
-    const auto rate = pulseNudgedRate({endpoints_.rate, tuning_.maximumRateDeviation, kCorrectionSeconds},
-                                      settledFill_, smoothedFill_);
+    const std::uint32_t rate = drift_.observe(pa_rtclock_now(), measured);
+    playbackFill_.store(static_cast<std::uint32_t>(drift_.smoothedFill()), relaxed);
     if (rate == currentRate_) return;
     currentRate_ = rate;
     playbackRate_.store(rate, relaxed);

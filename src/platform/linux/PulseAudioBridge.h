@@ -9,6 +9,7 @@
 
 #include "platform/AudioDeviceIOProc.h"
 #include "platform/linux/PulseAudioConnection.h"
+#include "platform/linux/PulseBridgeDrift.h"
 
 namespace kelvane::platform {
 
@@ -17,7 +18,8 @@ struct PulseBridgeEndpoints {
     std::string sourceName;  // the tap sink's monitor
     // The sink whose monitor sourceName is, when it is a null sink of ours:
     // restarted once the record stream is connected, so that it renders in
-    // fragments at once instead of finishing its current (up to 2 s) block.
+    // fragments at once instead of finishing its current (up to 2 s) block;
+    // only on PulseAudio, and only while no stream plays on it.
     std::string restartSinkName;
     std::string sinkName;    // the device
     std::uint32_t rate = 48000;
@@ -29,15 +31,16 @@ struct PulseBridgeEndpoints {
 
 // How the bridge buffers.
 struct PulseBridgeTuning {
-    // What the record stream delivers at a time.
+    // What the record stream delivers at a time; the callback runs once per
+    // fragment at most, however finely the tap's monitor posts.
     std::chrono::microseconds fragment{10'000};
+    // Playback starts once this much is queued: room for the fill to fall
+    // when the device's clock runs fast, and to ride out the short pause in
+    // the tap's output when a new stream joins it.
+    std::chrono::microseconds prebuffer{25'000};
     // The playback buffer never holds more than this; what does not fit is
-    // dropped. Two fragments above the prebuffer, for the bursts of start-up.
-    std::chrono::microseconds playbackCeiling{45'000};
-    // How often the playback rate is nudged toward the fill found at start.
-    std::chrono::microseconds rateInterval{1'000'000};
-    // The largest nudge, as a fraction of the nominal rate.
-    double maximumRateDeviation = 0.002;
+    // dropped. Far above the target, so that only a stall reaches it.
+    std::chrono::microseconds playbackCeiling{90'000};
 };
 
 // An aggregate device: a record stream on a tap's monitor and a playback
@@ -48,9 +51,9 @@ struct PulseBridgeTuning {
 //
 // Delay stays bounded: the playback buffer never grows past its ceiling, and
 // the playback stream (variable rate) is nudged so that its fill stays where
-// it settled after start, which takes up the drift between the tap's clock
-// and the device's. Our own streams carry our process ID, so no tap
-// ever moves them.
+// it settled after start (PulseBridgeDrift.h), which takes up the drift
+// between the tap's clock and the device's and nothing else. Our own streams
+// carry our process ID, so no tap ever moves them.
 //
 // Main thread only, except statistics(). The mainloop thread shares with the
 // main thread only the relaxed atomic counters; the IO path allocates nothing
@@ -99,6 +102,8 @@ private:
     void onStreamStateChanged();
     void deliver(const void* data, std::size_t bytes);
     void followFill(std::size_t fillBytes);
+    // With the session of start().
+    void restartIdleTap(PulseAudioConnection::Session& session);
 
     static void readTrampoline(pa_stream* stream, std::size_t bytes, void* userdata);
     static void stateTrampoline(pa_stream* stream, void* userdata);
@@ -115,16 +120,12 @@ private:
     pa_stream* record_ = nullptr;
     pa_stream* playback_ = nullptr;
     std::size_t frameBytes_ = 0;
+    std::size_t fragmentBytes_ = 0;
     std::size_t ceilingBytes_ = 0;
 
     // Mainloop thread only, while started.
     std::uint64_t sampleTime_ = 0;
-    double smoothedFill_ = 0.0;  // microseconds
-    double settledFill_ = 0.0;   // the target, once settled
-    bool averaging_ = false;
-    bool settled_ = false;
-    std::uint64_t startedAt_ = 0;   // pa_rtclock_now
-    std::uint64_t nextRateCheck_ = 0;
+    PulseBridgeDriftControl drift_;
     std::uint32_t currentRate_ = 0;
 
     std::atomic<std::uint32_t> callbacks_{0};

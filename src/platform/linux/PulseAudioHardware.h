@@ -78,6 +78,8 @@ public:
     // `repaired` counts them. Call once, before the first tap.
     AudioStatus repairLeftoverTaps(unsigned& repaired);
 
+    // How bridges made from now on buffer; for measurements.
+    void setBridgeTuning(PulseBridgeTuning tuning) { bridgeTuning_ = tuning; }
     // The bridge's counters of an aggregate device, for measurements.
     std::optional<PulseAudioBridge::Statistics> bridgeStatistics(AudioObjectID device) const;
 
@@ -108,6 +110,7 @@ private:
     // before the taps they read are drained and unloaded.
     PulseAudioTaps taps_;
     std::map<AudioObjectID, Aggregate> aggregates_;
+    PulseBridgeTuning bridgeTuning_;
     std::uint32_t nextAggregate_ = 1;
     std::uintptr_t nextRegistration_ = 1;
 };

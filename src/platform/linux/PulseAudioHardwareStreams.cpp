@@ -109,7 +109,7 @@ AudioStatus PulseAudioHardware::createAggregateDevice(const AggregateDeviceDescr
     const AudioObjectID id = pulseRangeID(kPulseAggregateIDBase, nextAggregate_++);
     PulseBridgeEndpoints endpoints{tap->monitorSourceName, tap->sinkName, device.name, tap->rate, tap->channels,
                                    tap->channelMap};
-    aggregates_[id].bridge = std::make_unique<PulseAudioBridge>(connection_, id, std::move(endpoints));
+    aggregates_[id].bridge = std::make_unique<PulseAudioBridge>(connection_, id, std::move(endpoints), bridgeTuning_);
     *outDeviceID = id;
     return kAudioNoError;
 }
