@@ -371,7 +371,7 @@ int main(int argc, char** argv) try {
     }
     const auto sessionStart = std::chrono::steady_clock::now();
     const double cpuAtStart = cpuSeconds();
-    const double bridgeCpuAtStart = threadCpuSeconds("kelvane-pulse");
+    const double bridgeCpuAtStart = threadCpuSeconds("kelvane-audio");
     if (options.start != "before") {
         std::this_thread::sleep_for(options.start == "early" ? 300ms : 3s);
         rig.startPlaying();
@@ -461,7 +461,7 @@ int main(int argc, char** argv) try {
     std::printf("\nprocess CPU (bridge, recorder and this analysis): %.2f %% of one core\n",
                 100.0 * (cpuSeconds() - cpuAtStart) / wall);
     std::printf("bridge thread CPU: %.2f %% of one core\n",
-                100.0 * (threadCpuSeconds("kelvane-pulse") - bridgeCpuAtStart) / wall);
+                100.0 * (threadCpuSeconds("kelvane-audio") - bridgeCpuAtStart) / wall);
     if (options.session) {
         hardware.stopDevice(aggregate, proc);
         hardware.destroyIOProcID(aggregate, proc);

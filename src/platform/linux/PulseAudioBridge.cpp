@@ -21,6 +21,10 @@ namespace {
 constexpr auto relaxed = std::memory_order_relaxed;
 constexpr const char* kStreamName = "Kelvane Software Volume";
 constexpr std::chrono::milliseconds kStartBound{2000};
+// How far above its target the fill may rise before fragments are dropped:
+// far beyond its steady wandering (a few milliseconds), so only a stall's
+// catch-up reaches it.
+constexpr double kStallHeadroomMicroseconds = 25'000.0;
 // A one-shot timer that wakes a waiting main thread. Made and freed with the
 // mainloop lock held.
 class StartDeadline {
@@ -268,7 +272,19 @@ void PulseAudioBridge::deliver(const void* data, std::size_t bytes) {
     if (pa_stream_get_state(playback_) == PA_STREAM_READY) {
         room = pa_stream_writable_size(playback_);
         if (room == static_cast<std::size_t>(-1)) room = 0;
-        if (room <= ceilingBytes_) followFill(ceilingBytes_ - room);
+        if (room <= ceilingBytes_) {
+            const std::size_t fill = ceilingBytes_ - room;
+            followFill(fill);
+            // After a stall the tap delivers what it rendered meanwhile at
+            // once; past the target's headroom that is dropped, so the delay
+            // comes back at once instead of being played off over minutes.
+            if (drift_.settled()) {
+                const auto limit = static_cast<std::size_t>((drift_.target() + kStallHeadroomMicroseconds) *
+                                                            static_cast<double>(endpoints_.rate) / 1e6) *
+                                   frameBytes_;
+                room = fill >= limit ? 0 : std::min(room, limit - fill);
+            }
+        }
     }
     // What does not fit under the ceiling is dropped, never queued.
     std::size_t playable = std::min(frames * frameBytes_, room) / frameBytes_ * frameBytes_;

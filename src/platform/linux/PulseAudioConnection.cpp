@@ -4,6 +4,8 @@
 #include <pulse/mainloop-api.h>
 #include <pulse/rtclock.h>
 
+#include <unistd.h>
+
 #include <stdexcept>
 
 namespace kelvane::platform {
@@ -48,11 +50,11 @@ bool isFinal(pa_context_state_t state) {
 
 }  // namespace
 
-PulseAudioConnection::PulseAudioConnection(std::string clientName, Timing timing)
+PulseAudioConnection::PulseAudioConnection(std::string clientName, Timing timing, const char* threadName)
     : clientName_(std::move(clientName)), timing_(timing) {
     mainloop_ = pa_threaded_mainloop_new();
     if (mainloop_ == nullptr) throw std::runtime_error("pa_threaded_mainloop_new failed");
-    pa_threaded_mainloop_set_name(mainloop_, "kelvane-pulse");
+    pa_threaded_mainloop_set_name(mainloop_, threadName);
     if (pa_threaded_mainloop_start(mainloop_) < 0) {
         pa_threaded_mainloop_free(mainloop_);
         throw std::runtime_error("pa_threaded_mainloop_start failed");
@@ -111,7 +113,13 @@ int PulseAudioConnection::ensureConnected() {
     return status != 0 ? status : PA_ERR_CONNECTIONREFUSED;
 }
 
-void PulseAudioConnection::onContextStateChanged() { pa_threaded_mainloop_signal(mainloop_, 0); }
+void PulseAudioConnection::onContextStateChanged() {
+    mainloopThread_.store(gettid(), std::memory_order_relaxed);
+    pa_threaded_mainloop_signal(mainloop_, 0);
+    if (!stateListener_ || context_ == nullptr) return;
+    const auto state = pa_context_get_state(context_);
+    if (state == PA_CONTEXT_READY || state == PA_CONTEXT_FAILED || state == PA_CONTEXT_TERMINATED) stateListener_();
+}
 
 void PulseAudioConnection::onOperationStateChanged() { pa_threaded_mainloop_signal(mainloop_, 0); }
 
@@ -167,7 +175,7 @@ int PulseAudioConnection::Session::await(pa_operation* operation) {
     }
     pa_operation_set_state_callback(operation, nullptr, nullptr);
     pa_operation_unref(operation);
-    if (status == PA_ERR_TIMEOUT) {
+    if (status == PA_ERR_TIMEOUT && connection_.timing_.dropOnTimeout) {
         // A server that stops answering is treated as gone; the next call
         // connects afresh instead of waiting again on this one.
         connection_.dropContext();

@@ -4,18 +4,24 @@
 #include <pulse/operation.h>
 #include <pulse/thread-mainloop.h>
 
+#include <sys/types.h>
+
+#include <atomic>
 #include <chrono>
+#include <functional>
 #include <cstdint>
 #include <string>
 
 namespace kelvane::platform {
 
-// One pa_context on one pa_threaded_mainloop, shared by every part of the
-// audio hardware layer (properties, taps, bridges). The mainloop thread runs
-// from construction to destruction; the context is made on demand and made
-// again after the server went away, so a later call reconnects.
+// One pa_context on one pa_threaded_mainloop. The layer keeps two: one for
+// property requests of the control thread, one whose mainloop thread is the
+// audio thread (taps, bridges, the subscription that follows new streams), so
+// a slow reply on one never cuts the other. The mainloop thread runs from
+// construction to destruction; the context is made on demand and made again
+// after the server went away, so a later call reconnects.
 //
-// Callers on the main thread use a Session: it holds the mainloop lock,
+// Callers off the mainloop thread use a Session: it holds the mainloop lock,
 // connects when needed and waits, bounded, for operations. Code on the
 // mainloop thread (stream callbacks) must not open a Session.
 class PulseAudioConnection {
@@ -29,9 +35,13 @@ public:
         // After a failed connection attempt, calls fail at once for this long
         // instead of trying again.
         std::chrono::milliseconds retryPause{500};
+        // Whether a server that did not answer in time is dropped. The audio
+        // connection keeps it: its streams outlive a stall, and a server that
+        // is really gone fails the context on its own.
+        bool dropOnTimeout = true;
     };
 
-    explicit PulseAudioConnection(std::string clientName, Timing timing);
+    explicit PulseAudioConnection(std::string clientName, Timing timing, const char* threadName = "kelvane-pulse");
     explicit PulseAudioConnection(std::string clientName) : PulseAudioConnection(std::move(clientName), Timing{}) {}
     ~PulseAudioConnection();
     PulseAudioConnection(const PulseAudioConnection&) = delete;
@@ -67,6 +77,13 @@ public:
     // subscriptions of an earlier connection are gone.
     std::uint64_t generation() const { return generation_; }
 
+    // Called on the mainloop thread, with its lock held, whenever the
+    // context's state changes (it failed, or became ready). Set it before the
+    // first Session; it must not open one.
+    void setStateListener(std::function<void()> listener) { stateListener_ = std::move(listener); }
+    // The mainloop thread's ID once a context has come up there, else 0.
+    pid_t mainloopThreadID() const { return mainloopThread_.load(std::memory_order_relaxed); }
+
 private:
     int ensureConnected();
     void dropContext();
@@ -84,6 +101,8 @@ private:
     pa_context* context_ = nullptr;
     std::uint64_t generation_ = 0;
     std::chrono::steady_clock::time_point nextAttempt_{};
+    std::function<void()> stateListener_;
+    std::atomic<pid_t> mainloopThread_{0};
 };
 
 }  // namespace kelvane::platform

@@ -3,6 +3,9 @@
 #include <pulse/def.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
+
 #include "platform/AudioTransportType.h"
 #include "platform/linux/PulseAudioStatus.h"
 #include "platform/linux/PulseCardRequests.h"
@@ -11,6 +14,7 @@
 #include "platform/linux/PulseSinkClassification.h"
 #include "platform/linux/PulseSinkMonitorName.h"
 #include "platform/linux/PulseVolume.h"
+#include "platform/linux/RealtimeKitRequest.h"
 
 namespace kelvane::platform {
 namespace {
@@ -69,12 +73,80 @@ PulseAudioHardware::PulseAudioHardware() : PulseAudioHardware(PulseAudioConnecti
 PulseAudioHardware::PulseAudioHardware(PulseAudioConnection::Timing timing)
     : PulseAudioHardware(timing, pulseTapGuardBesideExecutable()) {}
 
-PulseAudioHardware::PulseAudioHardware(PulseAudioConnection::Timing timing, std::string tapGuardProgram)
-    : connection_("Kelvane", timing),
-      requests_(connection_),
-      taps_(connection_, static_cast<std::uint32_t>(getpid()), std::move(tapGuardProgram)) {}
+namespace {
 
-PulseAudioHardware::~PulseAudioHardware() = default;
+// The audio connection keeps a server that stalls, and looks for one that
+// went away often, so taps come back soon after it does.
+PulseAudioConnection::Timing audioTiming(PulseAudioConnection::Timing timing) {
+    timing.dropOnTimeout = false;
+    timing.retryPause = std::min(timing.retryPause, std::chrono::milliseconds(100));
+    return timing;
+}
+
+// How often the recovery thread looks at the audio connection while taps exist.
+constexpr auto kRecoveryTick = std::chrono::milliseconds(100);
+
+}  // namespace
+
+PulseAudioHardware::PulseAudioHardware(PulseAudioConnection::Timing timing, std::string tapGuardProgram)
+    : control_("Kelvane", timing, "kelvane-control"),
+      audio_("Kelvane audio", audioTiming(timing), "kelvane-audio"),
+      requests_(control_),
+      taps_(audio_, static_cast<std::uint32_t>(getpid()), std::move(tapGuardProgram)) {
+    audio_.setStateListener([this] { wakeRecovery(); });
+    recovery_ = std::thread([this] { recover(); });
+}
+
+PulseAudioHardware::~PulseAudioHardware() {
+    {
+        std::lock_guard lock(wakeLock_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    recovery_.join();
+    std::lock_guard streams(streamsLock_);
+    aggregates_.clear();  // bridges stop before their taps go
+}
+
+void PulseAudioHardware::setStreamsRevivedListener(std::function<void()> listener) {
+    std::lock_guard streams(streamsLock_);
+    streamsRevived_ = std::move(listener);
+}
+
+// Mainloop thread of the audio connection, with its lock: only a flag and a
+// wake-up, nothing that could wait.
+void PulseAudioHardware::wakeRecovery() {
+    woken_.store(true, std::memory_order_relaxed);
+    wake_.notify_one();
+}
+
+void PulseAudioHardware::recover() {
+    for (;;) {
+        {
+            std::unique_lock lock(wakeLock_);
+            wake_.wait_for(lock, kRecoveryTick,
+                           [this] { return stopping_ || woken_.exchange(false, std::memory_order_relaxed); });
+            if (stopping_) return;
+        }
+        if (!realtimeAsked_ && audio_.mainloopThreadID() != 0) {
+            realtimeAsked_ = true;
+            std::string why;
+            // Said once per process, however many layers are made.
+            static std::atomic<bool> said{false};
+            if (!requestRealtimeThread(audio_.mainloopThreadID(), why) && !said.exchange(true)) {
+                std::fprintf(stderr, "kelvane: the audio thread runs at normal priority (%s)\n", why.c_str());
+            }
+        }
+        std::function<void()> listener;
+        {
+            std::lock_guard streams(streamsLock_);
+            if (taps_.empty()) continue;
+            if (reviveAfterReconnection()) listener = streamsRevived_;
+            taps_.retryDrains();  // dropped: tried again on the next tick
+        }
+        if (listener) listener();
+    }
+}
 
 AudioStatus PulseAudioHardware::deviceSink(AudioObjectID device, PulseSinkRecord& sink) {
     const auto index = pulseSinkIndex(device);
@@ -104,7 +176,6 @@ AudioStatus PulseAudioHardware::defaultOutputDevice(AudioObjectID& device) {
 AudioStatus PulseAudioHardware::getPropertyData(AudioObjectID object, const AudioPropertyAddress& address,
                                                 const AudioPropertyValue* qualifier,
                                                 AudioPropertyValue* outValue) {
-    reviveAfterReconnection();
     if (isStreamProperty(object, address)) return streamPropertyData(object, address, qualifier, outValue);
     const Property property = propertyAt(object, address);
     if (property == Property::none) return unknownOrBadObject(object);

@@ -1,10 +1,15 @@
 #pragma once
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "platform/AudioHardware.h"
 #include "platform/linux/PulseAudioBridge.h"
@@ -17,10 +22,19 @@ namespace kelvane::platform {
 
 // The audio hardware layer on a PulseAudio server (or PipeWire's pulse
 // server). Devices are sinks (IDs in PulseObjectIDs.h); every property call
-// is one or two synchronous requests on the shared connection, answered
+// is one or two synchronous requests on the control connection, answered
 // afresh. Without a server every call fails with kAudioErrorNotRunning
 // (after at most the connection's connect bound) and the default output
 // reads as failed; a later call reconnects.
+//
+// Taps, bridges and the subscription that follows new streams live on a
+// second connection, whose mainloop thread is the audio thread (it asks for
+// real-time scheduling once). A control request that times out drops only
+// the control connection. A recovery thread watches the audio connection:
+// as soon as the server is back after it went away (a restart included), it
+// loads the taps again, restarts the bridges and tells the listener; it also
+// drains the taps whose drain failed (a stalled server) once the server
+// answers.
 //
 // Properties (PulseAudioHardware.cpp):
 //   system object  'dOut' global/0  uint32 device ID of the default sink, or
@@ -78,12 +92,19 @@ public:
     // `repaired` counts them. Call once, before the first tap.
     AudioStatus repairLeftoverTaps(unsigned& repaired);
 
+    // Called on the recovery thread after taps and bridges were made again on
+    // a server that came back; the program schedules a refresh from it. Set
+    // it before the first tap.
+    void setStreamsRevivedListener(std::function<void()> listener);
+
     // How bridges made from now on buffer; for measurements.
     void setBridgeTuning(PulseBridgeTuning tuning) { bridgeTuning_ = tuning; }
     // The bridge's counters of an aggregate device, for measurements.
     std::optional<PulseAudioBridge::Statistics> bridgeStatistics(AudioObjectID device) const;
 
-    PulseAudioConnection& connection() { return connection_; }
+    // The audio connection, where taps and bridges live.
+    PulseAudioConnection& connection() { return audio_; }
+    PulseAudioConnection& controlConnection() { return control_; }
     PulseAudioTaps& taps() { return taps_; }
     PulseAudioRequests& requests() { return requests_; }
 
@@ -99,20 +120,34 @@ private:
         std::unique_ptr<PulseAudioBridge> bridge;
         std::uintptr_t registration = 0;  // 0 for none
     };
-    // Before a property read: taps and running bridges made again on a new
-    // connection (PulseAudioTaps::revive).
-    void reviveAfterReconnection();
+    // Recovery thread, with streamsLock_: taps and running bridges made again
+    // on a new connection (PulseAudioTaps::revive). Answers whether it did.
+    bool reviveAfterReconnection();
+    void recover();
+    void wakeRecovery();
     Aggregate* aggregateAt(AudioObjectID device, AudioDeviceIOProcID procID, AudioStatus& status);
 
-    PulseAudioConnection connection_;
-    PulseAudioRequests requests_;
-    // Declared after the connection and in this order, so bridges stop
+    PulseAudioConnection control_;
+    PulseAudioConnection audio_;
+    PulseAudioRequests requests_;  // on control_
+    // Declared after the connections and in this order, so bridges stop
     // before the taps they read are drained and unloaded.
-    PulseAudioTaps taps_;
+    PulseAudioTaps taps_;  // on audio_
     std::map<AudioObjectID, Aggregate> aggregates_;
     PulseBridgeTuning bridgeTuning_;
     std::uint32_t nextAggregate_ = 1;
     std::uintptr_t nextRegistration_ = 1;
+    // Taps and aggregates, between the control thread and the recovery thread.
+    // The audio thread never takes it.
+    mutable std::mutex streamsLock_;
+    std::function<void()> streamsRevived_;
+
+    std::mutex wakeLock_;
+    std::condition_variable wake_;
+    std::atomic<bool> woken_{false};
+    bool stopping_ = false;  // under wakeLock_
+    bool realtimeAsked_ = false;  // recovery thread only
+    std::thread recovery_;  // last: started once everything above exists
 };
 
 }  // namespace kelvane::platform

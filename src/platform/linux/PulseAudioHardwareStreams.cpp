@@ -45,6 +45,7 @@ AudioStatus PulseAudioHardware::streamPropertyData(AudioObjectID object, const A
         *outValue = std::uint32_t{pulseRangeID(kPulseProcessObjectIDBase, *pid)};
         return kAudioNoError;
     }
+    std::lock_guard streams(streamsLock_);
     const auto tap = taps_.tap(*tapNumber(object));
     if (!tap) return kAudioErrorBadObject;
     if (address.selector == kAudioPropertyTapUID) {
@@ -56,20 +57,22 @@ AudioStatus PulseAudioHardware::streamPropertyData(AudioObjectID object, const A
     return kAudioNoError;
 }
 
-void PulseAudioHardware::reviveAfterReconnection() {
-    if (!taps_.revive()) return;
+bool PulseAudioHardware::reviveAfterReconnection() {
+    if (!taps_.revive()) return false;
     for (auto& [id, aggregate] : aggregates_) {
         // Dropped: a bridge that cannot start again stays silent, as it was
         // since the connection went, until its session is stopped.
         aggregate.bridge->restart();
     }
+    return true;
 }
 
 AudioStatus PulseAudioHardware::repairLeftoverTaps(unsigned& repaired) {
-    return audioStatusFromPulseError(pulseRepairLeftoverTaps(connection_, repaired));
+    return audioStatusFromPulseError(pulseRepairLeftoverTaps(control_, repaired));
 }
 
 AudioStatus PulseAudioHardware::createProcessTap(const TapDescription& description, AudioObjectID* outTapID) {
+    std::lock_guard streams(streamsLock_);
     PulseTapRequest request;
     request.deviceSinkName = description.deviceUID;
     if (!description.name.empty()) request.description = description.name;
@@ -87,6 +90,7 @@ AudioStatus PulseAudioHardware::createProcessTap(const TapDescription& descripti
 }
 
 AudioStatus PulseAudioHardware::destroyProcessTap(AudioObjectID tap) {
+    std::lock_guard streams(streamsLock_);
     const auto number = tapNumber(tap);
     if (!number) return kAudioErrorBadObject;
     return audioStatusFromPulseError(taps_.destroy(*number));
@@ -94,6 +98,7 @@ AudioStatus PulseAudioHardware::destroyProcessTap(AudioObjectID tap) {
 
 AudioStatus PulseAudioHardware::createAggregateDevice(const AggregateDeviceDescription& description,
                                                       AudioObjectID* outDeviceID) {
+    std::lock_guard streams(streamsLock_);
     const DescriptionValue map(description);
     const std::string* tapUID = uidIn(map.find("taps"));
     const std::string* deviceUID = uidIn(map.find("master"));
@@ -103,24 +108,28 @@ AudioStatus PulseAudioHardware::createAggregateDevice(const AggregateDeviceDescr
     const auto tap = taps_.tapNamed(*tapUID);
     if (!tap) return kAudioErrorBadObject;
     PulseSinkRecord device;
-    if (const int error = requests_.sinkByName(*deviceUID, device)) return audioStatusFromPulseError(error);
+    if (const int error = PulseAudioRequests(audio_).sinkByName(*deviceUID, device)) {
+        return audioStatusFromPulseError(error);
+    }
     if (nextAggregate_ >= kPulseObjectRangeSize) return kAudioErrorUnspecified;
 
     const AudioObjectID id = pulseRangeID(kPulseAggregateIDBase, nextAggregate_++);
     PulseBridgeEndpoints endpoints{tap->monitorSourceName, tap->sinkName, device.name, tap->rate, tap->channels,
                                    tap->channelMap};
-    aggregates_[id].bridge = std::make_unique<PulseAudioBridge>(connection_, id, std::move(endpoints), bridgeTuning_);
+    aggregates_[id].bridge = std::make_unique<PulseAudioBridge>(audio_, id, std::move(endpoints), bridgeTuning_);
     *outDeviceID = id;
     return kAudioNoError;
 }
 
 std::optional<PulseAudioBridge::Statistics> PulseAudioHardware::bridgeStatistics(AudioObjectID device) const {
+    std::lock_guard streams(streamsLock_);
     const auto found = aggregates_.find(device);
     if (found == aggregates_.end()) return std::nullopt;
     return found->second.bridge->statistics();
 }
 
 AudioStatus PulseAudioHardware::destroyAggregateDevice(AudioObjectID device) {
+    std::lock_guard streams(streamsLock_);
     // The bridge stops as it goes.
     return aggregates_.erase(device) > 0 ? kAudioNoError : kAudioErrorBadObject;
 }
@@ -142,6 +151,7 @@ PulseAudioHardware::Aggregate* PulseAudioHardware::aggregateAt(AudioObjectID dev
 
 AudioStatus PulseAudioHardware::createIOProcID(AudioObjectID device, AudioDeviceIOProc proc, void* clientData,
                                                AudioDeviceIOProcID* outProcID) {
+    std::lock_guard streams(streamsLock_);
     const auto found = aggregates_.find(device);
     if (found == aggregates_.end()) return kAudioErrorBadObject;
     // One callback per bridge: it owns the playback buffer it fills.
@@ -153,6 +163,7 @@ AudioStatus PulseAudioHardware::createIOProcID(AudioObjectID device, AudioDevice
 }
 
 AudioStatus PulseAudioHardware::startDevice(AudioObjectID device, AudioDeviceIOProcID procID) {
+    std::lock_guard streams(streamsLock_);
     AudioStatus status = kAudioNoError;
     Aggregate* aggregate = aggregateAt(device, procID, status);
     if (aggregate == nullptr) return status;
@@ -160,6 +171,7 @@ AudioStatus PulseAudioHardware::startDevice(AudioObjectID device, AudioDeviceIOP
 }
 
 AudioStatus PulseAudioHardware::stopDevice(AudioObjectID device, AudioDeviceIOProcID procID) {
+    std::lock_guard streams(streamsLock_);
     AudioStatus status = kAudioNoError;
     Aggregate* aggregate = aggregateAt(device, procID, status);
     if (aggregate == nullptr) return status;
@@ -168,6 +180,7 @@ AudioStatus PulseAudioHardware::stopDevice(AudioObjectID device, AudioDeviceIOPr
 }
 
 AudioStatus PulseAudioHardware::destroyIOProcID(AudioObjectID device, AudioDeviceIOProcID procID) {
+    std::lock_guard streams(streamsLock_);
     AudioStatus status = kAudioNoError;
     Aggregate* aggregate = aggregateAt(device, procID, status);
     if (aggregate == nullptr) return status;

@@ -60,13 +60,17 @@ int tapSinks(PulseAudioConnection& connection, std::vector<PulseSinkRecord>& tap
     return 0;
 }
 
-// Moves the streams of each of `taps` back to the device it taps and unloads it.
+// Gives the default and the streams of each of `taps` back to the device it
+// taps and unloads it.
 int drain(PulseAudioConnection& connection, const std::vector<PulseSinkRecord>& taps, unsigned& drained) {
     if (taps.empty()) return 0;
     PulseAudioRequests sinks(connection);
     PulseSinkInputRequests streams(connection);
     std::vector<PulseSinkInputRecord> inputs;
     if (const int error = streams.settledSinkInputs(inputs)) return error;
+
+    std::string defaultName;
+    if (const int error = sinks.defaultSinkName(defaultName)) return error;
 
     int firstError = 0;
     const auto note = [&firstError](int error) {
@@ -75,6 +79,13 @@ int drain(PulseAudioConnection& connection, const std::vector<PulseSinkRecord>& 
     for (const auto& tap : taps) {
         PulseSinkRecord device;
         if (sinks.sinkByName(*pulseTappedSinkName(tap), device) == 0) {
+            // The tap stood in for its device as the default: the device takes it back.
+            if (defaultName == tap.name) {
+                if (const int error = sinks.setDefaultSink(device.name)) {
+                    note(error);
+                    continue;
+                }
+            }
             for (const auto& input : inputs) {
                 // A stream that cannot go back is moved by the server to its
                 // default sink when the tap is unloaded; nothing is lost.

@@ -175,4 +175,14 @@ int PulseAudioRequests::setSinkMute(std::uint32_t index, bool muted) {
     return finishChange(session, status, reply);
 }
 
+int PulseAudioRequests::setDefaultSink(const std::string& name) {
+    PulseAudioConnection::Session session(connection_);
+    SuccessReply reply;
+    const int status = session.await(
+        session.context()
+            ? pa_context_set_default_sink(session.context(), name.c_str(), &SuccessReply::trampoline, &reply)
+            : nullptr);
+    return finishChange(session, status, reply);
+}
+
 }  // namespace kelvane::platform

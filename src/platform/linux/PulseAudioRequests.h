@@ -9,8 +9,8 @@
 
 namespace kelvane::platform {
 
-// The synchronous server requests the layer is made of. Main thread only;
-// each takes the mainloop lock for its one exchange. Every status is 0 or a
+// The synchronous server requests the layer is made of. Never on the
+// mainloop thread; each takes the mainloop lock for its one exchange. Every status is 0 or a
 // PA_ERR_* code (PA_ERR_NOENTITY for a sink that does not exist). Further
 // kinds of requests (modules, sink inputs, streams) belong in files of their
 // own beside this one, each with one trampoline per callback kind.
@@ -27,6 +27,7 @@ public:
     // One volume per channel of the sink, in its channel order.
     int setSinkVolume(std::uint32_t index, const std::vector<std::uint32_t>& channelVolumes);
     int setSinkMute(std::uint32_t index, bool muted);
+    int setDefaultSink(const std::string& name);
 
 private:
     PulseAudioConnection& connection_;

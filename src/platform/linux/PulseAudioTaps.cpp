@@ -42,10 +42,20 @@ PulseAudioTaps::~PulseAudioTaps() {
         PulseAudioConnection::Session session(connection_);
         for (const auto& [id, entry] : entries_) ids.push_back(id);
     }
-    // Failures are dropped: a tap left behind is drained by the next start's sweep.
     for (const std::uint32_t id : ids) destroy(id);
-    PulseAudioConnection::Session session(connection_);
-    unsubscribe();
+    bool left = false;
+    {
+        PulseAudioConnection::Session session(connection_);
+        left = !entries_.empty();
+        unsubscribe();
+    }
+    // A tap whose drain failed (the server stalled, say) is the guard's to
+    // drain once we are gone; without a guard the next start's sweep takes it.
+    if (left) {
+        guard_.handOver();
+    } else {
+        guard_.stop();
+    }
 }
 
 int PulseAudioTaps::create(const PulseTapRequest& request, std::uint32_t& tapID) {
@@ -112,9 +122,37 @@ int PulseAudioTaps::create(const PulseTapRequest& request, std::uint32_t& tapID)
         return registration;
     }
 
+    // Moved by us first: a stream moved on request keeps the tap as its
+    // choice, so a later change of the default leaves it where it is.
     gatherStreams(entry);
+    // New streams that play to the default land on the tap from their first
+    // sample: while the tap exists, it is the default (given back on every way out).
+    std::string defaultName;
+    if (sinks.defaultSinkName(defaultName) == 0 && defaultName == device.name &&
+        sinks.setDefaultSink(entry.tap.sinkName) == 0) {
+        {
+            PulseAudioConnection::Session session(connection_);
+            if (const auto found = entries_.find(id); found != entries_.end()) found->second.madeDefault = true;
+        }
+        entry.madeDefault = true;
+        returnExcludedStreams(entry);
+    }
     tapID = id;
     return 0;
+}
+
+void PulseAudioTaps::returnExcludedStreams(const Entry& entry) {
+    // The server follows a new default with every stream that chose no sink
+    // of its own, excluded ones too: those go back, now by choice.
+    PulseSinkInputRequests streams(connection_);
+    std::vector<PulseSinkInputRecord> inputs;
+    if (streams.sinkInputs(inputs) != 0) return;
+    for (auto input : inputs) {
+        if (input.sink != entry.tap.sinkIndex) continue;
+        input.sink = entry.tap.deviceSinkIndex;
+        if (pulseStreamFollowsTap(input, entry.tap.deviceSinkIndex, ownProcessID_, entry.excludedProcessIDs)) continue;
+        streams.move(input.index, entry.tap.deviceSinkIndex);  // dropped: it plays processed, nothing lost
+    }
 }
 
 void PulseAudioTaps::gatherStreams(const Entry& entry) {
@@ -145,7 +183,7 @@ bool PulseAudioTaps::revive() {
         PulseSinkRecord device;
         PulseSinkRecord sink;
         // A device that is gone leaves its tap as it is, holding nothing.
-        if (entry.deviceGone) continue;
+        if (entry.deviceGone || entry.draining) continue;
         if (sinks.sinkByName(entry.spec.tappedSinkName, device) != 0) continue;
         if (sinks.sinkByName(entry.tap.sinkName, sink) != 0) {
             std::uint32_t moduleIndex = 0;
@@ -162,6 +200,11 @@ bool PulseAudioTaps::revive() {
             found->second.tap = entry.tap;
         }
         gatherStreams(entry);
+        std::string defaultName;
+        if (entry.madeDefault && sinks.defaultSinkName(defaultName) == 0 && defaultName == device.name &&
+            sinks.setDefaultSink(entry.tap.sinkName) == 0) {
+            returnExcludedStreams(entry);
+        }
     }
     return true;
 }
@@ -171,13 +214,45 @@ int PulseAudioTaps::destroy(std::uint32_t tapID) {
     {
         PulseAudioConnection::Session session(connection_);
         const auto found = entries_.find(tapID);
-        if (found == entries_.end()) return PA_ERR_NOENTITY;
+        if (found == entries_.end() || found->second.draining) return PA_ERR_NOENTITY;
+        // The subscription no longer follows the device; the entry stays, and
+        // the guard armed, until the drain has succeeded.
+        found->second.draining = true;
         entry = found->second;
-        entries_.erase(found);  // first, so the subscription no longer follows the device
     }
+    return finishDrain(entry);
+}
+
+int PulseAudioTaps::finishDrain(const Entry& entry) {
     const int error = drainAndUnload(entry);
+    if (error != 0) return error;
+    {
+        PulseAudioConnection::Session session(connection_);
+        entries_.erase(entry.tap.id);
+    }
     releaseGuardIfIdle();
-    return error;
+    return 0;
+}
+
+int PulseAudioTaps::retryDrains() {
+    std::vector<Entry> waiting;
+    {
+        PulseAudioConnection::Session session(connection_);
+        for (const auto& [id, entry] : entries_) {
+            if (entry.draining) waiting.push_back(entry);
+        }
+    }
+    int firstError = 0;
+    for (const auto& entry : waiting) {
+        const int error = finishDrain(entry);
+        if (firstError == 0) firstError = error;
+    }
+    return firstError;
+}
+
+bool PulseAudioTaps::empty() {
+    PulseAudioConnection::Session session(connection_);
+    return entries_.empty();
 }
 
 int PulseAudioTaps::drainAndUnload(const Entry& entry) {
@@ -188,7 +263,15 @@ int PulseAudioTaps::drainAndUnload(const Entry& entry) {
     PulseSinkRecord sink;
     if (const int error = sinks.sinkByName(entry.tap.sinkName, sink)) return error == PA_ERR_NOENTITY ? 0 : error;
     PulseSinkRecord device;
-    if (sinks.sinkByName(entry.tap.deviceSinkName, device) == 0) {
+    const bool deviceThere = sinks.sinkByName(entry.tap.deviceSinkName, device) == 0;
+    // The default back first, so no new stream lands on a tap on its way out;
+    // and before the unload, after which the server would pick any sink.
+    std::string defaultName;
+    if (const int error = sinks.defaultSinkName(defaultName)) return error;
+    if (defaultName == sink.name && deviceThere) {
+        if (const int error = sinks.setDefaultSink(device.name)) return error;
+    }
+    if (deviceThere) {
         PulseSinkInputRequests streams(connection_);
         std::vector<PulseSinkInputRecord> inputs;
         if (streams.settledSinkInputs(inputs) == 0) {
@@ -215,14 +298,14 @@ void PulseAudioTaps::releaseGuardIfIdle() {
 std::optional<PulseTap> PulseAudioTaps::tap(std::uint32_t tapID) {
     PulseAudioConnection::Session session(connection_);
     const auto found = entries_.find(tapID);
-    if (found == entries_.end()) return std::nullopt;
+    if (found == entries_.end() || found->second.draining) return std::nullopt;
     return found->second.tap;
 }
 
 std::optional<PulseTap> PulseAudioTaps::tapNamed(const std::string& sinkName) {
     PulseAudioConnection::Session session(connection_);
     for (const auto& [id, entry] : entries_) {
-        if (entry.tap.sinkName == sinkName) return entry.tap;
+        if (entry.tap.sinkName == sinkName && !entry.draining) return entry.tap;
     }
     return std::nullopt;
 }
@@ -261,7 +344,7 @@ void PulseAudioTaps::forgetFinishedOperations() {
 
 const PulseAudioTaps::Entry* PulseAudioTaps::entryFollowedBy(const PulseSinkInputRecord& stream) const {
     for (const auto& [id, entry] : entries_) {
-        if (entry.deviceGone) continue;
+        if (entry.deviceGone || entry.draining) continue;
         if (pulseStreamFollowsTap(stream, entry.tap.deviceSinkIndex, ownProcessID_, entry.excludedProcessIDs)) {
             return &entry;
         }

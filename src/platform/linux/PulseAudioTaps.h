@@ -57,6 +57,11 @@ bool pulseStreamFollowsTap(const PulseSinkInputRecord& stream, std::uint32_t dev
 // streams back to the device and unloads its module; so does destroying this
 // object for every tap still held.
 //
+// New streams for the device land on its tap from their first sample when
+// they play to the default output: while a tap of the default device exists,
+// the tap sink is the server's default, given back to the device before the
+// tap goes (here, in the guard and in the start-up sweep).
+//
 // No tap may strand the user's audio:
 //  - when its device sink goes (a monitor unplugged), the tap sink is unloaded
 //    at once, from the subscription, and the server moves its streams to the
@@ -65,7 +70,8 @@ bool pulseStreamFollowsTap(const PulseSinkInputRecord& stream, std::uint32_t dev
 //  - while any tap exists a guard process (PulseTapGuard.h, started from
 //    `guardProgram`, none when empty) drains our taps if this process dies.
 //
-// create, destroy and tap are for the main thread. The table of taps is
+// Calls come from the control thread or the layer's recovery thread, one at
+// a time (the layer serialises them), never from the mainloop thread. The table of taps is
 // guarded by the mainloop lock, which the mainloop thread holds while it
 // runs the subscription's callbacks.
 class PulseAudioTaps {
@@ -78,8 +84,14 @@ public:
     // 0 or a PA_ERR_* code: PA_ERR_NOENTITY for a device that does not exist,
     // PA_ERR_INVALID for a device that is itself a tap.
     int create(const PulseTapRequest& request, std::uint32_t& tapID);
-    // PA_ERR_NOENTITY for a tap we do not hold.
+    // PA_ERR_NOENTITY for a tap we do not hold (or one already on its way
+    // out). A tap whose drain fails stays held, no longer following its
+    // device, and its guard stays armed; retryDrains() tries again.
     int destroy(std::uint32_t tapID);
+    // Drains the taps whose destroy failed; 0 or the first failure.
+    int retryDrains();
+    // No tap held, not even one waiting for its drain.
+    bool empty();
     std::optional<PulseTap> tap(std::uint32_t tapID);
     // After the connection was made again (the server restarted, or one that
     // hung was dropped): follows the devices' streams on the new connection,
@@ -100,12 +112,20 @@ private:
         PulseTapSinkSpec spec;
         std::vector<std::uint32_t> excludedProcessIDs;
         bool deviceGone = false;  // its sink was unloaded when the device went
+        bool draining = false;    // destroyed, its drain not yet done
+        bool madeDefault = false; // the tap sink took the device's place as the default
     };
 
     // Main thread, without the lock: moves every stream that belongs on the tap there.
     void gatherStreams(const Entry& entry);
-    // Main thread, without the lock: the device's streams back to it, the tap sink unloaded.
+    // Main thread, without the lock: the default and the device's streams
+    // back to the device, the tap sink unloaded.
     int drainAndUnload(const Entry& entry);
+    // drainAndUnload, and on success the entry forgotten.
+    int finishDrain(const Entry& entry);
+    // Main thread, without the lock: excluded streams the server moved to the
+    // tap as it became the default go back to the device.
+    void returnExcludedStreams(const Entry& entry);
     // Main thread, without the lock: stops the guard once no tap is left.
     void releaseGuardIfIdle();
 

@@ -129,6 +129,13 @@ void PulseTapGuard::stop() {
     pid_ = -1;
 }
 
+void PulseTapGuard::handOver() {
+    if (pid_ <= 0) return;
+    const char drain = 'd';
+    (void)send(socket_, &drain, 1, MSG_NOSIGNAL);  // dropped: a dead guard leaves the taps to the sweep
+    forget();
+}
+
 void PulseTapGuard::forget() {
     if (socket_ >= 0) close(socket_);
     socket_ = -1;

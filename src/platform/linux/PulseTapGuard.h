@@ -18,10 +18,10 @@ std::string pulseTapGuardBesideExecutable();
 // The server keeps a module when the client that loaded it goes, so a crash
 // (or SIGKILL, or the OOM killer) would leave the user's streams on a silent
 // tap sink until the next start's sweep. The guard holds one end of a socket
-// pair whose other end only we hold. When it reads a byte we stopped it on
-// purpose; when it reads end of file instead, and we are no longer its
-// parent, we died: it connects to the same server (it has our environment)
-// and drains the taps whose owner property names our process.
+// pair whose other end only we hold. When it reads 'q' we stopped it on
+// purpose; when it reads 'd', or end of file and we are no longer its parent,
+// we are gone: it connects to the same server (it has our environment) and
+// drains the taps whose owner property names our process.
 //
 // Main thread only. Starting is best effort: without the program (or when
 // spawning fails) taps work unguarded, and the start-up sweep remains.
@@ -37,6 +37,10 @@ public:
     bool ensureRunning();
     // Tells the guard to exit without draining, and waits (bounded) until it has.
     void stop();
+    // Tells the guard that taps are left whose drain failed: it drains them
+    // once we have exited, waiting for the server as long as it must. Does
+    // not wait for it.
+    void handOver();
     // The guard's process ID, -1 when none runs.
     pid_t processID() const { return pid_; }
 

@@ -98,8 +98,11 @@ TEST_F(SoftwareMode, SwitchingTheDefaultToTheSpeakersStopsTheMonitorsPipeline) {
     const KelvaneState next = controller.refresh();
     EXPECT_EQ(next.mode, ControlMode::systemVolume(rig.deviceID(speakers)));
     EXPECT_TRUE(rig.tapSinks().empty());
-    EXPECT_EQ(rig.streamsOn(hdmi), std::vector<std::uint32_t>{playing.stream});
-    EXPECT_NEAR(rig.steadyRms(hdmi) / rmsOf(tone), 1.0, 0.03);
+    // The tap stood in for the monitor as the default, so the server moved
+    // the stream on with the new default, as it does any stream that chose
+    // no sink; it plays there unprocessed.
+    EXPECT_EQ(rig.streamsOn(speakers), std::vector<std::uint32_t>{playing.stream});
+    EXPECT_NEAR(rig.steadyRms(speakers) / rmsOf(tone), 1.0, 0.03);
 
     // Back to the monitor: its pipeline starts again at the volume it was left at.
     rig.server.setDefaultSink(hdmi);

@@ -180,15 +180,14 @@ TEST_F(PulseBridge, CarriesOnAfterTheServerRestarted) {
     PulseAudioHardware hardware;
     SoftwarePath path(hardware, PrivatePulseServer::kHdmiMonitor, &halve);
     ASSERT_EQ(path.start(), kAudioNoError);
+    std::atomic<int> revived{0};
+    hardware.setStreamsRevivedListener([&] { revived.fetch_add(1); });
     server_->stop();
     server_->start();
-    // The next read finds the server again; the tap and the bridge follow.
-    AudioObjectID device = 0;
-    const auto defaultOutput = platform::globalAddress(platform::kAudioPropertyDefaultOutputDevice);
-    ASSERT_TRUE(eventually([&] {
-        return platform::readProperty(hardware, platform::kAudioObjectSystemObject, defaultOutput, &device) ==
-               kAudioNoError;
-    }));
+    // Without a call of ours: the tap and the bridge come back with the
+    // server, and the program is told. Bounded for a loaded machine; it
+    // takes a few hundred milliseconds.
+    ASSERT_TRUE(eventually([&] { return revived.load() > 0; }, 5s));
     EXPECT_EQ(sinkNamesStartingWith(*server_, "kelvane_tap_"), std::vector<std::string>{path.uid});
 
     const Tone tone{.frequencyHz = 1000.0, .seconds = 0.8, .amplitude = 0.5};
