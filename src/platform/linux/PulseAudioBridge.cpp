@@ -21,10 +21,6 @@ namespace {
 constexpr auto relaxed = std::memory_order_relaxed;
 constexpr const char* kStreamName = "Kelvane Software Volume";
 constexpr std::chrono::milliseconds kStartBound{2000};
-// How far above its target the fill may rise before fragments are dropped:
-// far beyond its steady wandering (a few milliseconds), so only a stall's
-// catch-up reaches it.
-constexpr double kStallHeadroomMicroseconds = 25'000.0;
 // A one-shot timer that wakes a waiting main thread. Made and freed with the
 // mainloop lock held.
 class StartDeadline {
@@ -116,6 +112,8 @@ int PulseAudioBridge::start() {
     drift.nominalRate = endpoints_.rate;
     // A start-up burst beyond a fragment above the prebuffer is played off.
     drift.highestTargetMicroseconds = static_cast<double>((tuning_.prebuffer + tuning_.fragment).count());
+    // At least half a fragment queued: a fill that settled lower is raised gently.
+    drift.lowestTargetMicroseconds = static_cast<double>((tuning_.fragment / 2).count());
     drift_ = PulseBridgeDriftControl(drift);
     currentRate_ = endpoints_.rate;
     playbackRate_.store(endpoints_.rate, relaxed);
@@ -249,9 +247,7 @@ void PulseAudioBridge::onStreamStateChanged() {
 }
 
 void PulseAudioBridge::onRecordReadable() {
-    // Whole fragments only: the tap's monitor posts as finely as its most
-    // demanding stream asks, and each pass costs a callback and a write.
-    while (pa_stream_readable_size(record_) >= fragmentBytes_) {
+    while (pa_stream_readable_size(record_) > 0) {
         const void* data = nullptr;
         std::size_t bytes = 0;
         if (pa_stream_peek(record_, &data, &bytes) < 0 || bytes == 0) return;
@@ -272,19 +268,7 @@ void PulseAudioBridge::deliver(const void* data, std::size_t bytes) {
     if (pa_stream_get_state(playback_) == PA_STREAM_READY) {
         room = pa_stream_writable_size(playback_);
         if (room == static_cast<std::size_t>(-1)) room = 0;
-        if (room <= ceilingBytes_) {
-            const std::size_t fill = ceilingBytes_ - room;
-            followFill(fill);
-            // After a stall the tap delivers what it rendered meanwhile at
-            // once; past the target's headroom that is dropped, so the delay
-            // comes back at once instead of being played off over minutes.
-            if (drift_.settled()) {
-                const auto limit = static_cast<std::size_t>((drift_.target() + kStallHeadroomMicroseconds) *
-                                                            static_cast<double>(endpoints_.rate) / 1e6) *
-                                   frameBytes_;
-                room = fill >= limit ? 0 : std::min(room, limit - fill);
-            }
-        }
+        if (room <= ceilingBytes_) followFill(ceilingBytes_ - room);
     }
     // What does not fit under the ceiling is dropped, never queued.
     std::size_t playable = std::min(frames * frameBytes_, room) / frameBytes_ * frameBytes_;

@@ -31,16 +31,18 @@ struct PulseBridgeEndpoints {
 
 // How the bridge buffers.
 struct PulseBridgeTuning {
-    // What the record stream delivers at a time; the callback runs once per
-    // fragment at most, however finely the tap's monitor posts.
+    // What the record stream is asked to deliver at a time (the tap's monitor
+    // posts as finely as its most demanding stream asks).
     std::chrono::microseconds fragment{10'000};
     // Playback starts once this much is queued: room for the fill to fall
     // when the device's clock runs fast, and to ride out the short pause in
     // the tap's output when a new stream joins it.
     std::chrono::microseconds prebuffer{25'000};
     // The playback buffer never holds more than this; what does not fit is
-    // dropped. Far above the target, so that only a stall reaches it.
-    std::chrono::microseconds playbackCeiling{90'000};
+    // dropped (after a stall, the tap delivers what it rendered meanwhile at
+    // once). It is also the latency the device is asked for (the server
+    // renders ahead by part of it), so it stays close to the prebuffer.
+    std::chrono::microseconds playbackCeiling{45'000};
 };
 
 // An aggregate device: a record stream on a tap's monitor and a playback

@@ -35,6 +35,7 @@ PulseSinkRecord recordOf(const pa_sink_info& info) {
     sink.channels = info.sample_spec.channels;
     sink.sampleFormat = info.sample_spec.format;
     sink.monitorSourceName = info.monitor_source_name != nullptr ? info.monitor_source_name : "";
+    sink.monitorSourceIndex = info.monitor_source;
     char map[PA_CHANNEL_MAP_SNPRINT_MAX];
     sink.channelMap = pa_channel_map_snprint(map, sizeof map, &info.channel_map);
     sink.ownerModule = info.owner_module;

@@ -10,6 +10,7 @@
 #include "platform/linux/PulseModuleRequests.h"
 #include "platform/linux/PulseSinkClassification.h"
 #include "platform/linux/PulseSinkInputRequests.h"
+#include "platform/linux/PulseSourceOutputRequests.h"
 #include "platform/linux/PulseTapSinkSpec.h"
 
 namespace kelvane::platform {
@@ -127,18 +128,37 @@ int PulseAudioTaps::create(const PulseTapRequest& request, std::uint32_t& tapID)
     gatherStreams(entry);
     // New streams that play to the default land on the tap from their first
     // sample: while the tap exists, it is the default (given back on every way out).
-    std::string defaultName;
-    if (sinks.defaultSinkName(defaultName) == 0 && defaultName == device.name &&
-        sinks.setDefaultSink(entry.tap.sinkName) == 0) {
-        {
-            PulseAudioConnection::Session session(connection_);
-            if (const auto found = entries_.find(id); found != entries_.end()) found->second.madeDefault = true;
-        }
-        entry.madeDefault = true;
-        returnExcludedStreams(entry);
+    if (standInAsDefault(entry, device)) {
+        PulseAudioConnection::Session session(connection_);
+        if (const auto found = entries_.find(id); found != entries_.end()) found->second.madeDefault = true;
     }
     tapID = id;
     return 0;
+}
+
+bool PulseAudioTaps::standInAsDefault(const Entry& entry, const PulseSinkRecord& device) {
+    PulseAudioRequests sinks(connection_);
+    std::string defaultName;
+    if (sinks.defaultSinkName(defaultName) != 0 || defaultName != device.name) return false;
+    PulseSourceOutputRequests recordings(connection_);
+    std::vector<PulseSourceOutputRecord> before;
+    const bool listed = recordings.sourceOutputs(before) == 0;
+    if (sinks.setDefaultSink(entry.tap.sinkName) != 0) return false;
+    returnExcludedStreams(entry);
+    // The default source follows the default sink to the tap's monitor, and
+    // takes along recordings of the device's monitor that named no source of
+    // their own choice: those go back, to hear what the device plays.
+    std::vector<PulseSourceOutputRecord> after;
+    if (!listed || recordings.sourceOutputs(after) != 0) return true;
+    for (const auto& recording : after) {
+        const bool wasOnDevice = std::any_of(before.begin(), before.end(), [&](const PulseSourceOutputRecord& old) {
+            return old.index == recording.index && old.source == device.monitorSourceIndex;
+        });
+        if (wasOnDevice && recording.source != device.monitorSourceIndex) {
+            recordings.move(recording.index, device.monitorSourceIndex);  // dropped: it hears the tap instead
+        }
+    }
+    return true;
 }
 
 void PulseAudioTaps::returnExcludedStreams(const Entry& entry) {
@@ -200,11 +220,7 @@ bool PulseAudioTaps::revive() {
             found->second.tap = entry.tap;
         }
         gatherStreams(entry);
-        std::string defaultName;
-        if (entry.madeDefault && sinks.defaultSinkName(defaultName) == 0 && defaultName == device.name &&
-            sinks.setDefaultSink(entry.tap.sinkName) == 0) {
-            returnExcludedStreams(entry);
-        }
+        if (entry.madeDefault) standInAsDefault(entry, device);  // dropped: the subscription still moves new streams
     }
     return true;
 }

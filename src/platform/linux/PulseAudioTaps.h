@@ -13,6 +13,7 @@
 
 #include "platform/linux/PulseAudioConnection.h"
 #include "platform/linux/PulseSinkInputRecord.h"
+#include "platform/linux/PulseSinkRecord.h"
 #include "platform/linux/PulseTapGuard.h"
 #include "platform/linux/PulseTapSinkSpec.h"
 
@@ -123,6 +124,10 @@ private:
     int drainAndUnload(const Entry& entry);
     // drainAndUnload, and on success the entry forgotten.
     int finishDrain(const Entry& entry);
+    // Main thread, without the lock: the tap sink made the default when its
+    // device is (answers whether it did), recordings of the device's monitor
+    // and excluded streams kept where they were.
+    bool standInAsDefault(const Entry& entry, const PulseSinkRecord& device);
     // Main thread, without the lock: excluded streams the server moved to the
     // tap as it became the default go back to the device.
     void returnExcludedStreams(const Entry& entry);

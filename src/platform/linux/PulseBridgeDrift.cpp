@@ -50,7 +50,7 @@ std::uint32_t PulseBridgeDriftControl::observe(std::uint64_t now, double fill) {
         if (!drained) return rate_;
         settled_ = true;
         smoothed_ = average;
-        target_ = std::min(average, drift_.highestTargetMicroseconds);
+        target_ = std::max(std::min(average, drift_.highestTargetMicroseconds), drift_.lowestTargetMicroseconds);
     }
     rate_ = pulseNudgedRate(drift_, target_, smoothed_);
     return rate_;

@@ -21,6 +21,10 @@ struct PulseBridgeDrift {
     // The target may not sit above this fill: a start-up burst that left
     // more is played off gently instead of being kept for the stream's life.
     double highestTargetMicroseconds = 1e9;
+    // Nor below this: the device takes our frames in chunks, and a fill that
+    // settled near empty runs dry at the next pause of the tap, after which
+    // playback waits for a whole prebuffer again (a gap, and more delay).
+    double lowestTargetMicroseconds = 0.0;
 };
 
 // The playback rate for a smoothed playback buffer fill `latency` when the

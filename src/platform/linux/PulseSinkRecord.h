@@ -24,6 +24,7 @@ struct PulseSinkRecord {
     std::uint8_t channels = 0;
     int sampleFormat = 0;  // pa_sample_format_t
     std::string monitorSourceName;
+    std::uint32_t monitorSourceIndex = 0xFFFFFFFFu;
     std::string channelMap;  // pa_channel_map_snprint form, "front-left,front-right"
     std::uint32_t ownerModule = 0xFFFFFFFFu;  // PA_INVALID_INDEX when no module owns it
     // The owner module's name ("module-combine-sink"), where looked up: empty otherwise.

@@ -5,8 +5,12 @@
 // KELVANE_TEST_HOLD_TAP_GUARDED set the tap is guarded, as the app's are;
 // without it, it is not (no guard program beside the test binary). With
 // KELVANE_TEST_HOLD_TAP_REPORT=<file> it writes its guard's process ID there
-// once the tap exists, so the test knows the guard by what it started.
+// once the tap exists, so the test knows the guard by what it started. With
+// KELVANE_TEST_HOLD_TAP_SHUTDOWN_ON_USR1 set, SIGUSR1 makes it shut the layer
+// down as the program does when it quits, and exit.
 
+#include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -25,7 +29,13 @@ struct TapHolder {
         const char* device = std::getenv("KELVANE_TEST_HOLD_TAP_ON");
         if (device == nullptr) return;
         const std::string guard = std::getenv("KELVANE_TEST_HOLD_TAP_GUARDED") ? KELVANE_TAP_GUARD_PROGRAM : "";
-        // Never freed: the process is killed.
+        const bool shutsDown = std::getenv("KELVANE_TEST_HOLD_TAP_SHUTDOWN_ON_USR1") != nullptr;
+        sigset_t usr1;
+        sigemptyset(&usr1);
+        sigaddset(&usr1, SIGUSR1);
+        // Blocked before the layer's threads exist, so they inherit it and sigwait below takes it.
+        if (shutsDown) pthread_sigmask(SIG_BLOCK, &usr1, nullptr);
+        // Freed only on a shutdown; otherwise the process is killed.
         auto* hardware = new platform::PulseAudioHardware(platform::PulseAudioConnection::Timing{}, guard);
         platform::AudioObjectID tap = 0;
         if (hardware->createProcessTap(tapOn(device), &tap) != platform::kAudioNoError) _exit(3);
@@ -34,6 +44,12 @@ struct TapHolder {
             const std::string partial = std::string(report) + ".partial";
             std::ofstream(partial) << hardware->taps().guardProcessID() << "\n";
             std::rename(partial.c_str(), report);
+        }
+        if (shutsDown) {
+            int signal = 0;
+            sigwait(&usr1, &signal);
+            delete hardware;
+            _exit(0);
         }
         for (;;) pause();
     }

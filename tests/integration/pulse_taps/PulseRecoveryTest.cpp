@@ -1,0 +1,318 @@
+// The software path through a server that stalls, restarts, or outlives us
+// mid-stall: the audio comes back processed, and no stream is left on a tap
+// sink without someone to drain it. Bounds are generous for a loaded
+// machine; the figures they guard are a few hundred milliseconds.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "TapTestSupport.h"
+#include "fixtures/Subprocess.h"
+#include "platform/linux/PulseAudioHardware.h"
+#include "platform/linux/PulseObjectIDs.h"
+
+namespace kelvane::testing {
+namespace {
+
+using platform::AudioBufferList;
+using platform::AudioDeviceIOProcID;
+using platform::AudioObjectID;
+using platform::AudioStatus;
+using platform::AudioTimeStamp;
+using platform::kAudioNoError;
+using platform::PulseAudioHardware;
+
+AudioStatus scaleBy(const AudioBufferList* input, AudioBufferList* output, float factor) {
+    const auto& in = input->mBuffers[0];
+    auto& out = output->mBuffers[0];
+    const std::uint32_t count = std::min(in.mDataByteSize, out.mDataByteSize) / 4;
+    const auto* from = static_cast<const float*>(in.mData);
+    auto* to = static_cast<float*>(out.mData);
+    for (std::uint32_t j = 0; j < count; ++j) to[j] = from[j] * factor;
+    return 0;
+}
+
+AudioStatus halve(AudioObjectID, const AudioTimeStamp*, const AudioBufferList* input, const AudioTimeStamp*,
+                  AudioBufferList* output, const AudioTimeStamp*, void*) {
+    return scaleBy(input, output, 0.5f);
+}
+
+AudioStatus silence(AudioObjectID, const AudioTimeStamp*, const AudioBufferList* input, const AudioTimeStamp*,
+                    AudioBufferList* output, const AudioTimeStamp*, void*) {
+    return scaleBy(input, output, 0.0f);
+}
+
+// What a software volume session holds: a tap, a bridge, one IO callback.
+struct Session {
+    Session(PulseAudioHardware& layer, const std::string& device, platform::AudioDeviceIOProc proc) : hardware(layer) {
+        EXPECT_EQ(hardware.createProcessTap(tapOn(device), &tap), kAudioNoError);
+        uid = tapUID(hardware, tap);
+        EXPECT_EQ(hardware.createAggregateDevice(aggregateFor(device, uid), &aggregate), kAudioNoError);
+        EXPECT_EQ(hardware.createIOProcID(aggregate, proc, nullptr, &procID), kAudioNoError);
+        EXPECT_EQ(hardware.startDevice(aggregate, procID), kAudioNoError);
+    }
+    ~Session() {
+        hardware.stopDevice(aggregate, procID);
+        hardware.destroyIOProcID(aggregate, procID);
+        hardware.destroyAggregateDevice(aggregate);
+        hardware.destroyProcessTap(tap);
+    }
+
+    PulseAudioHardware& hardware;
+    AudioObjectID tap = 0;
+    std::string uid;
+    AudioObjectID aggregate = 0;
+    AudioDeviceIOProcID procID = nullptr;
+};
+
+// A raw float32 stereo tone played to the server's default output, as most
+// programs play (no device named).
+std::unique_ptr<BackgroundProcess> playToDefault(const PrivatePulseServer& server, const Tone& tone,
+                                                 const std::string& stem) {
+    const auto samples = toneSamples(tone);
+    const auto file = server.folder() / (stem + ".raw");
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(samples.data()), static_cast<std::streamsize>(samples.size() * 4));
+    return std::make_unique<BackgroundProcess>(std::vector<std::string>{
+        "pacat", "--playback", "--server=" + server.address(), "--raw", "--format=float32le", "--rate=48000",
+        "--channels=2", "--latency-msec=10", file.string()});
+}
+
+float peakOf(const std::vector<float>& samples) {
+    float peak = 0.0f;
+    for (const float sample : samples) peak = std::max(peak, std::fabs(sample));
+    return peak;
+}
+
+class PulseRecovery : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { server_ = new PrivatePulseServer(); }
+    static void TearDownTestSuite() {
+        delete server_;
+        server_ = nullptr;
+    }
+    void TearDown() override {
+        if (!server_->running()) server_->start();
+        server_->thaw();
+        EXPECT_TRUE(eventually([] { return sinkNamesStartingWith(*server_, "kelvane_tap_").empty(); }, 10s));
+        EXPECT_EQ(server_->defaultSink(), PrivatePulseServer::kHdmiMonitor);
+    }
+
+    std::uint32_t hdmi() const { return server_->sinkIndex(PrivatePulseServer::kHdmiMonitor); }
+    double rmsOnHdmi(std::chrono::milliseconds span) const {
+        return rootMeanSquare(
+            server_->recordMonitor(PrivatePulseServer::kHdmiMonitor, [span] { std::this_thread::sleep_for(span); }));
+    }
+
+    static PrivatePulseServer* server_;
+    StreamWatcher watcher_;
+};
+
+PrivatePulseServer* PulseRecovery::server_ = nullptr;
+
+TEST_F(PulseRecovery, AServerFrozenDuringAWriteIsHeardAtTheSessionsGainOnceItResumes) {
+    PulseAudioHardware hardware;
+    const Tone tone{.frequencyHz = 440.0, .seconds = 30.0, .amplitude = 0.4};
+    auto player = server_->startTone(PrivatePulseServer::kHdmiMonitor, tone);
+    ASSERT_TRUE(eventually([&] { return watcher_.countOn(hdmi()) == 1; }));
+    Session session(hardware, PrivatePulseServer::kHdmiMonitor, &halve);
+    const double unprocessed = tone.amplitude / std::sqrt(2.0);
+    ASSERT_TRUE(eventually([&] { return std::fabs(rmsOnHdmi(300ms) / unprocessed - 0.5) < 0.02; }));
+
+    // A mute write on the control connection while the server is frozen for
+    // 0.7 s: it times out, and must not take the audio path with it.
+    const auto speakers = platform::pulseDeviceID(server_->sinkIndex(PrivatePulseServer::kBuiltInSpeakers));
+    server_->freeze();
+    std::thread thaw([] {
+        std::this_thread::sleep_for(700ms);
+        server_->thaw();
+    });
+    const auto writing = std::chrono::steady_clock::now();
+    const AudioStatus write = hardware.setPropertyData(
+        speakers, {platform::kAudioPropertyMute, platform::kAudioScopeOutput, platform::kAudioElementMain},
+        std::uint32_t{1});
+    const double writeSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - writing).count();
+    thaw.join();
+    EXPECT_NE(write, kAudioNoError) << "the write should have met the frozen server";
+    std::cout << "the write answered " << write << " after " << writeSeconds << " s\n";
+
+    const auto resumed = std::chrono::steady_clock::now();
+    EXPECT_TRUE(eventually([&] { return std::fabs(rmsOnHdmi(300ms) / unprocessed - 0.5) < 0.02; }, 5s));
+    std::cout << "processed audio back " << std::chrono::duration<double>(std::chrono::steady_clock::now() - resumed).count()
+              << " s after the server resumed\n";
+    EXPECT_EQ(watcher_.countOn(server_->sinkIndex(session.uid)), 1u);
+    player->stop(SIGTERM);
+    server_->setSinkMuted(PrivatePulseServer::kBuiltInSpeakers, false);
+}
+
+TEST_F(PulseRecovery, NewStreamsAfterARestartPlayProcessedOnceTheTapIsBack) {
+    PulseAudioHardware hardware;
+    std::atomic<int> revived{0};
+    hardware.setStreamsRevivedListener([&] { revived.fetch_add(1); });
+    Session session(hardware, PrivatePulseServer::kHdmiMonitor, &halve);
+    const Tone tone{.frequencyHz = 440.0, .seconds = 30.0, .amplitude = 0.4};
+    auto before = playToDefault(*server_, tone, "before-restart");
+    ASSERT_TRUE(eventually([&] { return watcher_.countOn(server_->sinkIndex(session.uid)) == 1; }));
+
+    const auto restarted = std::chrono::steady_clock::now();
+    server_->stop();
+    server_->start();
+    ASSERT_TRUE(eventually([&] { return revived.load() > 0; }, 5s));
+    const double rebuild = std::chrono::duration<double>(std::chrono::steady_clock::now() - restarted).count();
+    std::cout << "taps and bridges back " << rebuild << " s after the restart began\n";
+    EXPECT_EQ(sinkNamesStartingWith(*server_, "kelvane_tap_"), std::vector<std::string>{session.uid});
+    EXPECT_EQ(server_->defaultSink(), session.uid);
+
+    // A program that plays again after the restart lands on the tap.
+    auto after = playToDefault(*server_, tone, "after-restart");
+    ASSERT_TRUE(eventually([&] { return watcher_.countOn(server_->sinkIndex(session.uid)) == 1; }));
+    EXPECT_TRUE(watcher_.on(hdmi()).size() == 1u) << "only our bridge plays on the device";
+    EXPECT_NEAR(rmsOnHdmi(400ms) / (tone.amplitude / std::sqrt(2.0)), 0.5, 0.02);
+    after->stop(SIGTERM);
+}
+
+TEST_F(PulseRecovery, NewStreamsReachAMutedMonitorNotEvenForAMoment) {
+    PulseAudioHardware hardware;
+    Session session(hardware, PrivatePulseServer::kHdmiMonitor, &silence);
+    constexpr int kStreams = 20;
+    const Tone blip{.frequencyHz = 1000.0, .seconds = 0.05, .amplitude = 0.8};
+    const auto heard = server_->recordMonitor(PrivatePulseServer::kHdmiMonitor, [&] {
+        for (int i = 0; i < kStreams; ++i) {
+            auto player = playToDefault(*server_, blip, "blip-" + std::to_string(i));
+            player->wait(5s);
+        }
+    });
+    // -60 dBFS: nothing of the blips, which start on the tap.
+    EXPECT_LT(peakOf(heard), 0.001f);
+}
+
+// Silent 5 ms blocks (48 kHz stereo) after the first sound of a recording of
+// a steady tone.
+int silentBlocksIn(const std::vector<float>& samples) {
+    constexpr std::size_t kBlock = 240 * 2;
+    int silent = 0;
+    bool sounded = false;
+    std::size_t lastSound = 0;
+    std::vector<std::size_t> quiet;
+    for (std::size_t block = 0; block * kBlock + kBlock <= samples.size(); ++block) {
+        float peak = 0.0f;
+        for (std::size_t i = block * kBlock; i < block * kBlock + kBlock; ++i) peak = std::max(peak, std::fabs(samples[i]));
+        if (peak >= 0.02f) {
+            sounded = true;
+            lastSound = block;
+        } else if (sounded) {
+            quiet.push_back(block);
+        }
+    }
+    // Only the quiet inside the sound counts: the recording's tail does not.
+    for (const std::size_t block : quiet) silent += block < lastSound ? 1 : 0;
+    return silent;
+}
+
+TEST_F(PulseRecovery, StreamsJoiningAndLeavingARunningBridgeLeaveNoGap) {
+    PulseAudioHardware hardware;
+    Session session(hardware, PrivatePulseServer::kHdmiMonitor, &halve);
+    const Tone steady{.frequencyHz = 440.0, .seconds = 30.0, .amplitude = 0.4};
+    auto player = playToDefault(*server_, steady, "steady");
+    ASSERT_TRUE(eventually([&] { return watcher_.countOn(server_->sinkIndex(session.uid)) == 1; }));
+    std::this_thread::sleep_for(1s);
+    const auto before = *hardware.bridgeStatistics(session.aggregate);
+    constexpr int kJoins = 10;
+    const Tone joining{.frequencyHz = 660.0, .seconds = 0.2, .amplitude = 0.2};
+    const auto heard = server_->recordMonitor(PrivatePulseServer::kHdmiMonitor, [&] {
+        for (int i = 0; i < kJoins; ++i) {
+            auto other = playToDefault(*server_, joining, "joining-" + std::to_string(i));
+            other->wait(5s);
+            std::this_thread::sleep_for(100ms);
+        }
+    });
+    const auto after = *hardware.bridgeStatistics(session.aggregate);
+    const int silent = silentBlocksIn(heard);
+    std::cout << kJoins << " streams joined and left: " << silent << " silent 5 ms blocks heard, "
+              << after.underflows - before.underflows << " underflows, " << after.framesDropped - before.framesDropped
+              << " frames dropped, " << after.framesMissing - before.framesMissing << " missing; playback fill "
+              << before.playbackFillMicroseconds << " us before, " << after.playbackFillMicroseconds << " us after\n";
+    // Generous for a loaded machine: a gap is at least one block.
+    EXPECT_LE(silent, 4);
+    player->stop(SIGTERM);
+}
+
+// The test binary is also a helper that holds a tap (TapHolderProcess.cpp);
+// here it shuts down on SIGUSR1 as the program does on quitting.
+struct Holder {
+    Holder(const PrivatePulseServer& server, const std::string& device, bool shutsDown) {
+        setenv("KELVANE_TEST_HOLD_TAP_ON", device.c_str(), 1);
+        setenv("KELVANE_TEST_HOLD_TAP_GUARDED", "1", 1);
+        if (shutsDown) setenv("KELVANE_TEST_HOLD_TAP_SHUTDOWN_ON_USR1", "1", 1);
+        process = std::make_unique<BackgroundProcess>(std::vector<std::string>{"/proc/self/exe"},
+                                                      (server.folder() / "tap-holder.log").string());
+        unsetenv("KELVANE_TEST_HOLD_TAP_ON");
+        unsetenv("KELVANE_TEST_HOLD_TAP_GUARDED");
+        unsetenv("KELVANE_TEST_HOLD_TAP_SHUTDOWN_ON_USR1");
+    }
+    std::unique_ptr<BackgroundProcess> process;
+};
+
+enum class Ending { shutdownDuringStall, killedDuringStall, killedWhileServerDown };
+
+struct EndingCase {
+    const char* name;
+    Ending ending;
+};
+
+TEST_F(PulseRecovery, NoStreamIsStrandedWhenTheOwnerGoesDuringAStallOrARestart) {
+    const EndingCase cases[] = {
+        {"tap destroyed during a stall, process exits", Ending::shutdownDuringStall},
+        {"process killed during a stall", Ending::killedDuringStall},
+        {"process killed while the server is down", Ending::killedWhileServerDown},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto player = server_->startTone(PrivatePulseServer::kHdmiMonitor, {.seconds = 60.0, .amplitude = 0.1});
+        ASSERT_TRUE(eventually([&] { return watcher_.countOn(hdmi()) == 1; }));
+        Holder holder(*server_, PrivatePulseServer::kHdmiMonitor, c.ending == Ending::shutdownDuringStall);
+        ASSERT_TRUE(eventually([&] { return !sinkNamesStartingWith(*server_, "kelvane_tap_").empty(); }, 10s));
+        const std::string tap = sinkNamesStartingWith(*server_, "kelvane_tap_").front();
+        ASSERT_TRUE(eventually([&] { return watcher_.countOn(server_->sinkIndex(tap)) == 1; }));
+
+        switch (c.ending) {
+            case Ending::shutdownDuringStall:
+                server_->freeze();
+                kill(holder.process->pid(), SIGUSR1);
+                EXPECT_EQ(holder.process->wait(20s), 0);
+                break;
+            case Ending::killedDuringStall:
+                server_->freeze();
+                holder.process->stop(SIGKILL);
+                std::this_thread::sleep_for(500ms);  // the guard meets the frozen server
+                break;
+            case Ending::killedWhileServerDown:
+                server_->stop();
+                holder.process->stop(SIGKILL);
+                std::this_thread::sleep_for(300ms);
+                server_->start();
+                player = server_->startTone(PrivatePulseServer::kHdmiMonitor, {.seconds = 60.0, .amplitude = 0.1});
+                break;
+        }
+        server_->thaw();
+        EXPECT_TRUE(eventually([&] { return sinkNamesStartingWith(*server_, "kelvane_tap_").empty(); }, 15s));
+        EXPECT_TRUE(eventually([&] { return watcher_.countOn(hdmi()) == 1; }, 5s));
+        EXPECT_EQ(server_->defaultSink(), PrivatePulseServer::kHdmiMonitor);
+        player->stop(SIGTERM);
+    }
+}
+
+}  // namespace
+}  // namespace kelvane::testing
