@@ -201,7 +201,7 @@ AudioStatus PulseAudioHardware::getPropertyData(AudioObjectID object, const Audi
             return kAudioNoError;
         case Property::transport:
             // Dropped: without the module's name the sink is classified by the rest.
-            if (sink.ownerModule != PA_INVALID_INDEX) PulseModuleRequests(connection_).name(sink.ownerModule, sink.ownerModuleName);
+            if (sink.ownerModule != PA_INVALID_INDEX) PulseModuleRequests(control_).name(sink.ownerModule, sink.ownerModuleName);
             *outValue = transportCode(sink);
             return kAudioNoError;
         case Property::volume:
