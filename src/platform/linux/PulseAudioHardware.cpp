@@ -215,7 +215,7 @@ AudioStatus PulseAudioHardware::getPropertyData(AudioObjectID object, const Audi
             std::map<std::string, std::string> portProperties;
             if (sink.card != PA_INVALID_INDEX && !sink.activePortName.empty()) {
                 // A card that went away in between simply names no monitor.
-                (void)PulseCardRequests(connection_).portProperties(sink.card, sink.activePortName, portProperties);
+                (void)PulseCardRequests(control_).portProperties(sink.card, sink.activePortName, portProperties);
             }
             auto monitor = pulseSinkMonitorName(sink, portProperties);
             if (monitor.empty()) return kAudioErrorUnknownProperty;
