@@ -1,0 +1,83 @@
+// CPU of the whole running program (every thread, in percent of one core) while its
+// panel shows the dial and while it shows the equalizer with the meters polling, an
+// output in software mode playing a tone in both. Counters: dial_percent,
+// equalizer_percent and meters_percent (the difference). One iteration of 10 s each.
+
+#include <benchmark/benchmark.h>
+
+#include "fixtures/KelvaneUnderTest.h"
+#include "fixtures/PanelDriver.h"
+#include "fixtures/Tone.h"
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+using kelvane::testing::KelvaneUnderTest;
+using kelvane::testing::PanelDriver;
+using kelvane::testing::PrivatePulseServer;
+
+// User and system time of a process, all its threads, in seconds.
+double cpuSeconds(int pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    std::getline(stat, text);
+    // Fields after the command name, which is in parentheses and may hold spaces.
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    double ticks = 0.0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i == 14 || i == 15) ticks += std::stod(field);
+    }
+    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+double percentOfOneCore(int pid, std::chrono::seconds span) {
+    const double before = cpuSeconds(pid);
+    const auto start = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(span);
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return 100.0 * (cpuSeconds(pid) - before) / wall;
+}
+
+void BM_EqualizerScreenCpu(benchmark::State& state) {
+    PanelDriver driver;
+    KelvaneUnderTest kelvane(KELVANE_PROGRAM, PrivatePulseServer::kHdmiMonitor);
+    if (!driver.complete() || !kelvane.launch({"QT_QPA_PLATFORM=xcb", "QT_QUICK_BACKEND=software"})) {
+        state.SkipWithError("the program or its panel layout is not there");
+        return;
+    }
+    auto tone = kelvane.pulse().startTone(PrivatePulseServer::kHdmiMonitor,
+                                          {.frequencyHz = 440.0, .seconds = 60.0, .amplitude = 0.2});
+    KelvaneUnderTest::waitUntil([&] {
+        return kelvane.pulse().pactl({"list", "short", "sinks"}).find("kelvane_tap_") != std::string::npos;
+    });
+    (void)kelvane.call("app.kelvane.Kelvane.ShowPanel");
+    const std::string window = PanelDriver::panelWindow();
+    const int pid = PanelDriver::instancePid();
+    if (window.empty() || pid == 0) {
+        state.SkipWithError("no panel window or no instance");
+        return;
+    }
+    double dial = 0.0;
+    double equalizer = 0.0;
+    for (auto _ : state) {
+        std::this_thread::sleep_for(2s);
+        dial = percentOfOneCore(pid, 10s);
+        PanelDriver::click(window, driver.at("eqChip"));
+        std::this_thread::sleep_for(2s);
+        equalizer = percentOfOneCore(pid, 10s);
+    }
+    state.counters["dial_percent"] = dial;
+    state.counters["equalizer_percent"] = equalizer;
+    state.counters["meters_percent"] = equalizer - dial;
+}
+BENCHMARK(BM_EqualizerScreenCpu)->Iterations(1)->Unit(benchmark::kSecond);
+
+} // namespace

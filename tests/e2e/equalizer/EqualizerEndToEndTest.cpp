@@ -1,0 +1,151 @@
+#include "fixtures/KelvaneUnderTest.h"
+#include "fixtures/PanelDriver.h"
+#include "fixtures/Tone.h"
+
+#include "core/EQPresetName.h"
+#include "native/KVBiquadCoefficients.h"
+
+#include <QElapsedTimer>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <complex>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace kelvane::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr double kToneHz = 1000.0;
+// The bands' centres, LOW to HIGH.
+constexpr std::array<float, 5> kBandHz{60.0f, 250.0f, 1000.0f, 4000.0f, 12000.0f};
+
+// What the designed equalizer does to the test tone, in dB: the five peaking bands
+// as the signal path designs them, plus the preamp.
+double designedGainDB(const std::array<double, 5>& gains, double preampDB) {
+    const double w = 2.0 * M_PI * kToneHz / 48000.0;
+    const std::complex<double> z1 = std::polar(1.0, -w);
+    const std::complex<double> z2 = z1 * z1;
+    double db = preampDB;
+    for (std::size_t k = 0; k < 5; ++k) {
+        const KVBiquadCoefficients c = KVDesignPeakingBand(48000.0f, kBandHz[k], static_cast<float>(gains[k]));
+        const std::complex<double> h = (static_cast<double>(c.b0) + static_cast<double>(c.b1) * z1 +
+                                        static_cast<double>(c.b2) * z2) /
+                                       (1.0 + static_cast<double>(c.a1) * z1 + static_cast<double>(c.a2) * z2);
+        db += 20.0 * std::log10(std::abs(h));
+    }
+    return db;
+}
+
+std::array<double, 5> gainsOf(EQPresetName preset) { return *presetGains(preset); }
+
+class EqualizerEndToEnd : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { driver = std::make_unique<PanelDriver>(); }
+    static void TearDownTestSuite() { driver.reset(); }
+
+    bool launch() { return kelvane.launch({"QT_QPA_PLATFORM=xcb", "QT_QUICK_BACKEND=software"}); }
+
+    bool tapExists() {
+        return kelvane.pulse().pactl({"list", "short", "sinks"}).find("kelvane_tap_") != std::string::npos;
+    }
+
+    // The first meter segment is lit green (unlit it is a faint grey).
+    static bool meterLit(const QImage& image, QPointF at) {
+        if (image.isNull()) return false;
+        const QColor pixel = image.pixelColor(static_cast<int>(at.x()), static_cast<int>(at.y()));
+        return pixel.green() - pixel.red() > 40;
+    }
+
+    // The tone's level at the sink's monitor over a second, in dB.
+    double monitorLevelDB() {
+        const auto samples = kelvane.pulse().recordMonitor(PrivatePulseServer::kHdmiMonitor,
+                                                           [] { std::this_thread::sleep_for(1200ms); });
+        return 20.0 * std::log10(loudestWindowRms(samples, 48000));
+    }
+
+    void click(const std::string& name) { PanelDriver::click(window, driver->at(name)); }
+
+    static inline std::unique_ptr<PanelDriver> driver;
+    KelvaneUnderTest kelvane{KELVANE_PROGRAM, PrivatePulseServer::kHdmiMonitor};
+    std::string window;
+};
+
+TEST_F(EqualizerEndToEnd, ShapesTheToneOfAMonitorInSoftwareModeAndKeepsItAcrossARestart) {
+    ASSERT_TRUE(driver->complete()) << "the panel's controls were not all found";
+    ASSERT_TRUE(launch()) << kelvane.log();
+    auto tone = kelvane.pulse().startTone(PrivatePulseServer::kHdmiMonitor,
+                                          Tone{.frequencyHz = kToneHz, .seconds = 120.0, .amplitude = 0.05});
+    ASSERT_TRUE(KelvaneUnderTest::waitUntil([&] { return tapExists(); })) << "software mode never started";
+
+    const CommandResult shown = kelvane.call("app.kelvane.Kelvane.ShowPanel");
+    ASSERT_TRUE(shown.succeeded()) << shown.err << kelvane.log();
+    window = PanelDriver::panelWindow();
+    ASSERT_FALSE(window.empty()) << kelvane.log();
+    std::this_thread::sleep_for(500ms);
+
+    // The equalizer screen: the meters follow the tone.
+    QElapsedTimer sinceShown;
+    click("eqChip");
+    sinceShown.start();
+    bool lit = false;
+    const std::string shot = (kelvane.configFolder() / "panel.png").string();
+    while (!lit && sinceShown.elapsed() < 3000) {
+        lit = meterLit(PanelDriver::screenshot(window, shot), driver->at("meterLFirst"));
+    }
+    const auto shownAfter = sinceShown.elapsed();
+    std::printf("meters lit %lld ms after the equalizer screen was asked for (screenshots included)\n",
+                static_cast<long long>(shownAfter));
+    EXPECT_TRUE(lit);
+
+    const double flat = monitorLevelDB();
+    click("eqSwitch");
+    std::this_thread::sleep_for(500ms);
+    EXPECT_NEAR(monitorLevelDB() - flat, 0.0, 0.5) << "a flat profile switched on changes nothing";
+
+    // MID dragged to the top: +12 dB at 1 kHz, less the 2 dB the first boost takes off the preamp.
+    PanelDriver::drag(window, driver->at("midCentre"), driver->at("midTop"));
+    std::this_thread::sleep_for(500ms);
+    const std::array<double, 5> midUp{0, 0, 12, 0, 0};
+    EXPECT_NEAR(monitorLevelDB() - flat, designedGainDB(midUp, -2.0), 0.5);
+
+    // The boost hint goes after 4 seconds; the card is back to its usual height.
+    std::this_thread::sleep_for(4500ms);
+    click("preset_voice");
+    std::this_thread::sleep_for(500ms);
+    EXPECT_NEAR(monitorLevelDB() - flat, designedGainDB(gainsOf(EQPresetName::voice), -2.0), 0.5);
+
+    click("resetButton");
+    std::this_thread::sleep_for(500ms);
+    EXPECT_NEAR(monitorLevelDB() - flat, 0.0, 0.5) << "Reset gives Flat at 0 dB";
+
+    click("preset_music");
+    std::this_thread::sleep_for(500ms);
+    const double music = designedGainDB(gainsOf(EQPresetName::music), 0.0);
+    EXPECT_NEAR(monitorLevelDB() - flat, music, 0.5);
+
+    // A restart brings the output's edited profile back from the settings file.
+    EXPECT_EQ(kelvane.quit(), 0);
+    std::ifstream settings(kelvane.settingsFile());
+    std::stringstream text;
+    text << settings.rdbuf();
+    EXPECT_NE(text.str().find("music"), std::string::npos) << text.str();
+    ASSERT_TRUE(launch()) << kelvane.log();
+    ASSERT_TRUE(KelvaneUnderTest::waitUntil([&] { return tapExists(); }));
+    std::this_thread::sleep_for(1s);
+    EXPECT_NEAR(monitorLevelDB() - flat, music, 0.5);
+}
+
+} // namespace
+} // namespace kelvane::testing
