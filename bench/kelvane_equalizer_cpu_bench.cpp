@@ -10,6 +10,7 @@
 #include "fixtures/Tone.h"
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -22,6 +23,7 @@ using namespace std::chrono_literals;
 using kelvane::testing::KelvaneUnderTest;
 using kelvane::testing::PanelDriver;
 using kelvane::testing::PrivatePulseServer;
+using kelvane::testing::runCommand;
 
 // User and system time of a process, all its threads, in seconds.
 double cpuSeconds(int pid) {
@@ -49,6 +51,9 @@ double percentOfOneCore(int pid, std::chrono::seconds span) {
 void BM_EqualizerScreenCpu(benchmark::State& state) {
     PanelDriver driver;
     KelvaneUnderTest kelvane(KELVANE_PROGRAM, PrivatePulseServer::kHdmiMonitor);
+    // Past the setup guide, so the panel opens on the dial.
+    std::filesystem::create_directories(kelvane.settingsFile().parent_path());
+    std::ofstream(kelvane.settingsFile()) << "[General]\nKelvane.SetupGuideCompleted=true\n";
     if (!driver.complete() || !kelvane.launch({"QT_QPA_PLATFORM=xcb", "QT_QUICK_BACKEND=software"})) {
         state.SkipWithError("the program or its panel layout is not there");
         return;
@@ -72,6 +77,10 @@ void BM_EqualizerScreenCpu(benchmark::State& state) {
         dial = percentOfOneCore(pid, 10s);
         PanelDriver::click(window, driver.at("eqChip"));
         std::this_thread::sleep_for(2s);
+        if (runCommand({"xdotool", "getwindowgeometry", window}).out.find("344x475") == std::string::npos) {
+            state.SkipWithError("the equalizer screen did not open");
+            return;
+        }
         equalizer = percentOfOneCore(pid, 10s);
     }
     state.counters["dial_percent"] = dial;

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <complex>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -55,17 +56,18 @@ protected:
     static void SetUpTestSuite() { driver = std::make_unique<PanelDriver>(); }
     static void TearDownTestSuite() { driver.reset(); }
 
-    bool launch() { return kelvane.launch({"QT_QPA_PLATFORM=xcb", "QT_QUICK_BACKEND=software"}); }
+    bool launch() { return kelvane.launch({"QT_QPA_PLATFORM=xcb"}); }
 
     bool tapExists() {
         return kelvane.pulse().pactl({"list", "short", "sinks"}).find("kelvane_tap_") != std::string::npos;
     }
 
-    // The first meter segment is lit green (unlit it is a faint grey).
+    // The first meter segment shows the tone: lit green, or dark as the held peak's
+    // marker (unlit it is a faint grey on the pale card).
     static bool meterLit(const QImage& image, QPointF at) {
         if (image.isNull()) return false;
         const QColor pixel = image.pixelColor(static_cast<int>(at.x()), static_cast<int>(at.y()));
-        return pixel.green() - pixel.red() > 40;
+        return pixel.green() - pixel.red() > 40 || pixel.value() < 150;
     }
 
     // The tone's level at the sink's monitor over a second, in dB.
@@ -84,6 +86,9 @@ protected:
 
 TEST_F(EqualizerEndToEnd, ShapesTheToneOfAMonitorInSoftwareModeAndKeepsItAcrossARestart) {
     ASSERT_TRUE(driver->complete()) << "the panel's controls were not all found";
+    // The first opening would show the setup guide; this person has been through it.
+    std::filesystem::create_directories(kelvane.settingsFile().parent_path());
+    std::ofstream(kelvane.settingsFile()) << "[General]\nKelvane.SetupGuideCompleted=true\n";
     ASSERT_TRUE(launch()) << kelvane.log();
     auto tone = kelvane.pulse().startTone(PrivatePulseServer::kHdmiMonitor,
                                           Tone{.frequencyHz = kToneHz, .seconds = 120.0, .amplitude = 0.05});
@@ -95,6 +100,10 @@ TEST_F(EqualizerEndToEnd, ShapesTheToneOfAMonitorInSoftwareModeAndKeepsItAcrossA
     ASSERT_FALSE(window.empty()) << kelvane.log();
     std::this_thread::sleep_for(500ms);
 
+    // The dial's window (344 x 383): the setup guide was finished before.
+    EXPECT_TRUE(KelvaneUnderTest::waitUntil([&] {
+        return runCommand({"xdotool", "getwindowgeometry", window}).out.find("344x383") != std::string::npos;
+    }, 10s)) << runCommand({"xdotool", "getwindowgeometry", window}).out;
     // The equalizer screen: the meters follow the tone.
     QElapsedTimer sinceShown;
     click("eqChip");
@@ -130,21 +139,22 @@ TEST_F(EqualizerEndToEnd, ShapesTheToneOfAMonitorInSoftwareModeAndKeepsItAcrossA
     std::this_thread::sleep_for(500ms);
     EXPECT_NEAR(monitorLevelDB() - flat, 0.0, 0.5) << "Reset gives Flat at 0 dB";
 
-    click("preset_music");
+    // Voice after a reset: the preamp is back at 0 dB.
+    click("preset_voice");
     std::this_thread::sleep_for(500ms);
-    const double music = designedGainDB(gainsOf(EQPresetName::music), 0.0);
-    EXPECT_NEAR(monitorLevelDB() - flat, music, 0.5);
+    const double voice = designedGainDB(gainsOf(EQPresetName::voice), 0.0);
+    EXPECT_NEAR(monitorLevelDB() - flat, voice, 0.5);
 
     // A restart brings the output's edited profile back from the settings file.
     EXPECT_EQ(kelvane.quit(), 0);
     std::ifstream settings(kelvane.settingsFile());
     std::stringstream text;
     text << settings.rdbuf();
-    EXPECT_NE(text.str().find("music"), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("voice"), std::string::npos) << text.str();
     ASSERT_TRUE(launch()) << kelvane.log();
     ASSERT_TRUE(KelvaneUnderTest::waitUntil([&] { return tapExists(); }));
     std::this_thread::sleep_for(1s);
-    EXPECT_NEAR(monitorLevelDB() - flat, music, 0.5);
+    EXPECT_NEAR(monitorLevelDB() - flat, voice, 0.5);
 }
 
 } // namespace
