@@ -11,7 +11,9 @@
 
 #include <chrono>
 #include <filesystem>
+#include <cstdio>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -25,9 +27,9 @@ using kelvane::testing::PanelDriver;
 using kelvane::testing::PrivatePulseServer;
 using kelvane::testing::runCommand;
 
-// User and system time of a process, all its threads, in seconds.
-double cpuSeconds(int pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+// User and system time in seconds from a stat file: a process's (all its threads) or one thread's.
+double cpuSeconds(const std::filesystem::path& statFile) {
+    std::ifstream stat(statFile);
     std::string text;
     std::getline(stat, text);
     // Fields after the command name, which is in parentheses and may hold spaces.
@@ -40,12 +42,27 @@ double cpuSeconds(int pid) {
     return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
+// Per thread name: user and system seconds.
+std::map<std::string, double> threadSeconds(int pid) {
+    std::map<std::string, double> seconds;
+    const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        seconds[name + " " + task.path().filename().string()] += cpuSeconds(task.path() / "stat");
+    }
+    return seconds;
+}
+
 double percentOfOneCore(int pid, std::chrono::seconds span) {
-    const double before = cpuSeconds(pid);
+    const std::filesystem::path process = "/proc/" + std::to_string(pid) + "/stat";
+    const double before = cpuSeconds(process);
     const auto start = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(span);
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return 100.0 * (cpuSeconds(pid) - before) / wall;
+    return 100.0 * (cpuSeconds(process) - before) / wall;
 }
 
 void BM_EqualizerScreenCpu(benchmark::State& state) {
@@ -72,16 +89,29 @@ void BM_EqualizerScreenCpu(benchmark::State& state) {
     }
     double dial = 0.0;
     double equalizer = 0.0;
+    std::map<std::string, double> dialThreads;
+    std::map<std::string, double> equalizerThreads;
     for (auto _ : state) {
         std::this_thread::sleep_for(2s);
+        dialThreads = threadSeconds(pid);
         dial = percentOfOneCore(pid, 10s);
+        for (const auto& [name, seconds] : threadSeconds(pid)) dialThreads[name] = seconds - dialThreads[name];
         PanelDriver::click(window, driver.at("eqChip"));
         std::this_thread::sleep_for(2s);
         if (runCommand({"xdotool", "getwindowgeometry", window}).out.find("344x475") == std::string::npos) {
             state.SkipWithError("the equalizer screen did not open");
             return;
         }
+        equalizerThreads = threadSeconds(pid);
         equalizer = percentOfOneCore(pid, 10s);
+        for (const auto& [name, seconds] : threadSeconds(pid)) {
+            equalizerThreads[name] = seconds - equalizerThreads[name];
+        }
+    }
+    // Where the time goes, thread by thread (names as the threads give them).
+    for (const auto& [name, seconds] : equalizerThreads) {
+        std::printf("thread %-22s dial %5.2f %%  equalizer %5.2f %%\n", name.c_str(), 10.0 * dialThreads[name],
+                    10.0 * seconds);
     }
     state.counters["dial_percent"] = dial;
     state.counters["equalizer_percent"] = equalizer;

@@ -199,20 +199,23 @@ Item {
                 anchors.rightMargin: 6
                 spacing: 4
 
+                // A count, not the band list: every snapshot (ten a second while the meters run)
+                // brings a new list, and a new model would rebuild the columns under a drag.
                 Repeater {
-                    model: body.profile.bands
+                    model: body.profile.bandCount
                     EQBandColumn {
-                        required property var modelData
-                        objectName: "band_" + modelData.id
+                        required property int index
+                        readonly property var bandValue: body.profile.band(index)
+                        objectName: "band_" + bandValue.id
                         Layout.fillWidth: true
                         Layout.preferredWidth: 1
-                        band: modelData
+                        band: bandValue
                         profileEnabled: body.profile.enabled
-                        focused: body.viewState.focusedEQBandID === modelData.id
+                        focused: body.viewState.focusedEQBandID === bandValue.id
                         sliderHeight: 122
                         lower: -12
                         upper: 12
-                        onChange: gainDB => body.viewState.setEQBand(modelData.id, gainDB)
+                        onChange: gainDB => body.viewState.setEQBand(bandValue.id, gainDB)
                     }
                 }
             }
