@@ -199,8 +199,8 @@ Item {
                 anchors.rightMargin: 6
                 spacing: 4
 
-                // A count, not the band list: every snapshot (ten a second while the meters run)
-                // brings a new list, and a new model would rebuild the columns under a drag.
+                // A count, not the band list: a drag changes a gain, the next snapshot brings a
+                // new list, and a new model would rebuild the columns under the pointer.
                 Repeater {
                     model: body.profile.bandCount
                     EQBandColumn {

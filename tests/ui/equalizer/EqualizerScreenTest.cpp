@@ -148,6 +148,23 @@ TEST_F(EqualizerScreen, ControlsActThroughTheViewState) {
     EXPECT_EQ(state->screen(), GlassDialViewState::Screen::dial);
 }
 
+TEST_F(EqualizerScreen, ADragGoesOnWhileSnapshotsArrive) {
+    ASSERT_NO_FATAL_FAILURE(show(availableSnapshot()));
+    QQuickItem* track = test::findItem(item("band_2"), "track");
+    ASSERT_NE(track, nullptr);
+    scene->press(track, {11, 61});
+    // The controller's answer to the press (MID moved) arrives in the middle of the drag.
+    GlassDialSnapshot answer = availableSnapshot();
+    answer.eqProfile = answer.eqProfile.settingBand(2, 6.0);
+    answer.eqLevels = SoundLevelSnapshot(0.3, 0.2, 0.4, 0.3, false);
+    state->update(answer);
+    scene->settle();
+    EXPECT_EQ(test::findItem(item("band_2"), "track"), track) << "the column was rebuilt under the pointer";
+    scene->moveTo(track, {11, 1});
+    scene->release(track, {11, 1});
+    EXPECT_EQ(calls, (std::vector<std::string>{"band 2 0.000000", "band 2 12.000000"}));
+}
+
 TEST_F(EqualizerScreen, FocusedBandWearsTheRing) {
     ASSERT_NO_FATAL_FAILURE(show(availableSnapshot()));
     state->focusEQBand(3);
