@@ -1,5 +1,7 @@
 #include "app/EQDecibelText.h"
 
+#include "messages/MessageTable.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -23,11 +25,11 @@ double eqSnapToHalfDecibel(double x) {
 }
 
 std::string eqDetailDBString(double x) {
-    return formattedNumber(x) + " dB";
+    return formatMessage(MessageID::eqDecibels, {formattedNumber(x)});
 }
 
 std::string eqBandDBString(double x, bool includeUnit) {
-    return includeUnit ? formattedNumber(x) + " decibels" : formattedNumber(x);
+    return includeUnit ? formatMessage(MessageID::eqDecibelsSpoken, {formattedNumber(x)}) : formattedNumber(x);
 }
 
 } // namespace kelvane

@@ -1,5 +1,7 @@
 #include "app/EQMeterSegments.h"
 
+#include "messages/MessageTable.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -61,8 +63,9 @@ int eqMeterPercent(const SoundLevelSnapshot& levels) {
 }
 
 std::string eqMeterAccessibleValue(const SoundLevelSnapshot& levels) {
-    return std::to_string(eqMeterPercent(levels)) + " percent, " +
-           (levels.clipping ? "clipping" : "no clipping");
+    return formatMessage(MessageID::eqMeterSpoken,
+                         {std::to_string(eqMeterPercent(levels)),
+                          messageText(levels.clipping ? MessageID::eqClipping : MessageID::eqNoClipping)});
 }
 
 } // namespace kelvane

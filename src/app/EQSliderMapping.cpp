@@ -1,6 +1,7 @@
 #include "app/EQSliderMapping.h"
 
 #include "app/EQDecibelText.h"
+#include "messages/MessageTable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -75,13 +76,13 @@ double eqPreampDecremented(double preampDB) {
 }
 
 std::string eqBandAccessibleLabel(const std::string& label, const std::string& hzLabel) {
-    return "EQ band " + label + " at " + hzLabel;
+    return formatMessage(MessageID::eqBandName, {label, hzLabel});
 }
 
 std::string eqPreampAccessibleValue(double value) {
     char buffer[400];
-    std::snprintf(buffer, sizeof buffer, "%.6f decibels", value);
-    return buffer;
+    std::snprintf(buffer, sizeof buffer, "%.6f", value);
+    return formatMessage(MessageID::eqDecibelsSpoken, {buffer});
 }
 
 } // namespace kelvane

@@ -1,5 +1,7 @@
 #include "app/EqualizerTexts.h"
 
+#include "messages/MessageTable.h"
+
 #include <array>
 #include <utility>
 
@@ -7,37 +9,38 @@ namespace kelvane {
 
 namespace {
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 22> texts{{
-    {"title", "Equalizer"},
-    {"on", "ON"},
-    {"off", "OFF"},
-    {"preamp", "PREAMP"},
-    {"outputLevel", "OUTPUT LEVEL"},
-    {"clip", "CLIP"},
-    {"scaleTop", "+12"},
-    {"scaleBottom", "-12"},
-    {"left", "L"},
-    {"right", "R"},
-    {"profileSavedFor", "Profile saved for "},
-    {"reset", "Reset"},
-    {"boostHint", "Positive gain may clip - Kelvane applied -2 dB preamp."},
-    {"unavailableTitle", "EQ unavailable"},
-    {"unavailableLead", "Kelvane is in "},
-    {"unavailableTail", ". EQ requires the software audio pipeline."},
-    {"grantPermission", "Grant permission"},
-    {"switchToSoftware", "Switch to software mode"},
-    {"processingNote", "Audio will pass through Kelvane's processing."},
-    {"meterName", "Output level"},
-    {"preampName", "EQ preamp"},
-    {"back", "Back"},
+// The views name their texts by these keys; the texts live in the message table.
+constexpr std::array<std::pair<std::string_view, MessageID>, 22> texts{{
+    {"title", MessageID::eqScreenTitle},
+    {"on", MessageID::eqSwitchOn},
+    {"off", MessageID::eqSwitchOff},
+    {"preamp", MessageID::eqPreampCaption},
+    {"outputLevel", MessageID::eqOutputLevelCaption},
+    {"clip", MessageID::eqClip},
+    {"scaleTop", MessageID::eqScaleTop},
+    {"scaleBottom", MessageID::eqScaleBottom},
+    {"left", MessageID::eqLeftChannel},
+    {"right", MessageID::eqRightChannel},
+    {"profileSavedFor", MessageID::eqProfileSavedFor},
+    {"reset", MessageID::eqReset},
+    {"boostHint", MessageID::eqBoostHint},
+    {"unavailableTitle", MessageID::eqUnavailableTitle},
+    {"unavailableLead", MessageID::eqUnavailableLead},
+    {"unavailableTail", MessageID::eqUnavailableTail},
+    {"grantPermission", MessageID::eqGrantPermission},
+    {"switchToSoftware", MessageID::eqSwitchToSoftware},
+    {"processingNote", MessageID::eqProcessingNote},
+    {"meterName", MessageID::eqMeterName},
+    {"preampName", MessageID::eqPreampName},
+    {"back", MessageID::eqBack},
 }};
 
 } // namespace
 
 std::string_view equalizerText(std::string_view key) {
-    for (const auto& [entryKey, text] : texts) {
+    for (const auto& [entryKey, id] : texts) {
         if (entryKey == key) {
-            return text;
+            return messageText(id);
         }
     }
     return {};
