@@ -12,6 +12,7 @@
 #include <functional>
 #include <vector>
 
+#include "fixtures/BroadbandTransient.h"
 #include "native/KVSoftwareVolumeIOProc.h"
 #include "native/KVSoftwareVolumeSession.h"
 
@@ -22,28 +23,6 @@ namespace {
 constexpr std::uint32_t kFrames = 480;
 constexpr int kCycles = 100;
 constexpr double kRate = 48000.0;
-
-struct HighPass {
-    double b0, b1, b2, a1, a2, x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-    explicit HighPass(double cutoff) {
-        const double w = 2.0 * M_PI * cutoff / kRate;
-        const double alpha = std::sin(w) / (2.0 * M_SQRT1_2);
-        const double a0 = 1.0 + alpha;
-        b0 = (1.0 + std::cos(w)) / 2.0 / a0;
-        b1 = -(1.0 + std::cos(w)) / a0;
-        b2 = b0;
-        a1 = -2.0 * std::cos(w) / a0;
-        a2 = (1.0 - alpha) / a0;
-    }
-    double run(double x) {
-        const double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
-        x2 = x1;
-        x1 = x;
-        y2 = y1;
-        y1 = y;
-        return y;
-    }
-};
 
 KVSoftwareEQProfile profileWith(std::uint32_t band, float gainDB, float preampDB = 0.0f) {
     KVSoftwareEQProfile profile{};
@@ -62,9 +41,7 @@ double transientPeak(double toneHz, std::uint32_t band, const std::function<floa
     KVSoftwareVolumeSession* session = KVSoftwareVolumeSessionAllocate(1.0f);
     session->channelCount = 2;
     session->sampleRate = kRate;
-    std::vector<float> in(kFrames * 2), out(kFrames * 2);
-    HighPass filters[4] = {HighPass(8000), HighPass(8000), HighPass(8000), HighPass(8000)};
-    double peak = 0.0;
+    std::vector<float> in(kFrames * 2), out(kFrames * 2), left;
     std::int64_t n = 0;
     for (int c = 0; c < kCycles; ++c) {
         const KVSoftwareEQProfile profile = profileWith(band, gainAt(c), preampAt(c));
@@ -79,14 +56,10 @@ double transientPeak(double toneHz, std::uint32_t band, const std::function<floa
         platform::AudioBufferList inputs{1, &input};
         platform::AudioBufferList outputs{1, &output};
         KVSoftwareVolumeIOProc(0, nullptr, &inputs, nullptr, &outputs, nullptr, session);
-        for (std::uint32_t i = 0; i < kFrames; ++i) {
-            double h = out[2 * i];
-            for (auto& f : filters) h = f.run(h);
-            if (c >= 10) peak = std::max(peak, std::fabs(h));
-        }
+        for (std::uint32_t i = 0; i < kFrames; ++i) left.push_back(out[2 * i]);
     }
     KVSoftwareVolumeSessionFree(session);
-    return 20.0 * std::log10(peak + 1e-12);
+    return kelvane::testing::broadbandTransientDBFS(left, kRate, 10 * kFrames);
 }
 
 float drag(int cycle) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/BroadbandTransient.h"
 #include "native/KVSoftwareVolumeSession.h"
 #include "unit/native/TestSession.h"
 
@@ -17,31 +18,6 @@ namespace {
 
 constexpr std::uint32_t kFrames = 480;  // 10 ms cycles
 constexpr double kRate = 48000.0;
-
-// Butterworth high-pass, run in double: four in a row leave nothing of a steady
-// tone an octave or more below the cut-off, so what passes is the broadband
-// transient a change rings with.
-struct HighPass {
-    double b0, b1, b2, a1, a2, x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-    explicit HighPass(double cutoff) {
-        const double w = 2.0 * M_PI * cutoff / kRate;
-        const double alpha = std::sin(w) / (2.0 * M_SQRT1_2);
-        const double a0 = 1.0 + alpha;
-        b0 = (1.0 + std::cos(w)) / 2.0 / a0;
-        b1 = -(1.0 + std::cos(w)) / a0;
-        b2 = b0;
-        a1 = -2.0 * std::cos(w) / a0;
-        a2 = (1.0 - alpha) / a0;
-    }
-    double run(double x) {
-        const double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
-        x2 = x1;
-        x1 = x;
-        y2 = y1;
-        y1 = y;
-        return y;
-    }
-};
 
 struct Setting {
     float gainDB;
@@ -76,14 +52,7 @@ std::vector<float> play(double toneHz, int cycles, const std::function<Setting(i
 
 // dBFS of the loudest transient above 8 kHz after the first 100 ms.
 double transientPeak(const std::vector<float>& samples) {
-    HighPass filters[4] = {HighPass(8000), HighPass(8000), HighPass(8000), HighPass(8000)};
-    double peak = 0.0;
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-        double h = samples[i];
-        for (auto& f : filters) h = f.run(h);
-        if (i >= 10 * kFrames) peak = std::max(peak, std::fabs(h));
-    }
-    return 20.0 * std::log10(peak + 1e-12);
+    return testing::broadbandTransientDBFS(samples, kRate, 10 * kFrames);
 }
 
 double rmsDB(const std::vector<float>& samples, std::size_t from, std::size_t to) {
