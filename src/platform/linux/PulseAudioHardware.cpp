@@ -85,6 +85,8 @@ PulseAudioConnection::Timing audioTiming(PulseAudioConnection::Timing timing) {
 
 // How often the recovery thread looks at the audio connection while taps exist.
 constexpr auto kRecoveryTick = std::chrono::milliseconds(100);
+// Every this many ticks it checks that taps still stand in as the default.
+constexpr unsigned kDefaultCheckTicks = 5;
 
 }  // namespace
 
@@ -143,6 +145,7 @@ void PulseAudioHardware::recover() {
             if (taps_.empty()) continue;
             if (reviveAfterReconnection()) listener = streamsRevived_;
             taps_.retryDrains();  // dropped: tried again on the next tick
+            if (++ticks_ % kDefaultCheckTicks == 0) taps_.reassertDefaults();
         }
         if (listener) listener();
     }

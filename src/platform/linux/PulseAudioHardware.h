@@ -147,6 +147,7 @@ private:
     std::atomic<bool> woken_{false};
     bool stopping_ = false;  // under wakeLock_
     bool realtimeAsked_ = false;  // recovery thread only
+    unsigned ticks_ = 0;          // recovery thread only
     std::thread recovery_;  // last: started once everything above exists
 };
 

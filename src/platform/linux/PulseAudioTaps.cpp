@@ -266,6 +266,25 @@ int PulseAudioTaps::retryDrains() {
     return firstError;
 }
 
+void PulseAudioTaps::reassertDefaults() {
+    std::vector<Entry> standing;
+    {
+        PulseAudioConnection::Session session(connection_);
+        for (const auto& [id, entry] : entries_) {
+            if (entry.madeDefault && !entry.draining && !entry.deviceGone) standing.push_back(entry);
+        }
+    }
+    if (standing.empty()) return;
+    PulseAudioRequests sinks(connection_);
+    std::string defaultName;
+    if (sinks.defaultSinkName(defaultName) != 0) return;
+    for (const auto& entry : standing) {
+        PulseSinkRecord device;
+        if (defaultName != entry.tap.deviceSinkName || sinks.sinkByName(defaultName, device) != 0) continue;
+        standInAsDefault(entry, device);  // dropped: tried again on the next call
+    }
+}
+
 bool PulseAudioTaps::empty() {
     PulseAudioConnection::Session session(connection_);
     return entries_.empty();

@@ -91,6 +91,10 @@ public:
     int destroy(std::uint32_t tapID);
     // Drains the taps whose destroy failed; 0 or the first failure.
     int retryDrains();
+    // A tap that stood in as the default while its device was the default
+    // does so again when the device became the default once more (a restarted
+    // server, or a session manager that restores its choice after us).
+    void reassertDefaults();
     // No tap held, not even one waiting for its drain.
     bool empty();
     std::optional<PulseTap> tap(std::uint32_t tapID);

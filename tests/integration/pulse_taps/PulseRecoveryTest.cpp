@@ -173,7 +173,8 @@ TEST_F(PulseRecovery, NewStreamsAfterARestartPlayProcessedOnceTheTapIsBack) {
     const double rebuild = std::chrono::duration<double>(std::chrono::steady_clock::now() - restarted).count();
     std::cout << "taps and bridges back " << rebuild << " s after the restart began\n";
     EXPECT_EQ(sinkNamesStartingWith(*server_, "kelvane_tap_"), std::vector<std::string>{session.uid});
-    EXPECT_EQ(server_->defaultSink(), session.uid);
+    // PipeWire's session manager may restore its own choice just after.
+    EXPECT_TRUE(eventually([&] { return server_->defaultSink() == session.uid; }, 3s));
 
     // A program that plays again after the restart lands on the tap.
     auto after = playToDefault(*server_, tone, "after-restart");
