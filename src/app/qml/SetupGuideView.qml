@@ -190,7 +190,8 @@ GlassPanel {
                 font.pointSize: 9.2 * 0.75
                 color: GlassTokens.dimForeground
                 wrapMode: Text.WordWrap
-                maximumLineCount: 3
+                // The Linux hint names the commands to bind and needs a fourth line.
+                maximumLineCount: 4
                 elide: Text.ElideRight
             }
             Text {

@@ -149,6 +149,8 @@ TEST(SetupGuideView, ACapturedKeyTurnsTheRowToListeningAndHidesTheHint) {
                           "No volume key events captured yet");
     ASSERT_NE(scene.root, nullptr) << scene.component->errorString().toStdString();
     EXPECT_TRUE(scene.find("accessibilityHint")->isVisible());
+    EXPECT_FALSE(scene.find("accessibilityHint")->property("truncated").toBool())
+        << "the hint names the commands to bind, so none of it may be cut off";
     scene.state.updateMediaKeyCapture(true, "Mute key at 09:05:03");
     scene.settle();
     EXPECT_EQ(scene.find("keyboardRow")->property("status").toString(), "Listening - Mute key at 09:05:03");
