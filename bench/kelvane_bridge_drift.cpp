@@ -148,12 +148,10 @@ private:
         pa_stream_set_write_callback(player.stream, &Rig::writable, &player);
         pa_buffer_attr attributes{};
         attributes.maxlength = static_cast<std::uint32_t>(-1);
-        // A deep buffer, the same for both: a player starved by a busy
-        // machine would otherwise shift its own copy and pass for the path.
-        attributes.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(250'000, &spec));
+        attributes.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(40'000, &spec));
         attributes.prebuf = static_cast<std::uint32_t>(-1);
-        attributes.minreq = static_cast<std::uint32_t>(pa_usec_to_bytes(20'000, &spec));
-        const auto flags = static_cast<pa_stream_flags_t>(extra);
+        attributes.minreq = static_cast<std::uint32_t>(-1);
+        const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | extra);
         // The tapped stream plays to the default output, as most programs do.
         pa_stream_connect_playback(player.stream, channel == 0 ? device_.c_str() : nullptr, &attributes, flags,
                                    nullptr, nullptr);
