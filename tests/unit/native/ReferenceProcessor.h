@@ -141,7 +141,7 @@ private:
     void encode(unsigned char* at, float y) const {
         switch (format) {
             case KVSampleFormat::float32: std::memcpy(at, &y, 4); break;
-            case KVSampleFormat::float64: { const double d = y; std::memcpy(at, &d, 8); break; }
+            case KVSampleFormat::float64: { const auto d = static_cast<double>(y); std::memcpy(at, &d, 8); break; }
             case KVSampleFormat::int16: {
                 const auto s = static_cast<std::int16_t>(std::nearbyint(y * 32767.0f));
                 std::memcpy(at, &s, 2);

@@ -14,7 +14,8 @@ using C = ControlCommandQueue::Coalescing;
 std::vector<std::string> runOrder(const std::vector<std::pair<std::string, C>>& pushes) {
     ControlCommandQueue queue;
     std::vector<std::string> ran;
-    for (const auto& [label, coalescing] : pushes) queue.push([&ran, label] { ran.push_back(label); }, coalescing);
+    // A copy per lambda: clang 14 cannot capture a structured binding.
+    for (const auto& push : pushes) queue.push([&ran, label = push.first] { ran.push_back(label); }, push.second);
     queue.close();
     while (auto work = queue.take()) (*work)();
     return ran;
