@@ -49,17 +49,16 @@ TEST(PrivatePulseServer, RestoresTheEnvironmentAndStopsTheDaemon) {
 TEST(PrivatePulseServer, ToneReachesTheMonitorScaledByTheSinkVolume) {
     PrivatePulseServer server;
     const Tone tone{.frequencyHz = 1000.0, .seconds = 0.5, .amplitude = 0.5};
-    const auto window = static_cast<std::size_t>(0.2 * tone.rate * tone.channels);
     const double expected = tone.amplitude / std::sqrt(2.0);
 
     const auto full = server.recordMonitor(PrivatePulseServer::kBuiltInSpeakers,
                                            [&] { server.playTone(PrivatePulseServer::kBuiltInSpeakers, tone); });
-    EXPECT_NEAR(loudestWindowRms(full, window), expected, 0.02);
+    EXPECT_NEAR(loudestWindowRms(full, kLevelWindow), expected, 0.02);
 
     server.setSinkVolume(PrivatePulseServer::kBuiltInSpeakers, "32768");  // -18 dB cubic: 0.125 linear
     const auto quiet = server.recordMonitor(PrivatePulseServer::kBuiltInSpeakers,
                                             [&] { server.playTone(PrivatePulseServer::kBuiltInSpeakers, tone); });
-    EXPECT_NEAR(loudestWindowRms(quiet, window), expected * 0.125, 0.01);
+    EXPECT_NEAR(loudestWindowRms(quiet, kLevelWindow), expected * 0.125, 0.01);
 }
 
 }  // namespace

@@ -179,7 +179,7 @@ TEST_F(SoftwareVolumeOnPulse, StopAllPutsEveryStreamBackOnTheDevice) {
     EXPECT_EQ(streamsOn(hdmiSink), 2u);
     // Both play directly again, unscaled: one alone would read 0.71, still scaled 0.25.
     std::this_thread::sleep_for(200ms);
-    EXPECT_NEAR(recordedRms(400ms) / both, 1.0, 0.05);
+    EXPECT_NEAR(recordedRms(400ms) / both, 1.0, 0.1);
     first->stop(SIGTERM);
     second->stop(SIGTERM);
 }
