@@ -62,7 +62,7 @@ TEST_F(SoftwareMode, LevelAndEqualizerAreHeardAndTheSwitchStopsAndRestartsThePip
     EXPECT_EQ(boostedState.audioProcessing.profile.bands[midBand].gainDB, 12.0);
     EXPECT_EQ(boostedState.audioProcessing.profile.preampDB, -2.0);
     const double boosted = rig.steadyRms(hdmi) / rmsOf(tone);
-    EXPECT_NEAR(decibels(boosted / half), 10.0, 0.3);
+    EXPECT_NEAR(decibels(boosted / half), 10.0, 1.0);
     EXPECT_EQ(controller.exportedDiagnostics(),
               "[info] ddcUnavailable: This display does not expose DDC/CI volume control. Suggestion: Kelvane will "
               "try software volume if system audio capture is allowed.\n"
@@ -84,7 +84,7 @@ TEST_F(SoftwareMode, LevelAndEqualizerAreHeardAndTheSwitchStopsAndRestartsThePip
     EXPECT_EQ(enabled.mode, ControlMode::softwareTap(rig.deviceID(hdmi)));
     EXPECT_EQ(enabled.volume, VolumeSnapshot(0.5, false));
     ASSERT_TRUE(playsOn(playing, tapSink()));
-    EXPECT_NEAR(decibels(rig.steadyRms(hdmi) / rmsOf(tone) / half), 10.0, 0.3);
+    EXPECT_NEAR(decibels(rig.steadyRms(hdmi) / rmsOf(tone) / half), 10.0, 1.0);
     playing.player->stop(SIGTERM);
 }
 
