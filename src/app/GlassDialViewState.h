@@ -5,6 +5,7 @@
 #include "core/EQPresetName.h"
 #include "core/GlassDialSnapshot.h"
 #include "core/SetupGuideSnapshot.h"
+#include "messages/MessageTable.h"
 
 #include <QObject>
 #include <QString>
@@ -141,7 +142,7 @@ private:
     Screen screen_ = Screen::dial;
     bool showsMoreActions_ = false;
     bool mediaKeyCaptureActive_ = false;
-    std::string lastMediaKeyCaptureDescription_ = "No F-key events captured yet";
+    std::string lastMediaKeyCaptureDescription_ = messageText(MessageID::keyCaptureNone);
     std::optional<std::int64_t> focusedEQBandID_;
 };
 

@@ -93,7 +93,7 @@ TEST_F(ViewStateFixture, StartsOnTheDialWithTheGivenRecords) {
     EXPECT_EQ(fresh.screen(), Screen::dial);
     EXPECT_FALSE(fresh.showsMoreActions());
     EXPECT_FALSE(fresh.mediaKeyCaptureActive());
-    EXPECT_EQ(fresh.lastMediaKeyCaptureDescription(), "No F-key events captured yet");
+    EXPECT_EQ(fresh.lastMediaKeyCaptureDescription(), "No volume key events captured yet");
     EXPECT_EQ(fresh.focusedEQBandID(), std::nullopt);
     EXPECT_FALSE(fresh.focusedEQBandIDValue().isValid());
 }
@@ -132,7 +132,7 @@ TEST_F(ViewStateFixture, EqualAssignmentsStillNotify) {
     state.update(state.snapshot());
     state.updateSetupSnapshot(state.setupSnapshot());
     state.hideMoreActions();
-    state.updateMediaKeyCapture(false, "No F-key events captured yet");
+    state.updateMediaKeyCapture(false, "No volume key events captured yet");
     state.showEqualizer();
     log.clear();
     state.showEqualizer();
@@ -145,7 +145,7 @@ TEST_F(ViewStateFixture, EqualPushesBeforeTheScreenChangeNotifyInOrder) {
     state.update(state.snapshot());
     state.updateSetupSnapshot(state.setupSnapshot());
     state.hideMoreActions();
-    state.updateMediaKeyCapture(false, "No F-key events captured yet");
+    state.updateMediaKeyCapture(false, "No volume key events captured yet");
     EXPECT_EQ(log, (Log{"snapshot", "setupSnapshot", "tray=hidden", "captureActive", "captureText"}));
 }
 
