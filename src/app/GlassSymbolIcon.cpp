@@ -1,5 +1,7 @@
 #include "app/GlassSymbolIcon.h"
 
+#include "platform/qt/SpeakerOutline.h"
+
 #include <cmath>
 #include <functional>
 #include <map>
@@ -13,17 +15,13 @@ namespace {
 
 using Drawing = std::function<void(QPainter&, const QPen&, const QColor&)>;
 
-void speaker(QPainter& p, const QColor& colour) {
-    QPainterPath body;
-    body.moveTo(1.5, 5.8);
-    body.lineTo(4.3, 5.8);
-    body.lineTo(8.0, 2.5);
-    body.lineTo(8.0, 13.5);
-    body.lineTo(4.3, 10.2);
-    body.lineTo(1.5, 10.2);
-    body.closeSubpath();
-    p.fillPath(body, colour);
-}
+// The filled speaker, and the outlined one drawn a little inside it.
+constexpr SpeakerOutline filledSpeaker{.back = 1.5, .neck = 4.3, .front = 8.0, .boxTop = 5.8, .boxBottom = 10.2,
+                                       .coneTop = 2.5, .coneBottom = 13.5};
+constexpr SpeakerOutline outlinedSpeaker{.back = 1.8, .neck = 4.3, .front = 7.6, .boxTop = 6.0, .boxBottom = 10.0,
+                                         .coneTop = 3.0, .coneBottom = 13.0};
+
+void speaker(QPainter& p, const QColor& colour) { p.fillPath(filledSpeaker.path(), colour); }
 
 void waves(QPainter& p, const QPen& pen, int count) {
     p.setPen(pen);
@@ -41,20 +39,10 @@ const std::map<QString, Drawing>& drawings() {
              waves(p, pen, 2);
          }},
         {"speaker.wave.2",
-         [](QPainter& p, const QPen& pen, const QColor& c) {
-             QPen thin = pen;
-             p.setPen(thin);
+         [](QPainter& p, const QPen& pen, const QColor&) {
+             p.setPen(pen);
              p.setBrush(Qt::NoBrush);
-             QPainterPath body;
-             body.moveTo(1.8, 6.0);
-             body.lineTo(4.3, 6.0);
-             body.lineTo(7.6, 3.0);
-             body.lineTo(7.6, 13.0);
-             body.lineTo(4.3, 10.0);
-             body.lineTo(1.8, 10.0);
-             body.closeSubpath();
-             p.drawPath(body);
-             (void)c;
+             p.drawPath(outlinedSpeaker.path());
              waves(p, pen, 2);
          }},
         {"speaker.slash.fill",

@@ -1,10 +1,11 @@
 #include "platform/qt/StatusIconArtwork.h"
 
+#include "platform/qt/SpeakerOutline.h"
+
 #include <algorithm>
 
 #include <QPainter>
 #include <QPainterPath>
-
 
 namespace kelvane::StatusIconArtwork {
 
@@ -15,17 +16,8 @@ const QColor accentOnLight = QColor::fromRgbF(0.318f, 0.537f, 0.898f);
 const QColor accentOnDark = QColor::fromRgbF(0.498f, 0.694f, 1.0f);
 
 // The speaker body and cone in a 16-unit square.
-QPainterPath speakerPath() {
-    QPainterPath path;
-    path.moveTo(1.5, 5.5);
-    path.lineTo(4.5, 5.5);
-    path.lineTo(8.0, 2.0);
-    path.lineTo(8.0, 12.0);
-    path.lineTo(4.5, 8.5);
-    path.lineTo(1.5, 8.5);
-    path.closeSubpath();
-    return path;
-}
+constexpr SpeakerOutline speaker{.back = 1.5, .neck = 4.5, .front = 8.0, .boxTop = 5.5, .boxBottom = 8.5,
+                                 .coneTop = 2.0, .coneBottom = 12.0};
 
 }  // namespace
 
@@ -52,7 +44,7 @@ QImage render(const StatusIconLook& look, int size) {
     const QColor glyph = glyphColour(look);
     painter.setPen(Qt::NoPen);
     painter.setBrush(glyph);
-    painter.drawPath(speakerPath());
+    painter.drawPath(speaker.path());
 
     const bool muted = look.symbolName == "speaker.slash.fill";
     const bool off = look.symbolName == "speaker.fill" || !look.enabled;
