@@ -1,3 +1,4 @@
+#include "fixtures/FakeOSDService.h"
 #include "fixtures/KelvaneUnderTest.h"
 #include "fixtures/OtherX11Program.h"
 
@@ -5,7 +6,6 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
-#include <QObject>
 
 #include <cstdint>
 #include <filesystem>
@@ -20,18 +20,6 @@ namespace {
 using namespace std::chrono_literals;
 constexpr std::uint32_t raiseVolume = 0x1008FF13;
 const char* const speakers = PrivatePulseServer::kBuiltInSpeakers;
-
-// Stands for the desktop's on-screen display service on the test's bus.
-class FakeOSDService : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.kde.osdService")
-
-public:
-    std::vector<int> volumes;
-
-public Q_SLOTS:
-    void volumeChanged(int percent) { volumes.push_back(percent); }
-};
 
 std::uint32_t raw(double level) { return static_cast<std::uint32_t>(level * 65536 + 0.5); }
 
@@ -204,5 +192,3 @@ TEST_F(VolumeKeysTest, AKeyPressShowsOneLevelWindowOrTheDesktopsOwnDisplay) {
 
 } // namespace
 } // namespace kelvane::testing
-
-#include "VolumeKeysTest.moc"

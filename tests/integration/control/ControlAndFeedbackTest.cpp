@@ -3,6 +3,7 @@
 #include "app/KelvaneControlNames.h"
 #include "app/VolumeFeedback.h"
 
+#include "fixtures/FakeOSDService.h"
 #include "fixtures/PrivateSessionBus.h"
 
 #include <QApplication>
@@ -20,18 +21,6 @@
 
 namespace kelvane::testing {
 namespace {
-
-// Stands for the desktop's on-screen display service on the test's bus.
-class FakeOSDService : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.kde.osdService")
-
-public:
-    std::vector<int> volumes;
-
-public Q_SLOTS:
-    void volumeChanged(int percent) { volumes.push_back(percent); }
-};
 
 // Runs the event loop until `done` (the bound only keeps a fault from hanging the suite).
 bool pumpUntil(const std::function<bool()>& done, int boundMilliseconds = 20000) {
@@ -140,5 +129,3 @@ TEST_F(ControlAndFeedbackTest, TheDesktopsOwnDisplayGetsThePercentInstead) {
 
 } // namespace
 } // namespace kelvane::testing
-
-#include "ControlAndFeedbackTest.moc"
