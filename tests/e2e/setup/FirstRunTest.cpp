@@ -1,5 +1,6 @@
 #include "app/KelvanePanelGeometry.h"
 #include "fixtures/KelvaneUnderTest.h"
+#include "fixtures/WindowFrame.h"
 
 #include <gtest/gtest.h>
 
@@ -20,38 +21,6 @@ CommandResult xdotool(const std::vector<std::string>& arguments) {
     return runCommand(argv);
 }
 
-struct Frame {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-};
-
-// The panel's window while it is shown.
-std::optional<Frame> shownPanel() {
-    const auto found = xdotool({"search", "--onlyvisible", "--name", "^Kelvane$"});
-    std::istringstream ids(found.out);
-    std::string id;
-    if (!(ids >> id)) {
-        return std::nullopt;
-    }
-    const auto geometry = xdotool({"getwindowgeometry", "--shell", id});
-    Frame frame;
-    std::istringstream lines(geometry.out);
-    std::string line;
-    while (std::getline(lines, line)) {
-        const auto equals = line.find('=');
-        if (equals == std::string::npos) continue;
-        const std::string key = line.substr(0, equals);
-        const int value = std::atoi(line.c_str() + equals + 1);
-        if (key == "X") frame.x = value;
-        if (key == "Y") frame.y = value;
-        if (key == "WIDTH") frame.width = value;
-        if (key == "HEIGHT") frame.height = value;
-    }
-    return frame;
-}
-
 std::string settingsText(const KelvaneUnderTest& kelvane) {
     std::ifstream file(kelvane.settingsFile());
     std::stringstream text;
@@ -70,7 +39,7 @@ TEST(FirstRun, AFreshSettingsFileOpensTheSetupGuideOnceAndDoneRecordsIt) {
     ASSERT_TRUE(kelvane.launch()) << kelvane.log();
     const int setupWindowHeight = static_cast<int>(std::lround(KelvanePanelGeometry::windowHeight(KelvanePanelGeometry::setupContentHeight)));
     const auto setupShown = [&] {
-        const auto panel = shownPanel();
+        const auto panel = WindowFrame::ofShownPanel();
         return panel && panel->height == setupWindowHeight;
     };
     // It opens by itself once the icon is docked, if that happens within its
@@ -88,7 +57,7 @@ TEST(FirstRun, AFreshSettingsFileOpensTheSetupGuideOnceAndDoneRecordsIt) {
         return settingsText(kelvane).find("Kelvane.SetupGuideCompleted=true") != std::string::npos;
     };
     for (int attempt = 0; attempt < 5 && !completed(); ++attempt) {
-        const auto panel = shownPanel();
+        const auto panel = WindowFrame::ofShownPanel();
         ASSERT_TRUE(panel.has_value());
         const int doneX = panel->x + panel->width / 2;
         const int doneY = panel->y + panel->height - 16 - 15;
@@ -103,7 +72,7 @@ TEST(FirstRun, AFreshSettingsFileOpensTheSetupGuideOnceAndDoneRecordsIt) {
     ASSERT_TRUE(kelvane.launch()) << kelvane.log();
     // The item is docked again before the first presentation could have happened.
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    const auto reopened = shownPanel();
+    const auto reopened = WindowFrame::ofShownPanel();
     EXPECT_FALSE(reopened.has_value()) << "a finished guide opened again: height "
                                        << (reopened ? reopened->height : 0) << "\n"
                                        << settingsText(kelvane) << kelvane.log();
