@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -73,6 +74,20 @@ KV_ALWAYS_INLINE FloatMode enterFlushToZero() {
     return saved;
 }
 KV_ALWAYS_INLINE void leaveFlushToZero(FloatMode saved) { _mm_setcsr(saved); }
+#elif defined(__aarch64__)
+// FPCR's FZ bit flushes denormal inputs and results alike: both x86 modes in
+// one. The memory clobbers keep the buffers' loads and stores inside the mode.
+using FloatMode = std::uint64_t;
+constexpr FloatMode kFlushToZeroBit = FloatMode{1} << 24;
+KV_ALWAYS_INLINE FloatMode enterFlushToZero() {
+    FloatMode saved;
+    __asm__ __volatile__("mrs %0, fpcr" : "=r"(saved) : : "memory");
+    __asm__ __volatile__("msr fpcr, %0" : : "r"(saved | kFlushToZeroBit) : "memory");
+    return saved;
+}
+KV_ALWAYS_INLINE void leaveFlushToZero(FloatMode saved) {
+    __asm__ __volatile__("msr fpcr, %0" : : "r"(saved) : "memory");
+}
 #else
 using FloatMode = int;
 KV_ALWAYS_INLINE FloatMode enterFlushToZero() { return 0; }

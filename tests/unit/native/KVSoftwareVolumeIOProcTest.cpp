@@ -7,6 +7,7 @@
 #endif
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -455,7 +456,18 @@ TEST(IOProc, ChannelGoneNonFiniteRecoversWithoutTouchingTheOthers) {
     EXPECT_EQ(afterNaN.second, afterSilence.second);
 }
 
-#if defined(__x86_64__) || defined(__i386__)
+#if defined(__x86_64__) || defined(__i386__) || defined(__aarch64__)
+// The floating-point control register: MXCSR on x86, FPCR on ARM.
+std::uint64_t floatingPointMode() {
+#if defined(__aarch64__)
+    std::uint64_t mode;
+    __asm__ __volatile__("mrs %0, fpcr" : "=r"(mode));
+    return mode;
+#else
+    return _mm_getcsr();
+#endif
+}
+
 // Histories left in denormals by a decaying sound are flushed to zero on the
 // next silent cycle instead of running on in the slow range; the caller's
 // floating-point mode is as it was afterwards.
@@ -470,9 +482,9 @@ TEST(IOProc, SilenceFlushesDenormalHistoriesAndKeepsTheCallersMode) {
         }
         auto input = TestBuffers::of<float>({std::vector<float>(channels * 8, 0.0f)}, channels);
         TestBuffers output({channels * 8 * 4}, channels);
-        const unsigned int mode = _mm_getcsr();
+        const std::uint64_t mode = floatingPointMode();
         runCycle(session.get(), &input.list(), &output.list());
-        EXPECT_EQ(_mm_getcsr(), mode) << channels;
+        EXPECT_EQ(floatingPointMode(), mode) << channels;
         EXPECT_EQ(output.samples<float>(0), std::vector<float>(channels * 8, 0.0f)) << channels;
         for (std::uint32_t channel = 0; channel < channels; ++channel) {
             for (const auto& band : session->filterState[channel]) {
