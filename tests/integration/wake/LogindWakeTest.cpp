@@ -45,10 +45,18 @@ public:
                        .arg(address_)
                        .toUtf8());
         file.close();
+        // The daemon prints its address once it accepts connections; its socket
+        // file is there a moment before that.
+        const QString log = folder_.path() + QStringLiteral("/daemon.log");
         daemon_ = std::make_unique<kelvane::testing::BackgroundProcess>(
-            std::vector<std::string>{"dbus-daemon", "--nofork", "--nopidfile", "--config-file=" + config.toStdString()},
-            (folder_.path() + QStringLiteral("/daemon.log")).toStdString());
-        processEventsUntil([&] { return QFile::exists(socket); });
+            std::vector<std::string>{"dbus-daemon", "--nofork", "--nopidfile", "--print-address",
+                                     "--config-file=" + config.toStdString()},
+            log.toStdString());
+        processEventsUntil([&] {
+            QFile output(log);
+            return output.open(QIODevice::ReadOnly) &&
+                   output.readAll().contains((address_ + QStringLiteral(",")).toUtf8());
+        });
     }
 
     ~PrivateSystemBus() {
@@ -80,6 +88,16 @@ QDBusMessage prepareForSleep(bool starting) {
 // Once the bus has answered a call, everything sent before it has been passed on.
 void flush(QDBusConnection& connection) { (void)connection.interface()->registeredServiceNames(); }
 
+// Everything `sender` sent has reached the handlers behind `receiver`: the bus
+// passed it on before answering the sender, and wrote it to the receiver
+// before its answer to the receiver, whose D-Bus thread posted it to this
+// thread before handing that answer over. No waiting on the clock.
+void deliverAll(QDBusConnection& sender, QDBusConnection& receiver) {
+    flush(sender);
+    flush(receiver);
+    QCoreApplication::sendPostedEvents();
+}
+
 class LogindWakeTest : public ::testing::Test {
 protected:
     void SetUp() override { kelvane::testing::qtTestApplication(); }
@@ -91,33 +109,31 @@ TEST_F(LogindWakeTest, OnlyLogindsEndOfSleepIsAWake) {
     ASSERT_TRUE(logind.isConnected());
     ASSERT_TRUE(logind.registerService(QStringLiteral("org.freedesktop.login1")));
 
-    QtWakeNotifications wake(bus.connect(QStringLiteral("kelvane")));
+    // Connecting adds the match rule and looks up the name's owner before it returns.
+    QDBusConnection listener = bus.connect(QStringLiteral("kelvane"));
+    QtWakeNotifications wake(listener);
     ASSERT_TRUE(wake.listensForSleep());
     int wakes = 0;
     wake.setSystemDidWakeHandler([&] { ++wakes; });
 
-    // Qt learns the name's owner asynchronously: repeat until the first wake arrives.
-    ASSERT_TRUE(processEventsUntil([&] {
-        logind.send(prepareForSleep(false));
-        return wakes > 0;
-    }));
-    flush(logind);
-    processEventsUntil([] { return false; }, 100ms);
-    wakes = 0;
+    logind.send(prepareForSleep(false));
+    deliverAll(logind, listener);
+    EXPECT_EQ(wakes, 1);
 
     logind.send(prepareForSleep(true));
+    deliverAll(logind, listener);
+    EXPECT_EQ(wakes, 1) << "going to sleep is no wake";
     logind.send(prepareForSleep(false));
-    ASSERT_TRUE(processEventsUntil([&] { return wakes == 1; }));
+    deliverAll(logind, listener);
+    EXPECT_EQ(wakes, 2);
 
     // Another client sending the same signal is not logind.
     QDBusConnection impostor = bus.connect(QStringLiteral("impostor"));
     impostor.send(prepareForSleep(false));
-    flush(impostor);
+    deliverAll(impostor, listener);
     logind.send(prepareForSleep(false));
-    ASSERT_TRUE(processEventsUntil([&] { return wakes >= 2; }));
-    flush(logind);
-    processEventsUntil([] { return false; }, 100ms);
-    EXPECT_EQ(wakes, 2);
+    deliverAll(logind, listener);
+    EXPECT_EQ(wakes, 3);
 }
 
 TEST_F(LogindWakeTest, NoSystemBusMeansNoWakeEvents) {
