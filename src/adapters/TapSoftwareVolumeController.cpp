@@ -1,6 +1,7 @@
 #include "adapters/TapSoftwareVolumeController.h"
 
 #include "core/KelvaneError.h"
+#include "core/OutputKey.h"
 
 #include <vector>
 
@@ -9,7 +10,7 @@ namespace kelvane {
 TapSoftwareVolumeController::~TapSoftwareVolumeController() { stopAll(); }
 
 bool TapSoftwareVolumeController::isAvailable(const AudioOutputDevice& device) {
-    stopSessions(device.id);
+    stopSessions(outputKey(device));
     return isExternalDisplayLike(device.transport) && device.coreAudioUID.has_value() && !device.coreAudioUID->empty();
 }
 
@@ -17,12 +18,12 @@ VolumeSnapshot TapSoftwareVolumeController::readVolume(const AudioOutputDevice& 
     if (!isAvailable(device)) {
         throw KelvaneError::unsupportedDevice();
     }
-    return rememberedVolume(device.id);
+    return rememberedVolume(outputKey(device));
 }
 
 void TapSoftwareVolumeController::setVolume(const VolumeSnapshot& volume, const AudioOutputDevice& device) {
     softwareSession(device).setVolume(volume);
-    volumes[device.id] = volume;
+    volumes[outputKey(device)] = volume;
 }
 
 void TapSoftwareVolumeController::setEQProfile(const EQProfile& profile, const AudioOutputDevice& device) {
@@ -33,8 +34,10 @@ SoundLevelSnapshot TapSoftwareVolumeController::readLevels(const AudioOutputDevi
     if (!isAvailable(device)) {
         throw KelvaneError::unsupportedDevice();
     }
-    const auto found = sessions.find(device.id);
-    return found != sessions.end() ? found->second->readLevels() : SoundLevelSnapshot::zero();
+    // A session whose device went shows the levels it last had: none are heard.
+    const auto found = sessions.find(outputKey(device));
+    return found != sessions.end() && found->second->deviceIsAlive() ? found->second->readLevels()
+                                                                     : SoundLevelSnapshot::zero();
 }
 
 void TapSoftwareVolumeController::stopAll() {
@@ -48,12 +51,19 @@ TapSoftwareVolumeSession& TapSoftwareVolumeController::softwareSession(const Aud
     if (!isAvailable(device) || !device.coreAudioUID.has_value()) {
         throw KelvaneError::unsupportedDevice();
     }
-    if (const auto found = sessions.find(device.id); found != sessions.end()) {
-        return *found->second;
+    const std::string key = outputKey(device);
+    if (const auto found = sessions.find(key); found != sessions.end()) {
+        if (found->second->deviceIsAlive()) {
+            return *found->second;
+        }
+        // The device went (unplugged, asleep) and is asked about again: its
+        // session carries nothing, so a new one starts where the user left it.
+        found->second->stop();
+        sessions.erase(found);
     }
     // A construction error leaves no entry, so the next call tries again.
-    auto session = std::make_unique<TapSoftwareVolumeSession>(*device.coreAudioUID, rememberedVolume(device.id));
-    return *sessions.emplace(device.id, std::move(session)).first->second;
+    auto session = std::make_unique<TapSoftwareVolumeSession>(*device.coreAudioUID, rememberedVolume(key));
+    return *sessions.emplace(key, std::move(session)).first->second;
 }
 
 void TapSoftwareVolumeController::stopSessions(const std::string& except) {
@@ -69,8 +79,8 @@ void TapSoftwareVolumeController::stopSessions(const std::string& except) {
     }
 }
 
-VolumeSnapshot TapSoftwareVolumeController::rememberedVolume(const std::string& deviceID) const {
-    const auto found = volumes.find(deviceID);
+VolumeSnapshot TapSoftwareVolumeController::rememberedVolume(const std::string& key) const {
+    const auto found = volumes.find(key);
     return found != volumes.end() ? found->second : VolumeSnapshot::fullScale();
 }
 

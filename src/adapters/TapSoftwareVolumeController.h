@@ -10,11 +10,13 @@
 namespace kelvane {
 
 // Software volume for HDMI and DisplayPort outputs through native tap
-// sessions: at most one running session per device, keyed by the device's id
-// and created with its UID. Every operation but `stopAll` first stops the
-// sessions of all other devices, so only the device the core asks about keeps
-// one. The last volume set per device is remembered for the controller's
-// life, so a new session starts where the last one was left. Main thread only.
+// sessions: at most one running session per device, keyed by the device's
+// output key (its UID, which a re-plugged monitor keeps) and created with its
+// UID. Every operation but `stopAll` first stops the sessions of all other
+// devices, so only the device the core asks about keeps one. The last volume
+// set per device is remembered for the controller's life, so a new session
+// starts where the last one was left, also one made anew because the device
+// went away and came back. Main thread only.
 class TapSoftwareVolumeController final : public SoftwareVolumeControlling {
 public:
     TapSoftwareVolumeController() = default;
@@ -38,7 +40,7 @@ private:
 
     TapSoftwareVolumeSession& softwareSession(const AudioOutputDevice& device);
     void stopSessions(const std::string& except);
-    [[nodiscard]] VolumeSnapshot rememberedVolume(const std::string& deviceID) const;
+    [[nodiscard]] VolumeSnapshot rememberedVolume(const std::string& key) const;
 };
 
 } // namespace kelvane

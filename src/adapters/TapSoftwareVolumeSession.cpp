@@ -64,6 +64,10 @@ SoundLevelSnapshot TapSoftwareVolumeSession::readLevels() const {
                               static_cast<double>(levels.peakL), static_cast<double>(levels.peakR), levels.clipping);
 }
 
+bool TapSoftwareVolumeSession::deviceIsAlive() const {
+    return session != nullptr && KVSoftwareVolumeSessionDeviceIsAlive(session);
+}
+
 void TapSoftwareVolumeSession::stop() {
     if (session != nullptr) {
         KVSoftwareVolumeSessionDestroy(session);

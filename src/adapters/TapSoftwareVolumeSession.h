@@ -26,6 +26,9 @@ public:
     void setVolume(const VolumeSnapshot& volume);
     void setEQProfile(const EQProfile& profile);
     [[nodiscard]] SoundLevelSnapshot readLevels() const;
+    // False once the device went (unplugged, asleep) while the session ran,
+    // and once stopped: such a session carries nothing.
+    [[nodiscard]] bool deviceIsAlive() const;
     // Ends the session; later calls do nothing.
     void stop();
 

@@ -186,6 +186,20 @@ bool KVSoftwareVolumeSessionCreate(const char* deviceUID, float initialGain,
     return true;
 }
 
+bool KVSoftwareVolumeSessionDeviceIsAlive(const KVSoftwareVolumeSession* session) {
+    AudioHardware* hardware = KVAudioHardware();
+    if (session == nullptr || hardware == nullptr || session->aggregateDeviceID == platform::kAudioObjectUnknown) {
+        return true;
+    }
+    AudioPropertyValue answer;
+    const AudioStatus status = hardware->getPropertyData(
+        session->aggregateDeviceID, platform::globalAddress(platform::kAudioPropertyDeviceIsAlive), nullptr,
+        &answer);
+    if (status == platform::kAudioErrorBadObject) return false;
+    const auto* alive = std::get_if<std::uint32_t>(&answer);
+    return status != platform::kAudioNoError || alive == nullptr || *alive != 0;
+}
+
 void KVSoftwareVolumeSessionDestroy(KVSoftwareVolumeSession* session) {
     if (session == nullptr) return;
     AudioHardware* hardware = KVAudioHardware();

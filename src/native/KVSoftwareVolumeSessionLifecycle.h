@@ -21,6 +21,12 @@ bool KVSoftwareVolumeSessionCreate(const char* deviceUID, float initialGain,
                                    KVSoftwareVolumeSession** outSession, char* errorMessage,
                                    std::size_t errorMessageCapacity);
 
+// False once the device the session plays to went (the layer says so of its
+// aggregate device, or no longer knows it); the session then carries nothing
+// and must be made again. A null session, or a layer that does not say,
+// counts as alive: false only on evidence.
+bool KVSoftwareVolumeSessionDeviceIsAlive(const KVSoftwareVolumeSession* session);
+
 // Stops the callback, then releases the registration, the aggregate device and
 // the tap, each only when it exists, and frees the record. A null session does
 // nothing. Must not overlap another call on the same session.

@@ -44,6 +44,10 @@ constexpr std::uint32_t kAudioPropertyMute = fourCharCode("mute");           // 
 // ELD): text; absent when the device carries none.
 constexpr std::uint32_t kAudioPropertyMonitorName = fourCharCode("kmon");
 
+// Aggregate devices. uint32 1 while the device it plays to is there, 0 once
+// that device went (its session must be made again when it is back).
+constexpr std::uint32_t kAudioPropertyDeviceIsAlive = fourCharCode("livn");
+
 // Process taps.
 constexpr std::uint32_t kAudioPropertyTapUID = fourCharCode("tuid");     // text
 constexpr std::uint32_t kAudioPropertyTapFormat = fourCharCode("tfmt");  // AudioStreamDescription

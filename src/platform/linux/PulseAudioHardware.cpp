@@ -26,7 +26,7 @@ Property propertyAt(AudioObjectID object, const AudioPropertyAddress& address) {
         return address == globalAddress(kAudioPropertyDefaultOutputDevice) ? Property::defaultOutputDevice
                                                                            : Property::none;
     }
-    if (!pulseSinkIndex(object)) return Property::none;
+    if (!isPulseDeviceID(object)) return Property::none;
     if (address == globalAddress(kAudioPropertyName)) return Property::name;
     if (address == globalAddress(kAudioPropertyDeviceUID)) return Property::uid;
     if (address == globalAddress(kAudioPropertyTransportType)) return Property::transport;
@@ -36,8 +36,6 @@ Property propertyAt(AudioObjectID object, const AudioPropertyAddress& address) {
     if (address == outputMain && address.selector == kAudioPropertyMute) return Property::mute;
     return Property::none;
 }
-
-bool isDeviceObject(AudioObjectID object) { return pulseSinkIndex(object).has_value(); }
 
 std::uint32_t transportCode(const PulseSinkRecord& sink) {
     switch (pulseSinkTransport(sink)) {
@@ -62,7 +60,7 @@ std::uint32_t transportCode(const PulseSinkRecord& sink) {
 }
 
 AudioStatus unknownOrBadObject(AudioObjectID object) {
-    return object == kAudioObjectSystemObject || isDeviceObject(object) ? kAudioErrorUnknownProperty
+    return object == kAudioObjectSystemObject || isPulseDeviceID(object) ? kAudioErrorUnknownProperty
                                                                         : kAudioErrorBadObject;
 }
 
@@ -151,10 +149,20 @@ void PulseAudioHardware::recover() {
     }
 }
 
+AudioObjectID PulseAudioHardware::deviceID(const std::string& sinkName) {
+    std::lock_guard lock(devicesLock_);
+    return devices_.deviceID(sinkName);
+}
+
 AudioStatus PulseAudioHardware::deviceSink(AudioObjectID device, PulseSinkRecord& sink) {
-    const auto index = pulseSinkIndex(device);
-    if (!index) return kAudioErrorBadObject;
-    return audioStatusFromPulseError(requests_.sinkByIndex(*index, sink));
+    std::optional<std::string> name;
+    {
+        std::lock_guard lock(devicesLock_);
+        name = devices_.sinkName(device);
+    }
+    if (!name) return kAudioErrorBadObject;
+    // A sink that went is a device that is gone until one of that name is back.
+    return audioStatusFromPulseError(requests_.sinkByName(*name, sink));
 }
 
 AudioStatus PulseAudioHardware::defaultOutputDevice(AudioObjectID& device) {
@@ -172,7 +180,7 @@ AudioStatus PulseAudioHardware::defaultOutputDevice(AudioObjectID& device) {
     // leaves no default output device.
     if (error == PA_ERR_NOENTITY) return kAudioNoError;
     if (error != 0) return audioStatusFromPulseError(error);
-    device = pulseDeviceID(sink.index);
+    device = deviceID(sink.name);
     return kAudioNoError;
 }
 
@@ -277,8 +285,9 @@ AudioStatus PulseAudioHardware::setPropertyData(AudioObjectID object, const Audi
     if (property == Property::mute) {
         const auto* muted = std::get_if<std::uint32_t>(&value);
         if (muted == nullptr) return kAudioErrorBadPropertySize;
-        const auto index = pulseSinkIndex(object);
-        return audioStatusFromPulseError(requests_.setSinkMute(*index, *muted != 0));
+        PulseSinkRecord sink;
+        if (const AudioStatus status = deviceSink(object, sink)) return status;
+        return audioStatusFromPulseError(requests_.setSinkMute(sink.index, *muted != 0));
     }
     if (property != Property::volume) return kAudioErrorIllegalOperation;
 

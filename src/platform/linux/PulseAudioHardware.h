@@ -16,14 +16,16 @@
 #include "platform/linux/PulseAudioConnection.h"
 #include "platform/linux/PulseAudioRequests.h"
 #include "platform/linux/PulseAudioTaps.h"
+#include "platform/linux/PulseDeviceRegistry.h"
 #include "platform/linux/PulseSinkRecord.h"
 
 namespace kelvane::platform {
 
 // The audio hardware layer on a PulseAudio server (or PipeWire's pulse
-// server). Devices are sinks (IDs in PulseObjectIDs.h); every property call
-// is one or two synchronous requests on the control connection, answered
-// afresh. Without a server every call fails with kAudioErrorNotRunning
+// server). Devices are sinks, named by an ID the sink's name keeps for the
+// layer's life (PulseDeviceRegistry.h), so a sink that comes back under
+// another index is the same device; every property call is one or two
+// synchronous requests on the control connection, answered afresh. Without a server every call fails with kAudioErrorNotRunning
 // (after at most the connection's connect bound) and the default output
 // reads as failed; a later call reconnects.
 //
@@ -52,6 +54,8 @@ namespace kelvane::platform {
 //                                    qualifier (any PID above 0), see PulseObjectIDs.h
 //   tap            'tuid' global/0  text, the tap sink's name
 //                  'tfmt' global/0  AudioStreamDescription, float32 interleaved
+//   aggregate      'livn' global/0  uint32 1 while its tap's device is there,
+//                                    0 once that sink went
 //
 // Taps, aggregate devices and IO callbacks live in PulseAudioHardwareStreams.cpp:
 // a tap is a PulseAudioTaps tap, an aggregate device a PulseAudioBridge from
@@ -88,6 +92,10 @@ public:
     // The server's own text (pa_strerror), PulseAudioStatus.h.
     const char* describeStatus(AudioStatus status) const noexcept override;
 
+    // The device ID of the sink with that name, given now if it has none yet;
+    // kAudioObjectUnknown for an empty name.
+    AudioObjectID deviceID(const std::string& sinkName);
+
     // The start-up sweep of tap sinks a crashed run left (PulseAudioLeftovers.h);
     // `repaired` counts them. Call once, before the first tap.
     AudioStatus repairLeftoverTaps(unsigned& repaired);
@@ -119,6 +127,7 @@ private:
     struct Aggregate {
         std::unique_ptr<PulseAudioBridge> bridge;
         std::uintptr_t registration = 0;  // 0 for none
+        std::uint32_t tap = 0;            // the tap it records
     };
     // Recovery thread, with streamsLock_: taps and running bridges made again
     // on a new connection (PulseAudioTaps::revive). Answers whether it did.
@@ -134,6 +143,9 @@ private:
     // before the taps they read are drained and unloaded.
     PulseAudioTaps taps_;  // on audio_
     std::map<AudioObjectID, Aggregate> aggregates_;
+    // Any thread that asks about devices.
+    std::mutex devicesLock_;
+    PulseDeviceRegistry devices_;
     PulseBridgeTuning bridgeTuning_;
     std::uint32_t nextAggregate_ = 1;
     std::uintptr_t nextRegistration_ = 1;

@@ -32,6 +32,7 @@ bool PulseAudioHardware::isStreamProperty(AudioObjectID object, const AudioPrope
     if (object == kAudioObjectSystemObject) {
         return address == globalAddress(kAudioPropertyTranslatePIDToProcessObject);
     }
+    if (pulseRangeNumber(kPulseAggregateIDBase, object)) return address == globalAddress(kAudioPropertyDeviceIsAlive);
     if (!tapNumber(object)) return false;
     return address == globalAddress(kAudioPropertyTapUID) || address == globalAddress(kAudioPropertyTapFormat);
 }
@@ -46,6 +47,12 @@ AudioStatus PulseAudioHardware::streamPropertyData(AudioObjectID object, const A
         return kAudioNoError;
     }
     std::lock_guard streams(streamsLock_);
+    if (address.selector == kAudioPropertyDeviceIsAlive) {
+        const auto found = aggregates_.find(object);
+        if (found == aggregates_.end()) return kAudioErrorBadObject;
+        *outValue = std::uint32_t{taps_.holdsDevice(found->second.tap) ? 1u : 0u};
+        return kAudioNoError;
+    }
     const auto tap = taps_.tap(*tapNumber(object));
     if (!tap) return kAudioErrorBadObject;
     if (address.selector == kAudioPropertyTapUID) {
@@ -116,7 +123,9 @@ AudioStatus PulseAudioHardware::createAggregateDevice(const AggregateDeviceDescr
     const AudioObjectID id = pulseRangeID(kPulseAggregateIDBase, nextAggregate_++);
     PulseBridgeEndpoints endpoints{tap->monitorSourceName, tap->sinkName, device.name, tap->rate, tap->channels,
                                    tap->channelMap};
-    aggregates_[id].bridge = std::make_unique<PulseAudioBridge>(audio_, id, std::move(endpoints), bridgeTuning_);
+    Aggregate& aggregate = aggregates_[id];
+    aggregate.bridge = std::make_unique<PulseAudioBridge>(audio_, id, std::move(endpoints), bridgeTuning_);
+    aggregate.tap = tap->id;
     *outDeviceID = id;
     return kAudioNoError;
 }

@@ -204,7 +204,12 @@ bool PulseAudioTaps::revive() {
         PulseSinkRecord sink;
         // A device that is gone leaves its tap as it is, holding nothing.
         if (entry.deviceGone || entry.draining) continue;
-        if (sinks.sinkByName(entry.spec.tappedSinkName, device) != 0) continue;
+        if (const int error = sinks.sinkByName(entry.spec.tappedSinkName, device)) {
+            // The device went while no connection followed it: as when it goes
+            // while one does, the tap holds nothing from now on.
+            if (error == PA_ERR_NOENTITY) forgetGoneDevice(entry);
+            continue;
+        }
         if (sinks.sinkByName(entry.tap.sinkName, sink) != 0) {
             std::uint32_t moduleIndex = 0;
             if (modules.load("module-null-sink", pulseTapSinkModuleArguments(entry.spec), moduleIndex) != 0) continue;
@@ -223,6 +228,22 @@ bool PulseAudioTaps::revive() {
         if (entry.madeDefault) standInAsDefault(entry, device);  // dropped: the subscription still moves new streams
     }
     return true;
+}
+
+void PulseAudioTaps::forgetGoneDevice(const Entry& entry) {
+    {
+        PulseAudioConnection::Session session(connection_);
+        const auto found = entries_.find(entry.tap.id);
+        if (found == entries_.end() || found->second.draining) return;
+        found->second.deviceGone = true;
+    }
+    // A tap sink the server kept (only the connection was lost) would hold
+    // the streams on a sink nobody hears. Dropped: destroy tries again.
+    PulseSinkRecord sink;
+    if (PulseAudioRequests(connection_).sinkByName(entry.tap.sinkName, sink) == 0 &&
+        sink.ownerModule != PA_INVALID_INDEX) {
+        (void)PulseModuleRequests(connection_).unload(sink.ownerModule);
+    }
 }
 
 int PulseAudioTaps::destroy(std::uint32_t tapID) {
@@ -335,6 +356,12 @@ std::optional<PulseTap> PulseAudioTaps::tap(std::uint32_t tapID) {
     const auto found = entries_.find(tapID);
     if (found == entries_.end() || found->second.draining) return std::nullopt;
     return found->second.tap;
+}
+
+bool PulseAudioTaps::holdsDevice(std::uint32_t tapID) {
+    PulseAudioConnection::Session session(connection_);
+    const auto found = entries_.find(tapID);
+    return found != entries_.end() && !found->second.draining && !found->second.deviceGone;
 }
 
 std::optional<PulseTap> PulseAudioTaps::tapNamed(const std::string& sinkName) {

@@ -67,7 +67,8 @@ bool pulseStreamFollowsTap(const PulseSinkInputRecord& stream, std::uint32_t dev
 //  - when its device sink goes (a monitor unplugged), the tap sink is unloaded
 //    at once, from the subscription, and the server moves its streams to the
 //    output it uses now. The tap stays in the table, holding nothing, until
-//    it is destroyed; a reconnection does not bring it back.
+//    it is destroyed; a reconnection does not bring it back. A device found
+//    gone on reconnecting is treated the same.
 //  - while any tap exists a guard process (PulseTapGuard.h, started from
 //    `guardProgram`, none when empty) drains our taps if this process dies.
 //
@@ -106,6 +107,8 @@ public:
     // while taps exist, i.e. whether streams of the old one must be made again.
     bool revive();
     std::optional<PulseTap> tapNamed(const std::string& sinkName);
+    // The tap is held and its device has not gone since it was made.
+    bool holdsDevice(std::uint32_t tapID);
 
     std::uint32_t ownProcessID() const { return ownProcessID_; }
     // The guard's process ID while one runs, else -1.
@@ -135,6 +138,8 @@ private:
     // Main thread, without the lock: excluded streams the server moved to the
     // tap as it became the default go back to the device.
     void returnExcludedStreams(const Entry& entry);
+    // Main thread, without the lock: the entry's device went; its tap sink goes too.
+    void forgetGoneDevice(const Entry& entry);
     // Main thread, without the lock: stops the guard once no tap is left.
     void releaseGuardIfIdle();
 

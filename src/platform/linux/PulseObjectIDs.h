@@ -7,21 +7,16 @@
 
 namespace kelvane::platform {
 
-// Audio object IDs of the PulseAudio layer. Sink indices start at 0, which
-// names no object, and 1 is the system object, so a device's ID is its sink
-// index plus a base: sink 0 is device 1000. IDs from kPulseFirstNonDeviceID
-// up are left for taps, aggregate devices and process objects.
+// Audio object IDs of the PulseAudio layer. 0 names no object and 1 is the
+// system object; devices (sinks) are numbered from kPulseDeviceIDBase by
+// name, not by the server's index (PulseDeviceRegistry.h). IDs from
+// kPulseFirstNonDeviceID up are left for taps, aggregate devices and process
+// objects.
 inline constexpr AudioObjectID kPulseDeviceIDBase = 1000;
 inline constexpr AudioObjectID kPulseFirstNonDeviceID = 0x8000'0000u;
 
-constexpr AudioObjectID pulseDeviceID(std::uint32_t sinkIndex) {
-    return sinkIndex < kPulseFirstNonDeviceID - kPulseDeviceIDBase ? kPulseDeviceIDBase + sinkIndex
-                                                                   : kAudioObjectUnknown;
-}
-
-constexpr std::optional<std::uint32_t> pulseSinkIndex(AudioObjectID device) {
-    if (device < kPulseDeviceIDBase || device >= kPulseFirstNonDeviceID) return std::nullopt;
-    return device - kPulseDeviceIDBase;
+constexpr bool isPulseDeviceID(AudioObjectID object) {
+    return object >= kPulseDeviceIDBase && object < kPulseFirstNonDeviceID;
 }
 
 // Taps, aggregate devices and process objects, each in a range of 2^28 IDs:

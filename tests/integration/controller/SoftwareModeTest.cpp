@@ -29,6 +29,18 @@ protected:
     bool playsOn(const ControllerOnPulse::PlayingTone& tone, std::uint32_t sink) {
         return pollUntil([&] { return rig.sinkOfStream(tone.stream) == sink; });
     }
+    // The monitor carries `tone` at `gain` within a few seconds. On PipeWire a
+    // stream that starts while the server is settling may play unprocessed
+    // for a moment before it is moved.
+    bool heardAt(const Tone& tone, double gain) {
+        double last = -1.0;
+        const bool heard = pollUntil([&] {
+            last = rig.steadyRms(hdmi, std::chrono::milliseconds(400)) / rmsOf(tone);
+            return std::fabs(last - gain) < 0.01;
+        });
+        if (!heard) ADD_FAILURE() << "heard at " << last << " instead of " << gain;
+        return heard;
+    }
 
     // An HDMI monitor whose display bus answers nothing.
     ControllerOnPulse rig{hdmi};
@@ -111,6 +123,65 @@ TEST_F(SoftwareMode, SwitchingTheDefaultToTheSpeakersStopsTheMonitorsPipeline) {
     EXPECT_EQ(back.volume, VolumeSnapshot(0.5, false));
     ASSERT_TRUE(playsOn(playing, tapSink()));
     EXPECT_NEAR(rig.steadyRms(hdmi) / rmsOf(tone), 0.5, 0.015);
+    playing.player->stop(SIGTERM);
+}
+
+// A monitor unplugged or asleep, then back: its sink returns under a new
+// index and is the same output, processed at the volume the user left it at.
+// Either the program refreshed while it was away (another output was the
+// default meanwhile), or only once it was back, when the session it had
+// carries nothing any more.
+TEST_F(SoftwareMode, AMonitorBackUnderANewIndexIsTheSameOutputAtItsVolume) {
+    const Tone tone{.frequencyHz = 440.0, .seconds = 20.0, .amplitude = 0.4};
+    const std::string id = rig.deviceID(hdmi);
+    EXPECT_EQ(controller.handle(VolumeCommand::setLevel(0.25)).kind(), VolumeCommandResult::Kind::applied);
+    for (const bool refreshedWhileAway : {false, true}) {
+        SCOPED_TRACE(refreshedWhileAway ? "refreshed while away" : "refreshed once back");
+        {
+            const auto before = rig.startTone(hdmi, tone);
+            ASSERT_TRUE(playsOn(before, tapSink()));
+            EXPECT_TRUE(heardAt(tone, 0.25));
+            before.player->stop(SIGTERM);
+        }
+        const std::uint32_t index = rig.server.sinkIndex(hdmi);
+        rig.server.unplugSink(hdmi);
+        EXPECT_TRUE(pollUntil([&] { return rig.tapSinks().empty(); })) << "the tap goes with its device";
+        if (refreshedWhileAway) {
+            const KelvaneState away = controller.refresh();
+            EXPECT_NE(away.mode, ControlMode::softwareTap(id));
+        }
+
+        rig.server.plugSink(hdmi);
+        EXPECT_NE(rig.server.sinkIndex(hdmi), index);
+        rig.server.setDefaultSink(hdmi);
+        EXPECT_EQ(rig.deviceID(hdmi), id);
+        const KelvaneState back = controller.refresh();
+        EXPECT_EQ(back.mode, ControlMode::softwareTap(id));
+        EXPECT_EQ(back.volume, VolumeSnapshot(0.25, false));
+        const auto after = rig.startTone(hdmi, tone);
+        ASSERT_TRUE(playsOn(after, tapSink()));
+        EXPECT_TRUE(heardAt(tone, 0.25));
+        after.player->stop(SIGTERM);
+    }
+}
+
+// A restarted server numbers its sinks afresh (PipeWire by object serials):
+// the monitor is still the same output, its pipeline back at its volume,
+// whether the layer found the monitor again as it reconnected or only the
+// refresh once it was back makes the pipeline anew.
+TEST_F(SoftwareMode, AfterAServerRestartTheMonitorIsTheSameOutputAtItsVolume) {
+    const Tone tone{.frequencyHz = 440.0, .seconds = 20.0, .amplitude = 0.4};
+    const std::string id = rig.deviceID(hdmi);
+    EXPECT_EQ(controller.handle(VolumeCommand::setLevel(0.25)).kind(), VolumeCommandResult::Kind::applied);
+    rig.server.stop();
+    rig.server.start();
+    EXPECT_EQ(rig.deviceID(hdmi), id);
+    const KelvaneState after = controller.refresh();
+    EXPECT_EQ(after.mode, ControlMode::softwareTap(id));
+    EXPECT_EQ(after.volume, VolumeSnapshot(0.25, false));
+    const auto playing = rig.startTone(hdmi, tone);
+    ASSERT_TRUE(playsOn(playing, tapSink()));
+    EXPECT_TRUE(heardAt(tone, 0.25));
     playing.player->stop(SIGTERM);
 }
 

@@ -23,9 +23,7 @@ using Clock = std::chrono::steady_clock;
 
 class PulseAdapters : public ::testing::Test {
 protected:
-    std::string deviceID(const std::string& sink) const {
-        return std::to_string(platform::pulseDeviceID(server.sinkIndex(sink)));
-    }
+    std::string deviceID(const std::string& sink) { return std::to_string(hardware.deviceID(sink)); }
     AudioOutputDevice defaultDevice() {
         auto device = provider.defaultOutputDevice();
         if (!device) throw std::runtime_error("no default output device");
@@ -48,10 +46,6 @@ TEST_F(PulseAdapters, DescribesTheDefaultSinkAndSeesItChange) {
                                                   .transport = AudioTransport::hdmi,
                                                   .supportsNativeVolume = false,
                                                   .coreAudioUID = PrivatePulseServer::kHdmiMonitor}));
-    // On PulseAudio the HDMI fixture is sink 0: its ID must still name a device.
-    if (!server.onPipeWire()) {
-        EXPECT_EQ(server.sinkIndex(PrivatePulseServer::kHdmiMonitor), 0u);
-    }
 
     server.setDefaultSink(PrivatePulseServer::kUsbHeadset);
     EXPECT_EQ(defaultDevice(), (AudioOutputDevice{.id = deviceID(PrivatePulseServer::kUsbHeadset),
@@ -173,7 +167,7 @@ TEST_F(PulseAdapters, TapSinkAsDefaultReadsAsTheDeviceItTaps) {
 
 TEST_F(PulseAdapters, LayerAnswersOnlyTheMainVolumeElementAndChecksKindsAndObjects) {
     using namespace platform;
-    const AudioObjectID speakers = pulseDeviceID(server.sinkIndex(PrivatePulseServer::kBuiltInSpeakers));
+    const AudioObjectID speakers = hardware.deviceID(PrivatePulseServer::kBuiltInSpeakers);
     for (std::uint32_t element : {1u, 2u}) {
         const AudioPropertyAddress channel{kAudioPropertyVolumeScalar, kAudioScopeOutput, element};
         EXPECT_FALSE(hardware.hasProperty(speakers, channel)) << element;
@@ -188,7 +182,7 @@ TEST_F(PulseAdapters, LayerAnswersOnlyTheMainVolumeElementAndChecksKindsAndObjec
     EXPECT_EQ(hardware.setPropertyData(speakers, globalAddress(kAudioPropertyName), std::string("x")),
               kAudioErrorIllegalOperation);
 
-    const AudioObjectID missing = pulseDeviceID(999);
+    const AudioObjectID missing = kPulseFirstNonDeviceID - 1;  // never given
     AudioPropertyValue value;
     EXPECT_EQ(hardware.getPropertyData(missing, globalAddress(kAudioPropertyName), nullptr, &value),
               kAudioErrorBadObject);
@@ -248,7 +242,8 @@ TEST(PulseWithoutServer, ReadsFailQuicklyAndThereIsNoDevice) {
         OutputDeviceProvider provider(hardware);
         DeviceVolumeController controller(hardware);
         AudioOutputDevice device;
-        device.id = std::to_string(platform::pulseDeviceID(0));
+        // A device the layer knows, so the read goes to the (absent) server.
+        device.id = std::to_string(hardware.deviceID(PrivatePulseServer::kHdmiMonitor));
 
         const auto started = Clock::now();
         EXPECT_EQ(provider.defaultOutputDevice(), std::nullopt);

@@ -97,7 +97,7 @@ TEST_F(PulseTaps, HoldsTheDeviceStreamsFollowsNewOnesAndGivesThemBack) {
     AudioObjectID defaultDevice = 0;
     platform::readProperty(hardware, platform::kAudioObjectSystemObject,
                            platform::globalAddress(platform::kAudioPropertyDefaultOutputDevice), &defaultDevice);
-    EXPECT_EQ(defaultDevice, platform::pulseDeviceID(hdmi()));
+    EXPECT_EQ(defaultDevice, hardware.deviceID(PrivatePulseServer::kHdmiMonitor));
 
     ASSERT_EQ(hardware.destroyProcessTap(tap), kAudioNoError);
     EXPECT_EQ(sinkOf(first.index), hdmi());

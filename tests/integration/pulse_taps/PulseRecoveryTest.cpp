@@ -133,7 +133,7 @@ TEST_F(PulseRecovery, AServerFrozenDuringAWriteIsHeardAtTheSessionsGainOnceItRes
 
     // A mute write on the control connection while the server is frozen for
     // 0.7 s: it times out, and must not take the audio path with it.
-    const auto speakers = platform::pulseDeviceID(server_->sinkIndex(PrivatePulseServer::kBuiltInSpeakers));
+    const auto speakers = hardware.deviceID(PrivatePulseServer::kBuiltInSpeakers);
     server_->freeze();
     std::thread thaw([] {
         std::this_thread::sleep_for(700ms);

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "platform/linux/PulseAudioStatus.h"
-#include "platform/linux/PulseObjectIDs.h"
 #include "platform/linux/PulseSinkClassification.h"
 #include "platform/linux/PulseVolume.h"
 
@@ -115,17 +114,6 @@ TEST(PulseVolume, ScalingKeepsTheBalanceAndClamps) {
         {"no channels", {}, 0.5f, {}},
     };
     for (const auto& c : cases) EXPECT_EQ(pulseScaledVolumes(c.before, c.scalar), c.after) << c.label;
-}
-
-TEST(PulseObjectIDs, SinkZeroIsADeviceAndNoDeviceIsTheSystemObject) {
-    EXPECT_EQ(pulseDeviceID(0), kPulseDeviceIDBase);
-    EXPECT_NE(pulseDeviceID(0), kAudioObjectUnknown);
-    EXPECT_NE(pulseDeviceID(0), kAudioObjectSystemObject);
-    EXPECT_EQ(pulseSinkIndex(pulseDeviceID(41)), 41u);
-    EXPECT_EQ(pulseSinkIndex(kAudioObjectSystemObject), std::nullopt);
-    EXPECT_EQ(pulseSinkIndex(kPulseDeviceIDBase - 1), std::nullopt);
-    EXPECT_EQ(pulseSinkIndex(kPulseFirstNonDeviceID), std::nullopt);
-    EXPECT_EQ(pulseDeviceID(kPulseFirstNonDeviceID), kAudioObjectUnknown);
 }
 
 TEST(PulseAudioStatus, MapsServerErrorsToLayerStatuses) {

@@ -172,7 +172,7 @@ TEST(PulseObjectRanges, NumberAnObjectWithinItsRangeOnly) {
     EXPECT_EQ(pulseRangeNumber(kPulseTapIDBase, kPulseTapIDBase), std::nullopt);
     EXPECT_EQ(pulseRangeNumber(kPulseTapIDBase, kPulseAggregateIDBase + 1), std::nullopt);
     EXPECT_EQ(pulseRangeNumber(kPulseAggregateIDBase, kPulseTapIDBase + 1), std::nullopt);
-    EXPECT_EQ(pulseRangeNumber(kPulseTapIDBase, pulseDeviceID(3)), std::nullopt);
+    EXPECT_EQ(pulseRangeNumber(kPulseTapIDBase, kPulseDeviceIDBase + 3), std::nullopt);
 }
 
 }  // namespace

@@ -185,6 +185,68 @@ TEST_F(SoftwareVolumeControllerTest, NewSessionStartsAtTheRememberedVolume) {
     EXPECT_FLOAT_EQ(measuredGain(), 1.0f);  // never set: full scale
 }
 
+// A monitor unplugged or asleep: the layer says its session's device went.
+// Whatever asks for the session next gets a new one at the remembered
+// volume, never full scale; a session the layer says nothing against stays.
+TEST_F(SoftwareVolumeControllerTest, ASessionWhoseDeviceWentIsMadeAgainAtTheRememberedVolume) {
+    const platform::AudioPropertyAddress alive = platform::globalAddress(platform::kAudioPropertyDeviceIsAlive);
+    struct Case {
+        const char* name;
+        std::optional<std::uint32_t> alive;  // the aggregate's answer; none: the layer does not say
+        std::function<void(TapSoftwareVolumeController&)> next;
+        bool madeAgain;
+    };
+    const std::vector<Case> cases{
+        {"equalizer change after the device went", 0u,
+         [](auto& c) { c.setEQProfile(EQProfile::defaultProfile(), hdmi); }, true},
+        {"volume change after the device went", 0u, [](auto& c) { c.setVolume(VolumeSnapshot(0.25, false), hdmi); },
+         true},
+        {"equalizer change, device still there", 1u,
+         [](auto& c) { c.setEQProfile(EQProfile::defaultProfile(), hdmi); }, false},
+        {"a layer that does not say", std::nullopt, [](auto& c) { c.setEQProfile(EQProfile::defaultProfile(), hdmi); },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeAudioHardware local;
+        test::ScopedAudioHardware use(local);
+        TapSoftwareVolumeController subject;
+        subject.setVolume(VolumeSnapshot(0.25, false), hdmi);
+        ASSERT_EQ(local.aggregateDevices().size(), 1u);
+        const platform::AudioObjectID aggregate = local.aggregateDevices().begin()->first;
+        if (c.alive) local.setProperty(aggregate, alive, *c.alive);
+        if (c.alive == 0u) {
+            // Nothing is heard from a session whose device went.
+            StereoBuffers input = StereoBuffers::constant(64, 0.5f, 0.5f);
+            StereoBuffers output = StereoBuffers::constant(64, 0.0f, 0.0f);
+            local.runIOCycles(aggregate, input.list(), output.list());
+            EXPECT_EQ(subject.readLevels(hdmi), SoundLevelSnapshot::zero());
+        }
+
+        c.next(subject);
+        EXPECT_EQ(local.callCount(FakeAudioCall::createProcessTap), c.madeAgain ? 2u : 1u);
+        const auto aggregates = local.aggregateDevices();
+        ASSERT_EQ(aggregates.size(), 1u) << "the old session is gone";
+        EXPECT_EQ(aggregates.begin()->first != aggregate, c.madeAgain);
+        StereoBuffers input = StereoBuffers::constant(64, 0.5f, 0.5f);
+        StereoBuffers output = StereoBuffers::constant(64, -1.0f, -1.0f);
+        EXPECT_EQ(local.runIOCycles(aggregates.begin()->first, input.list(), output.list()), 1u);
+        EXPECT_FLOAT_EQ(output.samples().back() / 0.5f, 0.25f);
+        EXPECT_EQ(subject.readVolume(hdmi), VolumeSnapshot(0.25, false));
+    }
+}
+
+// A layer that numbers devices afresh when one comes back still hands over
+// the same UID: the volume is remembered under that.
+TEST_F(SoftwareVolumeControllerTest, TheVolumeIsRememberedUnderTheUIDNotTheID) {
+    controller.setVolume(VolumeSnapshot(0.25, false), hdmi);
+    controller.stopAll();
+    const AudioOutputDevice renumbered = device("90", AudioTransport::hdmi, hdmi.coreAudioUID);
+    EXPECT_EQ(controller.readVolume(renumbered), VolumeSnapshot(0.25, false));
+    controller.setEQProfile(EQProfile::defaultProfile(), renumbered);
+    EXPECT_FLOAT_EQ(measuredGain(), 0.25f);
+}
+
 TEST_F(SoftwareVolumeControllerTest, FailedCreationIsReportedAndRetried) {
     fake.fail(FakeAudioFailure{FakeAudioCall::createProcessTap, platform::kAudioErrorNotPermitted, std::nullopt,
                                std::nullopt, 1});
