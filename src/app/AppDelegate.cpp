@@ -1,7 +1,6 @@
 #include "app/AppDelegate.h"
 
 #include <QDBusConnection>
-#include <QMetaObject>
 #include <QPointer>
 #include <QSocketNotifier>
 
@@ -41,8 +40,10 @@ void AppDelegate::applicationDidFinishLaunching() {
     ControlThread::Factory backend = options_.backend;
     if (!backend) {
         // Each output's equalizer profile survives a restart in the settings file.
+        // Taps and bridges made again after a server restart: the state is read afresh at once.
         backend = [this, trust = trust_] {
-            return std::make_unique<KelvaneBackend>(std::make_shared<SettingsEQProfileStore>(settings_), trust);
+            return std::make_unique<KelvaneBackend>(std::make_shared<SettingsEQProfileStore>(settings_), trust,
+                                                    [relay = &refreshRequests_] { relay->request(); });
         };
     }
     // The controller and its adapters, built on their own thread; its first state.
@@ -53,6 +54,9 @@ void AppDelegate::applicationDidFinishLaunching() {
     statusController_ = std::make_unique<StatusMenuController>(
         *control_, initial, std::make_unique<platform::DesktopStatusItem>(QDBusConnection::sessionBus()), settings_);
     statusController_->onQuitRequested = [this] { emit quitRequested(); };
+    refreshRequests_.setTarget([this] {
+        if (statusController_) statusController_->scheduleRefresh();
+    });
 
     buildMediaKeyTap(initial);
     offerControlInterface();
@@ -61,16 +65,9 @@ void AppDelegate::applicationDidFinishLaunching() {
 }
 
 void AppDelegate::watchOutsideEvents() {
-    QPointer<StatusMenuController> target(statusController_.get());
-    soundServerEvents_ = std::make_unique<platform::PulseEventSubscription>([target] {
-        // The subscription's thread: the refresh is scheduled on the GUI thread.
-        QMetaObject::invokeMethod(
-            target.data(),
-            [target] {
-                if (target) target->scheduleRefresh();
-            },
-            Qt::QueuedConnection);
-    });
+    // The subscription's thread: the refresh is scheduled on the GUI thread.
+    soundServerEvents_ = std::make_unique<platform::PulseEventSubscription>(
+        [relay = &refreshRequests_] { relay->request(); });
     monitorEvents_ = std::make_unique<platform::UdevDrmMonitor>();
     if (monitorEvents_->fd() >= 0) {
         monitorNotifier_ = std::make_unique<QSocketNotifier>(monitorEvents_->fd(), QSocketNotifier::Read);
@@ -167,6 +164,7 @@ void AppDelegate::applicationWillTerminate() {
         controller.shutdown();
         return true;
     });
+    refreshRequests_.setTarget({});
     statusController_.reset();
     control_.reset();
 }

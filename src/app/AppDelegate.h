@@ -6,6 +6,7 @@
 #include <QObject>
 
 #include "app/ControlThread.h"
+#include "app/RefreshRequestRelay.h"
 #include "core/KelvaneState.h"
 #include "platform/SettingsStore.h"
 #include "platform/qt/QtMainThreadTaskQueue.h"
@@ -26,7 +27,8 @@ class UdevDrmMonitor;
 // Builds the program once the event loop runs and takes it down on the way
 // out: the control thread with the controller and its adapters, the status
 // controller, the key tap's place, and the outside events that schedule a
-// refresh (the sound server's outputs, monitors plugged in or out).
+// refresh (the sound server's outputs, monitors plugged in or out, the sound
+// path made again after the server came back).
 class AppDelegate : public QObject {
     Q_OBJECT
 
@@ -60,6 +62,8 @@ private:
     platform::SettingsStore& settings_;
     Options options_;
     platform::QtMainThreadTaskQueue tasks_;
+    // Before the control thread: the sound layer's threads that call it end with its backend.
+    RefreshRequestRelay refreshRequests_;
     std::unique_ptr<ControlThread> control_;
     std::unique_ptr<StatusMenuController> statusController_;
     // Whether our key grab holds the volume keys; read by the trust check on the control thread.

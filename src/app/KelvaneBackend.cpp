@@ -23,7 +23,10 @@ constexpr double volumeStep = 0.0625;
 }
 
 KelvaneBackend::KelvaneBackend(std::shared_ptr<EQProfileStoring> eqProfileStore,
-                               std::shared_ptr<platform::AccessibilityTrust> trust) {
+                               std::shared_ptr<platform::AccessibilityTrust> trust,
+                               std::function<void()> streamsRevived) {
+    // Before the controller's first refresh, which may make the first tap.
+    hardware_.setStreamsRevivedListener(std::move(streamsRevived));
     KVInstallAudioHardware(&hardware_);
     KVInstallI2CBusLayer(&pacedBuses_);
     unsigned repaired = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "app/ControlBackend.h"
@@ -19,8 +20,11 @@ namespace kelvane {
 // controller ends its sessions while the layers are still installed.
 class KelvaneBackend final : public ControlBackend {
 public:
+    // `streamsRevived` runs on the sound layer's recovery thread after it made
+    // taps and bridges again on a server that came back: hand it on, never
+    // block (PulseAudioHardware::setStreamsRevivedListener).
     KelvaneBackend(std::shared_ptr<EQProfileStoring> eqProfileStore,
-                   std::shared_ptr<platform::AccessibilityTrust> trust);
+                   std::shared_ptr<platform::AccessibilityTrust> trust, std::function<void()> streamsRevived = {});
     ~KelvaneBackend() override;
     KelvaneBackend(const KelvaneBackend&) = delete;
     KelvaneBackend& operator=(const KelvaneBackend&) = delete;

@@ -5,12 +5,14 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
 #include "app/ControlThread.h"
+#include "app/RefreshRequestRelay.h"
 #include "fixtures/RecordingPorts.h"
 #include "fixtures/SampleOutputs.h"
 #include "platform/fake/FakeSettingsStore.h"
@@ -102,6 +104,36 @@ TEST_F(StatusMenuControllerTest, RefreshesScheduledInOneTurnRunOnce) {
     status->scheduleRefresh();
     settle();
     EXPECT_EQ(calls("audioDevices.defaultOutputDevice"), 2u);
+}
+
+// The sound layer's recovery thread, once taps and bridges are back after a
+// server restart, asks for a refresh: it runs on the control thread, and the
+// state it reads reaches the view; the asking thread only posts.
+TEST_F(StatusMenuControllerTest, ARefreshAskedForFromAnotherThreadReachesTheView) {
+    settle();
+    RefreshRequestRelay relay;
+    relay.setTarget([this] { status->scheduleRefresh(); });
+    control->call<bool>([this](KelvaneController&) {
+        ports.clearLog();
+        ports.audioDevices->device = hdmiMonitorWithVolume();
+        return true;
+    });
+    std::thread recovery([&relay] {
+        relay.request();
+        relay.request();
+    });
+    recovery.join();
+    EXPECT_EQ(calls("audioDevices.defaultOutputDevice"), 0u) << "the asking thread ran the refresh itself";
+    settle();
+    EXPECT_EQ(calls("audioDevices.defaultOutputDevice"), 1u) << "both requests in one refresh";
+    EXPECT_EQ(status->lastState().outputDevice, hdmiMonitorWithVolume());
+
+    // Once the program is going down the target is cleared: later requests do nothing.
+    relay.setTarget({});
+    std::thread late([&relay] { relay.request(); });
+    late.join();
+    settle();
+    EXPECT_EQ(calls("audioDevices.defaultOutputDevice"), 1u);
 }
 
 TEST_F(StatusMenuControllerTest, DialSetsTheVolumeAndTheTrayFollows) {
