@@ -50,7 +50,7 @@ TEST(MonitorHardwareMode, StepUpWritesTheMonitorAndLeavesTheSinkAlone) {
     EXPECT_FALSE(rig.server.sinkMuted(hdmi));
     EXPECT_TRUE(rig.tapSinks().empty());
     EXPECT_EQ(rig.sinkOfStream(playing.stream), rig.server.sinkIndex(hdmi));
-    EXPECT_NEAR(rig.steadyRms(hdmi) / (tone.amplitude / std::sqrt(2.0)), 1.0, 0.03);
+    EXPECT_TRUE(rig.hears(hdmi, tone.amplitude / std::sqrt(2.0), 1.0, 0.03));
 
     EXPECT_EQ(controller.exportedDiagnostics(),
               "[info] eqUnavailable: EQ is unavailable in DDC/CI hardware mode. Suggestion: Switch this HDMI or "
@@ -81,7 +81,7 @@ TEST(MonitorHardwareMode, AMonitorThatStopsAnsweringHandsTheCommandToSoftwareVol
     const std::vector<std::string> taps = rig.tapSinks();
     ASSERT_EQ(taps.size(), 1u);
     EXPECT_TRUE(pollUntil([&] { return rig.sinkOfStream(playing.stream) == rig.server.sinkIndex(taps[0]); }));
-    EXPECT_NEAR(rig.steadyRms(hdmi) / (tone.amplitude / std::sqrt(2.0)), 0.5625, 0.015);
+    EXPECT_TRUE(rig.hears(hdmi, tone.amplitude / std::sqrt(2.0), 0.5625, 0.015));
 
     EXPECT_EQ(controller.exportedDiagnostics(),
               "[warning] ddcCommandFailed: Monitor hardware volume failed, so Kelvane switched to software volume. "
@@ -114,12 +114,12 @@ TEST(MonitorHardwareMode, SwitchingToSoftwareProcessingCarriesTheVolumeOverToThe
     const std::vector<std::string> taps = rig.tapSinks();
     ASSERT_EQ(taps.size(), 1u);
     EXPECT_TRUE(pollUntil([&] { return rig.sinkOfStream(playing.stream) == rig.server.sinkIndex(taps[0]); }));
-    EXPECT_NEAR(rig.steadyRms(hdmi) / (tone.amplitude / std::sqrt(2.0)), 0.5, 0.015);
+    EXPECT_TRUE(rig.hears(hdmi, tone.amplitude / std::sqrt(2.0), 0.5, 0.015));
 
     // From now on commands go to the pipeline, not to the monitor, although it still answers.
     EXPECT_EQ(controller.handle(VolumeCommand::stepUp()).state().mode, ControlMode::softwareTap(rig.deviceID(hdmi)));
     EXPECT_TRUE(monitor->writtenValues.empty());
-    EXPECT_NEAR(rig.steadyRms(hdmi) / (tone.amplitude / std::sqrt(2.0)), 0.5625, 0.015);
+    EXPECT_TRUE(rig.hears(hdmi, tone.amplitude / std::sqrt(2.0), 0.5625, 0.015));
     playing.player->stop(SIGTERM);
 }
 

@@ -66,7 +66,7 @@ TEST_F(SoftwareMode, LevelAndEqualizerAreHeardAndTheSwitchStopsAndRestartsThePip
     EXPECT_EQ(controller.handle(VolumeCommand::toggleMute()).state().volume, VolumeSnapshot(0.5, true));
     EXPECT_LT(rig.steadyRms(hdmi), 1e-4);
     EXPECT_EQ(controller.handle(VolumeCommand::toggleMute()).state().volume, VolumeSnapshot(0.5, false));
-    EXPECT_NEAR(rig.steadyRms(hdmi) / rmsOf(tone), 0.5, 0.015);
+    EXPECT_TRUE(rig.hears(hdmi, rmsOf(tone), 0.5, 0.015));
 
     // The first boost at a neutral preamp lowers the preamp by 2 dB: 1 kHz rises by 10 dB.
     EXPECT_TRUE(controller.setEQEnabled(true).audioProcessing.profile.enabled);
@@ -87,7 +87,7 @@ TEST_F(SoftwareMode, LevelAndEqualizerAreHeardAndTheSwitchStopsAndRestartsThePip
     EXPECT_EQ(controller.setEnabled(false).mode, ControlMode::disabled());
     EXPECT_TRUE(rig.tapSinks().empty());
     EXPECT_EQ(rig.streamsOn(hdmi), std::vector<std::uint32_t>{playing.stream});
-    EXPECT_NEAR(rig.steadyRms(hdmi) / rmsOf(tone), 1.0, 0.03);
+    EXPECT_TRUE(rig.hears(hdmi, rmsOf(tone), 1.0, 0.03));
     EXPECT_EQ(controller.handle(VolumeCommand::stepUp()).ignoredReason(), UnavailableReason::kelvaneDisabled);
     EXPECT_TRUE(rig.tapSinks().empty());
 
@@ -114,7 +114,7 @@ TEST_F(SoftwareMode, SwitchingTheDefaultToTheSpeakersStopsTheMonitorsPipeline) {
     // the stream on with the new default, as it does any stream that chose
     // no sink; it plays there unprocessed.
     EXPECT_EQ(rig.streamsOn(speakers), std::vector<std::uint32_t>{playing.stream});
-    EXPECT_NEAR(rig.steadyRms(speakers) / rmsOf(tone), 1.0, 0.03);
+    EXPECT_TRUE(rig.hears(speakers, rmsOf(tone), 1.0, 0.03));
 
     // Back to the monitor: its pipeline starts again at the volume it was left at.
     rig.server.setDefaultSink(hdmi);
@@ -122,7 +122,7 @@ TEST_F(SoftwareMode, SwitchingTheDefaultToTheSpeakersStopsTheMonitorsPipeline) {
     EXPECT_EQ(back.mode, ControlMode::softwareTap(rig.deviceID(hdmi)));
     EXPECT_EQ(back.volume, VolumeSnapshot(0.5, false));
     ASSERT_TRUE(playsOn(playing, tapSink()));
-    EXPECT_NEAR(rig.steadyRms(hdmi) / rmsOf(tone), 0.5, 0.015);
+    EXPECT_TRUE(rig.hears(hdmi, rmsOf(tone), 0.5, 0.015));
     playing.player->stop(SIGTERM);
 }
 
