@@ -213,9 +213,12 @@ KV_ALWAYS_INLINE float processSample(KVSoftwareVolumeSession* session, std::uint
     return y;
 }
 
-// What one IO cycle holds constant, and what it gathers.
+// What one IO cycle (or one step of a ramp) holds constant, and what it gathers. The gain
+// of the piece's frame k is gain + gainPerFrame * k: a volume change glides frame by
+// frame, and with gainPerFrame 0 every frame gets `gain` exactly.
 struct Cycle {
     float gain;
+    float gainPerFrame;
     float preampGain;
     KVBiquadCoefficients coefficients[kBands];
     bool clipped;
@@ -224,21 +227,24 @@ struct Cycle {
 };
 
 // The samples first, first + stride, ... below count, all of one channel
-// slot, in place. The slot's history lives in locals meanwhile.
+// slot, in place. The slot's history lives in locals meanwhile. The first
+// sample is in frame `frame` of the piece; each next one `frameStep` frames on.
 template <KVSampleFormat Format, bool EQ>
 KV_ALWAYS_INLINE float processRun(unsigned char* data, std::size_t first, std::size_t stride,
                                   std::size_t count, KVBiquadHistory (&slot)[kBands],
-                                  Cycle& cycle) {
+                                  Cycle& cycle, float frame, float frameStep) {
     using Codec = SampleCodec<Format>;
     KVBiquadHistory history[kBands];
     if (EQ) std::memcpy(history, slot, sizeof history);
-    const float gain = cycle.gain;
+    const float firstGain = cycle.gain;
+    const float gainPerFrame = cycle.gainPerFrame;
     const float preampGain = cycle.preampGain;
     bool clipped = false;
     float level = 0.0f;
-    for (std::size_t j = first; j < count; j += stride) {
+    for (std::size_t j = first; j < count; j += stride, frame += frameStep) {
         unsigned char* p = data + j * Codec::size;
         const float sample = Codec::read(p);
+        const float gain = firstGain + gainPerFrame * frame;
         float y = sample * gain;
         if (EQ) y = equalize(cycle.coefficients, history, (sample * gain) * preampGain);
         y = limit(y, clipped);
@@ -289,7 +295,9 @@ KV_TARGET_FMA std::size_t processLanes(unsigned char* data, std::size_t count,
             a2[k] = _mm_set1_ps(cycle.coefficients[k].a2);
         }
     }
-    const __m128 gain = _mm_set1_ps(cycle.gain);
+    const float firstGain = cycle.gain;
+    const float gainPerFrame = cycle.gainPerFrame;
+    float frameOfPiece = 0.0f;
     const __m128 preampGain = _mm_set1_ps(cycle.preampGain);
     const __m128 one = _mm_set1_ps(1.0f);
     const __m128 minusOne = _mm_set1_ps(-1.0f);
@@ -299,8 +307,9 @@ KV_TARGET_FMA std::size_t processLanes(unsigned char* data, std::size_t count,
     __m128 clipped = _mm_setzero_ps();
 
     std::size_t frame = 0;
-    for (; frame + firstChannel + lanes <= count; frame += channels) {
+    for (; frame + firstChannel + lanes <= count; frame += channels, frameOfPiece += 1.0f) {
         unsigned char* p = data + (frame + firstChannel) * Codec::size;
+        const __m128 gain = _mm_set1_ps(firstGain + gainPerFrame * frameOfPiece);
         const __m128 sample = _mm_setr_ps(Codec::read(p), Codec::read(p + Codec::size),
                                           lanes > 2 ? Codec::read(p + 2 * Codec::size) : 0.0f,
                                           lanes > 3 ? Codec::read(p + 3 * Codec::size) : 0.0f);
@@ -371,7 +380,7 @@ KV_ALWAYS_INLINE void processBuffer(KVSoftwareVolumeSession* session, unsigned c
     if (nonInterleaved) {
         const std::uint32_t slot = bufferIndex < kSharedSlot ? bufferIndex : kSharedSlot;
         const float level =
-            processRun<Format, EQ>(data, 0, 1, count, session->filterState[slot], cycle);
+            processRun<Format, EQ>(data, 0, 1, count, session->filterState[slot], cycle, 0.0f, 1.0f);
         meter(bufferIndex, level, cycle);
         return;
     }
@@ -391,7 +400,8 @@ KV_ALWAYS_INLINE void processBuffer(KVSoftwareVolumeSession* session, unsigned c
                              : processLanes<Format, EQ, 2>(data, count, channels, channel, slots, cycle, levels);
             for (std::uint32_t l = 0; l < lanes; ++l) {
                 const float rest = processRun<Format, EQ>(data, next + channel + l, channels, count,
-                                                          session->filterState[channel + l], cycle);
+                                                          session->filterState[channel + l], cycle,
+                                                          static_cast<float>(next / channels), 1.0f);
                 meter(channel + l, levels[l] > rest ? levels[l] : rest, cycle);
             }
             channel += lanes;
@@ -400,14 +410,15 @@ KV_ALWAYS_INLINE void processBuffer(KVSoftwareVolumeSession* session, unsigned c
 #endif
     for (; channel < ownSlots; ++channel) {
         const float level = processRun<Format, EQ>(data, channel, channels, count,
-                                                   session->filterState[channel], cycle);
+                                                   session->filterState[channel], cycle, 0.0f, 1.0f);
         meter(channel, level, cycle);
     }
     if (channels <= kSharedSlot) return;
     for (std::size_t frame = 0; frame + kSharedSlot < count; frame += channels) {
         const std::size_t end = frame + channels < count ? frame + channels : count;
-        processRun<Format, EQ>(data, frame + kSharedSlot, 1, end,
-                               session->filterState[kSharedSlot], cycle);
+        // The samples of one frame: one gain for all of them.
+        processRun<Format, EQ>(data, frame + kSharedSlot, 1, end, session->filterState[kSharedSlot], cycle,
+                               static_cast<float>(frame / channels), 0.0f);
     }
 }
 
@@ -425,9 +436,10 @@ KV_ALWAYS_INLINE void processBufferOfFormat(KVSoftwareVolumeSession* session, bo
     }
 }
 
-// A changed design (or preamp) is reached in this many equal steps over one cycle rather
+// A changed design or preamp is reached in this many equal steps over one cycle rather
 // than at once: a band switched by 24 dB between two samples rings as a click some 37 dB
-// below the music; in 64 steps the ring stays some 70 dB below it.
+// below the music; in 64 steps the ring stays some 70 dB below it. A changed gain glides
+// over the same cycle frame by frame.
 constexpr std::uint32_t kRampSteps = 64;
 
 KV_ALWAYS_INLINE bool sameDesign(const KVBiquadCoefficients (&a)[kBands],
@@ -440,24 +452,31 @@ KV_ALWAYS_INLINE bool sameDesign(const KVBiquadCoefficients (&a)[kBands],
 
 KV_ALWAYS_INLINE float between(float from, float to, float t) { return from + (to - from) * t; }
 
-// Step `step` (1 to kRampSteps) of the way from `from` to `to`; the last step is `to` exactly.
-KV_ALWAYS_INLINE void rampStep(const KVBiquadCoefficients (&from)[kBands], float fromPreamp,
-                               const KVBiquadCoefficients (&to)[kBands], float toPreamp,
-                               std::uint32_t step, Cycle& cycle) {
+// Where a cycle starts from and where it ends.
+struct RampEnds {
+    KVBiquadCoefficients coefficients[kBands];
+    float preampGain;
+    float gain;
+};
+
+// Step `step` (1 to kRampSteps) of the way from `from`'s design and preamp to `to`'s; the
+// last step is `to` exactly.
+KV_ALWAYS_INLINE void rampStep(const RampEnds& from, const RampEnds& to, std::uint32_t step, Cycle& cycle) {
     if (step >= kRampSteps) {
-        std::memcpy(cycle.coefficients, to, sizeof cycle.coefficients);
-        cycle.preampGain = toPreamp;
+        std::memcpy(cycle.coefficients, to.coefficients, sizeof cycle.coefficients);
+        cycle.preampGain = to.preampGain;
         return;
     }
     const float t = static_cast<float>(step) / static_cast<float>(kRampSteps);
     for (std::uint32_t k = 0; k < kBands; ++k) {
         // Between two stable designs of one band the line stays stable: the stable
         // (a1, a2) form a triangle, and a triangle is convex.
-        cycle.coefficients[k] = {between(from[k].b0, to[k].b0, t), between(from[k].b1, to[k].b1, t),
-                                 between(from[k].b2, to[k].b2, t), between(from[k].a1, to[k].a1, t),
-                                 between(from[k].a2, to[k].a2, t)};
+        const KVBiquadCoefficients& a = from.coefficients[k];
+        const KVBiquadCoefficients& b = to.coefficients[k];
+        cycle.coefficients[k] = {between(a.b0, b.b0, t), between(a.b1, b.b1, t), between(a.b2, b.b2, t),
+                                 between(a.a1, b.a1, t), between(a.a2, b.a2, t)};
     }
-    cycle.preampGain = between(fromPreamp, toPreamp, t);
+    cycle.preampGain = between(from.preampGain, to.preampGain, t);
 }
 
 KV_ALWAYS_INLINE std::int32_t clipHoldFramesFor(double sampleRate) {
@@ -508,22 +527,32 @@ KV_ALWAYS_INLINE void processCycle(KVSoftwareVolumeSession* session,
     // One design for the whole cycle: a change made meanwhile applies from
     // the next cycle on, like the gain.
     if (eqEnabled) loadCoefficients(session, cycle.coefficients);
-    // A design or preamp that differs from the one the last cycle ended on is ramped to
-    // over this cycle; an unchanged one runs the cycle in one piece, as it always did.
-    KVBiquadCoefficients targetCoefficients[kBands];
-    KVBiquadCoefficients fromCoefficients[kBands];
-    const float targetPreamp = cycle.preampGain;
-    const float fromPreamp = session->appliedPreampGain;
-    bool ramp = false;
+    // A gain, design or preamp that differs from the one the last cycle ended on is ramped
+    // to over this cycle; an unchanged one runs the cycle in one piece, as it always did.
+    RampEnds to{};
+    RampEnds from{};
+    to.gain = cycle.gain;
+    from.gain = session->appliedGainValid ? session->appliedGain : cycle.gain;
+    to.preampGain = cycle.preampGain;
+    from.preampGain = cycle.preampGain;
+    bool designRamp = false;
+    session->appliedGain = to.gain;
+    session->appliedGainValid = true;
     if (eqEnabled) {
-        std::memcpy(targetCoefficients, cycle.coefficients, sizeof targetCoefficients);
-        std::memcpy(fromCoefficients, session->appliedCoefficients, sizeof fromCoefficients);
-        ramp = session->appliedValid &&
-               (!sameDesign(fromCoefficients, targetCoefficients) || !(fromPreamp == targetPreamp));
-        std::memcpy(session->appliedCoefficients, targetCoefficients, sizeof targetCoefficients);
-        session->appliedPreampGain = targetPreamp;
+        std::memcpy(to.coefficients, cycle.coefficients, sizeof to.coefficients);
+        const bool designChanged =
+            session->appliedValid && (!sameDesign(session->appliedCoefficients, to.coefficients) ||
+                                      !(session->appliedPreampGain == to.preampGain));
+        if (designChanged) {
+            std::memcpy(from.coefficients, session->appliedCoefficients, sizeof from.coefficients);
+            from.preampGain = session->appliedPreampGain;
+            designRamp = true;
+        }
+        std::memcpy(session->appliedCoefficients, to.coefficients, sizeof to.coefficients);
+        session->appliedPreampGain = to.preampGain;
     }
     session->appliedValid = eqEnabled;
+    const bool ramp = designRamp || !(from.gain == to.gain);
 
     const KVSampleFormat format = session->sampleFormat;
     const std::uint32_t bytesPerSample = KVSampleFormatBytesPerSample(format);
@@ -561,13 +590,27 @@ KV_ALWAYS_INLINE void processCycle(KVSoftwareVolumeSession* session,
                                          cycle);
             continue;
         }
-        // Whole frames per step, so every channel slot sees the same designs at the same frames.
+        // Whole frames per step, so every channel slot sees the same gains and designs at the
+        // same frames.
         const std::size_t samplesPerFrame = nonInterleaved ? 1 : channels;
         const std::size_t wholeFrames = count / samplesPerFrame;
+        // The gain glides in equal parts per frame, reaching `to` on the cycle's last frame.
+        const float gainPerFrame =
+            wholeFrames > 0 ? (to.gain - from.gain) / static_cast<float>(wholeFrames) : 0.0f;
+        if (!designRamp) {
+            // The gain alone: one piece, gliding all the way.
+            cycle.gain = from.gain + gainPerFrame;
+            cycle.gainPerFrame = gainPerFrame;
+            processPieceOfFormat<Vector>(format, session, eqEnabled, data, count, channels, nonInterleaved, i,
+                                         cycle);
+            continue;
+        }
         std::size_t done = 0;
         for (std::uint32_t step = 1; step <= kRampSteps; ++step) {
             const std::size_t end = step == kRampSteps ? count : wholeFrames * step / kRampSteps * samplesPerFrame;
-            rampStep(fromCoefficients, fromPreamp, targetCoefficients, targetPreamp, step, cycle);
+            rampStep(from, to, step, cycle);
+            cycle.gain = from.gain + gainPerFrame * static_cast<float>(done / samplesPerFrame + 1);
+            cycle.gainPerFrame = gainPerFrame;
             if (end > done) {
                 processPieceOfFormat<Vector>(format, session, eqEnabled, data + done * bytesPerSample, end - done,
                                              channels, nonInterleaved, i, cycle);

@@ -74,6 +74,9 @@ struct KVSoftwareVolumeSession {
     KVBiquadCoefficients appliedCoefficients[KVSoftwareEQBandsPerBank];
     float appliedPreampGain;
     bool appliedValid;
+    // Likewise the gain the last cycle ended on; not valid before the first cycle.
+    float appliedGain;
+    bool appliedGainValid;
 
     double sampleRate;  // Hz
     std::uint32_t channelCount;

@@ -22,32 +22,21 @@ constexpr double kRate = 48000.0;
 struct Setting {
     float gainDB;
     float preampDB;
+    float gain = 1.0f;  // the volume's
+    bool eq = true;
 };
 
-// The left channel of a tone at -12 dBFS through `cycles` IO cycles, the profile
-// set before each cycle from `settingAt(cycle)` on the MID band (1 kHz).
+// The left channel of a tone at -12 dBFS through `cycles` IO cycles, the profile (its MID
+// band, 1 kHz) and the gain set before each cycle from `settingAt(cycle)`.
 std::vector<float> play(double toneHz, int cycles, const std::function<Setting(int)>& settingAt) {
     auto session = makeSession();
-    std::vector<float> in(kFrames * 2), out(kFrames * 2), left;
-    std::int64_t n = 0;
-    for (int c = 0; c < cycles; ++c) {
+    return testing::playToneInCycles(session.get(), toneHz, kRate, kFrames, cycles, [&](int c) {
         const Setting setting = settingAt(c);
-        KVSoftwareEQProfile profile = flatProfile(true, setting.preampDB);
+        KVSoftwareEQProfile profile = flatProfile(setting.eq, setting.preampDB);
         profile.bands[2].gainDB = setting.gainDB;
         KVSoftwareVolumeSessionSetEQProfile(session.get(), &profile);
-        for (std::uint32_t i = 0; i < kFrames; ++i, ++n) {
-            const auto v = static_cast<float>(0.25 * std::sin(2.0 * M_PI * toneHz * static_cast<double>(n) / kRate));
-            in[2 * i] = v;
-            in[2 * i + 1] = v;
-        }
-        platform::AudioBuffer input{2, kFrames * 8, in.data()};
-        platform::AudioBuffer output{2, kFrames * 8, out.data()};
-        platform::AudioBufferList inputs{1, &input};
-        platform::AudioBufferList outputs{1, &output};
-        KVSoftwareVolumeIOProc(0, nullptr, &inputs, nullptr, &outputs, nullptr, session.get());
-        for (std::uint32_t i = 0; i < kFrames; ++i) left.push_back(out[2 * i]);
-    }
-    return left;
+        KVSoftwareVolumeSessionSetGain(session.get(), setting.gain);
+    });
 }
 
 // dBFS of the loudest transient above 8 kHz after the first 100 ms.
@@ -61,10 +50,16 @@ double rmsDB(const std::vector<float>& samples, std::size_t from, std::size_t to
     return 10.0 * std::log10(sum / static_cast<double>(to - from));
 }
 
-// Switched at once between two cycles, these changes ring at about -63, -49, -85
-// and -40 dBFS above 8 kHz on a -12 dBFS tone: an audible click on each jump. Reached
-// step by step within the cycle they stay far below.
-TEST(EQRamp, BandAndPreampChangesDoNotClick) {
+float dragged(int c, float from, float perCycle, float to) {
+    const float value = from + perCycle * static_cast<float>(c < 20 ? 0 : c - 20);
+    return perCycle < 0.0f ? std::max(value, to) : std::min(value, to);
+}
+
+// Switched at once between two cycles, these changes ring above 8 kHz on a -12 dBFS tone
+// at about -63, -49, -85 and -40 dBFS (the band and preamp cases) and -48, -79 and -45
+// dBFS (the volume cases): an audible click on each jump, a zipper under a drag. Reached
+// step by step, or for the volume frame by frame, within the cycle they stay far below.
+TEST(EQRamp, ChangesBetweenCyclesDoNotClick) {
     struct Case {
         std::string name;
         std::function<Setting(int)> settingAt;
@@ -74,9 +69,14 @@ TEST(EQRamp, BandAndPreampChangesDoNotClick) {
         {"a band jumps from 0 to +12", [](int c) { return Setting{c < 50 ? 0.0f : 12.0f, 0.0f}; }, -68.0},
         {"a band jumps from +12 to -12", [](int c) { return Setting{c < 50 ? 12.0f : -12.0f, 0.0f}; }, -78.0},
         {"a drag in half-decibel steps, one per cycle",
-         [](int c) { return Setting{c < 20 ? 0.0f : std::min(12.0f, 0.5f * static_cast<float>(c - 20)), 0.0f}; },
-         -95.0},
+         [](int c) { return Setting{dragged(c, 0.0f, 0.5f, 12.0f), 0.0f}; }, -95.0},
         {"the preamp jumps from -12 to +6", [](int c) { return Setting{0.0f, c < 50 ? -12.0f : 6.0f}; }, -50.0},
+        {"the volume jumps from full to a quarter",
+         [](int c) { return Setting{0.0f, 0.0f, c < 50 ? 1.0f : 0.25f}; }, -90.0},
+        {"the volume dragged down 2 percent a cycle, equalizer off",
+         [](int c) { return Setting{0.0f, 0.0f, dragged(c, 1.0f, -0.02f, 0.2f), false}; }, -120.0},
+        {"muted at once under a boosted band",
+         [](int c) { return Setting{6.0f, -6.0f, c < 50 ? 1.0f : 0.0f}; }, -85.0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -85,36 +85,39 @@ TEST(EQRamp, BandAndPreampChangesDoNotClick) {
 }
 
 TEST(EQRamp, TheChangeArrivesInFullWithinItsCycle) {
-    // 12 dB on the band's own frequency, measured over the cycles after the change.
-    const auto samples = play(1000.0, 40, [](int c) { return Setting{c < 20 ? 0.0f : 12.0f, 0.0f}; });
-    const double before = rmsDB(samples, 10 * kFrames, 20 * kFrames);
-    const double after = rmsDB(samples, 22 * kFrames, 40 * kFrames);
-    EXPECT_NEAR(after - before, 12.0, 0.05);
+    // Measured on the band's own frequency over the cycles after the change.
+    struct Case {
+        std::string name;
+        Setting before;
+        Setting after;
+        double changeDB;
+    };
+    const std::vector<Case> cases{
+        {"a band raised by 12 dB", {0.0f, 0.0f}, {12.0f, 0.0f}, 12.0},
+        {"the volume halved", {0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 0.5f}, 20.0 * std::log10(0.5)},
+        {"the volume halved, equalizer off", {0.0f, 0.0f, 1.0f, false}, {0.0f, 0.0f, 0.5f, false},
+         20.0 * std::log10(0.5)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto samples = play(1000.0, 40, [&c](int cycle) { return cycle < 20 ? c.before : c.after; });
+        const double before = rmsDB(samples, 10 * kFrames, 20 * kFrames);
+        const double after = rmsDB(samples, 22 * kFrames, 40 * kFrames);
+        EXPECT_NEAR(after - before, c.changeDB, 0.05);
+    }
 }
 
-TEST(EQRamp, AProfileSetAgainUnchangedLeavesTheOutputBitForBit) {
-    const auto once = play(440.0, 12, [](int) { return Setting{6.0f, -3.0f}; });
-    auto session = makeSession();
-    KVSoftwareEQProfile profile = flatProfile(true, -3.0f);
-    profile.bands[2].gainDB = 6.0f;
-    KVSoftwareVolumeSessionSetEQProfile(session.get(), &profile);
-    // play() sets the same profile before every cycle; a session told once must match it.
-    std::vector<float> in(kFrames * 2), out(kFrames * 2), left;
-    std::int64_t n = 0;
-    for (int c = 0; c < 12; ++c) {
-        for (std::uint32_t i = 0; i < kFrames; ++i, ++n) {
-            const auto v = static_cast<float>(0.25 * std::sin(2.0 * M_PI * 440.0 * static_cast<double>(n) / kRate));
-            in[2 * i] = v;
-            in[2 * i + 1] = v;
-        }
-        platform::AudioBuffer input{2, kFrames * 8, in.data()};
-        platform::AudioBuffer output{2, kFrames * 8, out.data()};
-        platform::AudioBufferList inputs{1, &input};
-        platform::AudioBufferList outputs{1, &output};
-        KVSoftwareVolumeIOProc(0, nullptr, &inputs, nullptr, &outputs, nullptr, session.get());
-        for (std::uint32_t i = 0; i < kFrames; ++i) left.push_back(out[2 * i]);
+TEST(EQRamp, AProfileAndGainSetAgainUnchangedLeaveTheOutputBitForBit) {
+    for (const bool eq : {true, false}) {
+        SCOPED_TRACE(eq ? "equalizer on" : "equalizer off");
+        const auto once = play(440.0, 12, [eq](int) { return Setting{6.0f, -3.0f, 0.6f, eq}; });
+        auto session = makeSession({.gain = 0.6f});
+        KVSoftwareEQProfile profile = flatProfile(eq, -3.0f);
+        profile.bands[2].gainDB = 6.0f;
+        KVSoftwareVolumeSessionSetEQProfile(session.get(), &profile);
+        // play() sets the same profile and gain before every cycle; a session told once must match it.
+        EXPECT_EQ(testing::playToneInCycles(session.get(), 440.0, kRate, kFrames, 12, {}), once);
     }
-    EXPECT_EQ(left, once);
 }
 
 } // namespace
