@@ -15,7 +15,7 @@ namespace kelvane {
 // Thread-safe.
 class ControlCommandQueue {
 public:
-    enum class Coalescing { none, volumeTarget, refresh };
+    enum class Coalescing { none, volumeTarget, refresh, levels };
     using Work = std::function<void()>;
 
     // Returns false once closed (the work is dropped).

@@ -19,6 +19,14 @@ GlassDialViewState::GlassDialViewState(GlassDialSnapshot snapshot, SetupGuideSna
 void GlassDialViewState::update(const GlassDialSnapshot& snapshot) {
     snapshot_ = GlassDialSnapshotValue(snapshot);
     emit snapshotChanged();
+    emit levelsChanged();
+}
+
+void GlassDialViewState::updateLevels(const SoundLevelSnapshot& levels) {
+    GlassDialSnapshot snapshot = snapshot_.snapshot();
+    snapshot.eqLevels = levels;
+    snapshot_ = GlassDialSnapshotValue(std::move(snapshot));
+    emit levelsChanged();
 }
 
 void GlassDialViewState::updateSetupSnapshot(const SetupGuideSnapshot& setupSnapshot) {

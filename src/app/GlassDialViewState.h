@@ -27,6 +27,9 @@ class GlassDialViewState : public QObject {
     Q_OBJECT
     Q_PROPERTY(kelvane::GlassDialSnapshotValue snapshot READ snapshotValue NOTIFY snapshotChanged)
     Q_PROPERTY(kelvane::SetupGuideSnapshotValue setupSnapshot READ setupSnapshotValue NOTIFY setupSnapshotChanged)
+    // The snapshot's meter readings, also published on their own: the level poll changes
+    // them ten times a second and only the meters need to re-read.
+    Q_PROPERTY(kelvane::SoundLevelSnapshotValue levels READ levelsValue NOTIFY levelsChanged)
     Q_PROPERTY(kelvane::GlassDialViewState::Screen screen READ screen NOTIFY screenChanged)
     // "dial", "setup" or "equalizer": QML cannot reach the lower-case enum keys.
     Q_PROPERTY(QString screenName READ screenName NOTIFY screenChanged)
@@ -74,7 +77,10 @@ public:
     std::function<void()> onQuit;
 
     // Pushes from the status controller.
+    // Publishes the levels too.
     void update(const GlassDialSnapshot& snapshot);
+    // New meter readings into the current snapshot; publishes only the levels.
+    void updateLevels(const SoundLevelSnapshot& levels);
     void updateSetupSnapshot(const SetupGuideSnapshot& setupSnapshot);
     void updateMediaKeyCapture(bool isActive, const std::string& lastEventDescription);
 
@@ -118,12 +124,14 @@ public:
     // What the views read.
     [[nodiscard]] GlassDialSnapshotValue snapshotValue() const { return snapshot_; }
     [[nodiscard]] SetupGuideSnapshotValue setupSnapshotValue() const { return setupSnapshot_; }
+    [[nodiscard]] SoundLevelSnapshotValue levelsValue() const { return snapshot_.eqLevels(); }
     [[nodiscard]] QString screenName() const;
     [[nodiscard]] QString lastMediaKeyCaptureDescriptionText() const;
     [[nodiscard]] QVariant focusedEQBandIDValue() const;
 
 signals:
     void snapshotChanged();
+    void levelsChanged();
     void setupSnapshotChanged();
     void screenChanged();
     void showsMoreActionsChanged();

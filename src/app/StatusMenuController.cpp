@@ -17,6 +17,7 @@ namespace kelvane {
 namespace {
 
 constexpr int levelPollMilliseconds = 100;
+constexpr int wholeRefreshEveryLevelPolls = 10;
 
 PanelRect toPanelRect(const QRect& rect) {
     return {static_cast<double>(rect.x()), static_cast<double>(rect.y()), static_cast<double>(rect.width()),
@@ -107,6 +108,19 @@ void StatusMenuController::sync(const KelvaneState& state) {
     // The equalizer can become available or go while its screen is shown: the meters
     // poll exactly while it is shown and available.
     updateLevelTimer();
+}
+
+void StatusMenuController::syncPolledLevels(const KelvaneState& state) {
+    // Ten times a second while the meters run: the whole screen, the tray and the setup
+    // guide re-read for every poll cost more than the meters themselves.
+    KelvaneState withOldLevels = state;
+    withOldLevels.audioProcessing.levels = lastState_.audioProcessing.levels;
+    if (!(withOldLevels == lastState_)) {
+        sync(state);
+        return;
+    }
+    lastState_ = state;
+    viewState_->updateLevels(state.audioProcessing.levels);
 }
 
 void StatusMenuController::updateSetupPresentation(const KelvaneState& state) {
@@ -289,8 +303,19 @@ void StatusMenuController::updateLevelTimer() {
     if (levelTimer_) return;
     levelTimer_ = std::make_unique<QTimer>();
     levelTimer_->setInterval(levelPollMilliseconds);
-    // Each poll is a refresh; one still waiting on the control thread absorbs the next.
-    connect(levelTimer_.get(), &QTimer::timeout, this, [this] { refreshOutput(); });
+    levelPolls_ = 0;
+    // Each poll reads the meters alone; every tenth refreshes the whole state, so the screen
+    // also follows what no server event reports. One still waiting on the control thread
+    // absorbs the next of its kind.
+    connect(levelTimer_.get(), &QTimer::timeout, this, [this] {
+        const bool whole = ++levelPolls_ % wholeRefreshEveryLevelPolls == 0;
+        control_.post<KelvaneState>(
+            [whole](KelvaneController& controller) {
+                return whole ? controller.refresh() : controller.refreshLevels();
+            },
+            this, [this](const KelvaneState& state) { syncPolledLevels(state); },
+            whole ? ControlThread::Coalescing::refresh : ControlThread::Coalescing::levels);
+    });
     levelTimer_->start();
 }
 

@@ -87,6 +87,9 @@ public:
 
     void refreshStatusButton(const GlassDialSnapshot& snapshot);
     void sync(const KelvaneState& state);
+    // A level poll's state: when it brings nothing but new meter readings, only the meters
+    // hear of it; anything else goes through `sync`.
+    void syncPolledLevels(const KelvaneState& state);
     void refresh();
     void refreshOutput();
     void scheduleRefresh();
@@ -162,6 +165,7 @@ private:
     std::unique_ptr<KelvanePanel> panel_;
     bool refreshScheduled_ = false;
     std::unique_ptr<QTimer> levelTimer_;
+    int levelPolls_ = 0;
     KelvaneState lastState_;
 };
 

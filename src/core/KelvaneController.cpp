@@ -104,6 +104,12 @@ KelvaneState KelvaneController::refresh() {
     return state_;
 }
 
+KelvaneState KelvaneController::refreshLevels() {
+    state_.audioProcessing.levels =
+        readLevels(state_.mode, state_.outputDevice, state_.audioProcessing.diagnostic);
+    return state_;
+}
+
 EQProfile KelvaneController::profile(const AudioOutputDevice& device) {
     // Used as stored: the next equalizer operation normalises it.
     return eqProfileStore_->profile(outputKey(device)).value_or(EQProfile::defaultProfile());

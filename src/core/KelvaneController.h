@@ -58,6 +58,8 @@ public:
     // Rebuilds the whole state from the ports. While disabled only the device,
     // display, permissions, stored profile and switch offer are read.
     KelvaneState refresh();
+    // Fresh meter readings into the state as it stands; no other port is asked.
+    KelvaneState refreshLevels();
 
     // Refreshes, reduces the command and applies it through the port the mode
     // names. A failed DDC write falls back to software volume at once.

@@ -10,7 +10,8 @@ Item {
 
     readonly property var snapshot: viewState.snapshot
     readonly property var profile: snapshot.eqProfile
-    readonly property var levels: snapshot.eqLevels
+    // Not from the snapshot: the meters re-read alone when only they change.
+    readonly property var levels: viewState.levels
 
     ColumnLayout {
         anchors.left: parent.left

@@ -27,6 +27,7 @@ Item {
     readonly property string preset: viewState.snapshot.eqProfile.preset
     readonly property string kind: viewState.snapshot.modeKind
     readonly property real levelL: viewState.snapshot.eqLevels.levelL
+    readonly property real meterL: viewState.levels.levelL
     readonly property string summary: viewState.setupSnapshot.outputSummary
     readonly property string screen: viewState.screenName
     readonly property var focusedBand: viewState.focusedEQBandID
@@ -103,6 +104,29 @@ TEST_F(ViewStateQmlTest, AnEqualUpdateStillReEvaluatesTheViews) {
     const int before = evaluations();
     state->update(state->snapshot());
     EXPECT_EQ(evaluations(), before + 1);
+}
+
+TEST_F(ViewStateQmlTest, NewLevelsAloneReachOnlyTheMeters) {
+    const auto evaluations = [&] {
+        QVariant count;
+        QMetaObject::invokeMethod(view.get(), "evaluations", Q_RETURN_ARG(QVariant, count));
+        return count.toInt();
+    };
+    int levelsPublished = 0;
+    QObject::connect(state.get(), &GlassDialViewState::levelsChanged, [&] { ++levelsPublished; });
+    const int before = evaluations();
+    state->updateLevels(SoundLevelSnapshot(0.25, 0.5, 0.5, 0.75, true));
+    EXPECT_EQ(evaluations(), before) << "the rest of the screen is not re-read";
+    EXPECT_DOUBLE_EQ(read("meterL").toDouble(), 0.25);
+    EXPECT_EQ(state->snapshot().eqLevels, SoundLevelSnapshot(0.25, 0.5, 0.5, 0.75, true));
+    EXPECT_EQ(state->snapshot().levelPercent, 40) << "the rest of the snapshot is kept";
+
+    // A whole snapshot brings its own levels to the meters.
+    GlassDialSnapshot next = state->snapshot();
+    next.eqLevels = SoundLevelSnapshot(0.125, 0.0, 0.25, 0.0, false);
+    state->update(next);
+    EXPECT_EQ(levelsPublished, 2);
+    EXPECT_DOUBLE_EQ(read("meterL").toDouble(), 0.125);
 }
 
 TEST_F(ViewStateQmlTest, ViewsCannotChangeWhatTheyRead) {

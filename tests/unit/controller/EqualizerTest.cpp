@@ -149,6 +149,39 @@ TEST(ControllerEqualizer, DismissingTheHintKeepsTheLoweredPreampAndTouchesNoPort
     EXPECT_FALSE(controller.updateEQBand(1, 2.0).audioProcessing.boostHintVisible);
 }
 
+TEST(ControllerEqualizer, RefreshingTheLevelsAsksOnlyTheMeters) {
+    struct Case {
+        std::string name;
+        bool software;
+        std::vector<std::string> calls;
+        SoundLevelSnapshot expected;
+    };
+    const SoundLevelSnapshot playing(0.5, 0.25, 0.75, 0.5, true);
+    const std::vector<Case> cases{
+        {"an output in software mode", true, {"softwareVolume.readLevels(42)"}, playing},
+        {"an output with its own volume", false, {}, SoundLevelSnapshot::zero()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingPorts ports;
+        if (c.software) {
+            useSoftwareMonitor(ports);
+        } else {
+            ports.audioDevices->device = builtInSpeakers();
+        }
+        KelvaneController controller = ports.makeController();
+        KelvaneState expected = controller.refresh();
+        ports.softwareVolume->levels = playing;
+        ports.clearLog();
+
+        const KelvaneState state = controller.refreshLevels();
+        EXPECT_EQ(ports.calls(), c.calls);
+        expected.audioProcessing.levels = c.expected;
+        EXPECT_EQ(state, expected) << "nothing else changes";
+        EXPECT_EQ(controller.state(), state);
+    }
+}
+
 struct TransformCase {
     std::string name;
     std::function<KelvaneState(KelvaneController&)> operation;

@@ -176,6 +176,33 @@ TEST_F(StatusMenuControllerTest, EverySyncPublishesAndTellsTheTap) {
     EXPECT_EQ(tapWanted, (std::vector<bool>{true, true}));
 }
 
+TEST_F(StatusMenuControllerTest, ALevelPollWithOnlyNewMetersReachesOnlyTheMeters) {
+    settle();
+    int published = 0;
+    int levelsPublished = 0;
+    QObject::connect(&status->viewState(), &GlassDialViewState::snapshotChanged, [&] { ++published; });
+    QObject::connect(&status->viewState(), &GlassDialViewState::levelsChanged, [&] { ++levelsPublished; });
+    tapWanted.clear();
+    const std::size_t looks = statusItem->looks.size();
+
+    KelvaneState polled = status->lastState();
+    polled.audioProcessing.levels = SoundLevelSnapshot(0.5, 0.25, 0.75, 0.5, false);
+    status->syncPolledLevels(polled);
+    EXPECT_EQ(published, 0);
+    EXPECT_EQ(levelsPublished, 1);
+    EXPECT_EQ(status->viewState().snapshot().eqLevels, polled.audioProcessing.levels);
+    EXPECT_EQ(status->lastState(), polled);
+    EXPECT_EQ(statusItem->looks.size(), looks) << "the tray is not redrawn";
+    EXPECT_TRUE(tapWanted.empty());
+
+    // Anything else in the poll's state is a whole sync.
+    polled.volume = VolumeSnapshot(0.25, false);
+    status->syncPolledLevels(polled);
+    EXPECT_EQ(published, 1);
+    EXPECT_EQ(status->viewState().snapshot().levelPercent, 25);
+    EXPECT_EQ(statusItem->looks.size(), looks + 1);
+}
+
 TEST_F(StatusMenuControllerTest, WheelStepsOneStepPerNotch) {
     settle();
     status->statusItem().onScroll(2);
