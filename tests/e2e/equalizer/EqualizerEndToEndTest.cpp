@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
@@ -79,8 +80,79 @@ protected:
 
     void click(const std::string& name) { PanelDriver::click(window, driver->at(name)); }
 
+    // Past the setup guide, with a tone playing in software mode and the panel on the
+    // equalizer screen.
+    void openEqualizerOnATone() {
+        ASSERT_TRUE(driver->complete()) << "the panel's controls were not all found";
+        std::filesystem::create_directories(kelvane.settingsFile().parent_path());
+        std::ofstream(kelvane.settingsFile()) << "[General]\nKelvane.SetupGuideCompleted=true\n";
+        ASSERT_TRUE(launch()) << kelvane.log();
+        playing = kelvane.pulse().startTone(PrivatePulseServer::kHdmiMonitor,
+                                            Tone{.frequencyHz = kToneHz, .seconds = 120.0, .amplitude = 0.05});
+        ASSERT_TRUE(KelvaneUnderTest::waitUntil([&] { return tapExists(); })) << "software mode never started";
+        ASSERT_TRUE(showEqualizer()) << kelvane.log();
+    }
+
+    // Opens the panel (on the dial) and goes to the equalizer screen.
+    bool showEqualizer() {
+        if (!kelvane.call("app.kelvane.Kelvane.ShowPanel").succeeded()) return false;
+        window = PanelDriver::panelWindow();
+        if (window.empty() || !KelvaneUnderTest::waitUntil([&] { return hasSize("344x383"); }, 10s)) return false;
+        click("eqChip");
+        return KelvaneUnderTest::waitUntil([&] { return hasSize("344x475"); }, 10s);
+    }
+
+    bool hasSize(const std::string& size) const {
+        return runCommand({"xdotool", "getwindowgeometry", window}).out.find(size) != std::string::npos;
+    }
+
+    // The shown windows titled like the panel: the panel, and the reset question while it is asked.
+    static std::vector<std::string> kelvaneWindows() {
+        std::istringstream ids(runCommand({"xdotool", "search", "--onlyvisible", "--name", "^Kelvane$"}).out);
+        std::vector<std::string> windows;
+        for (std::string id; ids >> id;) windows.push_back(id);
+        return windows;
+    }
+
+    std::string alertWindow() const {
+        for (const std::string& id : kelvaneWindows()) {
+            if (id != window) return id;
+        }
+        return "";
+    }
+
+    bool panelShown() const {
+        const auto windows = kelvaneWindows();
+        return std::find(windows.begin(), windows.end(), window) != windows.end();
+    }
+
+    // Presses "r" on the equalizer screen until the question is up; its window, or "" if it
+    // never came. The question takes the activation from the panel, which then closes.
+    std::string askToReset() {
+        std::string alert;
+        for (int attempt = 0; attempt < 3 && alert.empty(); ++attempt) {
+            if (!panelShown() && !showEqualizer()) continue;
+            (void)runCommand({"xdotool", "windowfocus", "--sync", window});
+            (void)runCommand({"xdotool", "key", "r"});
+            KelvaneUnderTest::waitUntil([&] { return !(alert = alertWindow()).empty(); }, 5s);
+        }
+        return alert;
+    }
+
+    // Answers the question with a key (Return: the default, Reset; Escape: Cancel).
+    bool answer(const std::string& alert, const std::string& key) {
+        return KelvaneUnderTest::waitUntil(
+            [&] {
+                (void)runCommand({"xdotool", "windowfocus", "--sync", alert});
+                (void)runCommand({"xdotool", "key", key});
+                return KelvaneUnderTest::waitUntil([&] { return alertWindow().empty(); }, 1s);
+            },
+            10s);
+    }
+
     static inline std::unique_ptr<PanelDriver> driver;
     KelvaneUnderTest kelvane{KELVANE_PROGRAM, PrivatePulseServer::kHdmiMonitor};
+    std::unique_ptr<BackgroundProcess> playing;
     std::string window;
 };
 
@@ -155,6 +227,33 @@ TEST_F(EqualizerEndToEnd, ShapesTheToneOfAMonitorInSoftwareModeAndKeepsItAcrossA
     ASSERT_TRUE(KelvaneUnderTest::waitUntil([&] { return tapExists(); }));
     std::this_thread::sleep_for(1s);
     EXPECT_NEAR(monitorLevelDB() - flat, voice, 0.5);
+}
+
+TEST_F(EqualizerEndToEnd, TheResetKeyAsksFirstAndOnlyAYesGivesFlat) {
+    ASSERT_NO_FATAL_FAILURE(openEqualizerOnATone());
+    const double flat = monitorLevelDB();
+    click("eqSwitch");
+    click("preset_voice");
+    std::this_thread::sleep_for(500ms);
+    const double voice = designedGainDB(gainsOf(EQPresetName::voice), 0.0);
+    ASSERT_NEAR(monitorLevelDB() - flat, voice, 0.5);
+
+    std::string alert = askToReset();
+    ASSERT_FALSE(alert.empty()) << "no question after the reset key" << kelvane.log();
+    ASSERT_TRUE(answer(alert, "Escape"));
+    std::this_thread::sleep_for(500ms);
+    EXPECT_NEAR(monitorLevelDB() - flat, voice, 0.5) << "cancelled, the profile stays";
+
+    alert = askToReset();
+    ASSERT_FALSE(alert.empty()) << "no question after the reset key" << kelvane.log();
+    ASSERT_TRUE(answer(alert, "Return"));
+    std::this_thread::sleep_for(500ms);
+    EXPECT_NEAR(monitorLevelDB() - flat, 0.0, 0.5) << "confirmed, Flat at 0 dB";
+    EXPECT_EQ(kelvane.quit(), 0);
+    std::ifstream settings(kelvane.settingsFile());
+    std::stringstream text;
+    text << settings.rdbuf();
+    EXPECT_NE(text.str().find("flat"), std::string::npos) << text.str();
 }
 
 } // namespace
