@@ -135,10 +135,6 @@ QString EqualizerViewRules::unavailableExplanation(const QString& reason, const 
            QStringLiteral("</font></b>") + qString(equalizerText("unavailableTail")).toHtmlEscaped();
 }
 
-QColor EqualizerViewRules::meterSegmentColor(int index, double level, double peak, int segmentCount) {
-    return EQMeterSegments::color(EQMeterSegments(level, peak, segmentCount).segment(index));
-}
-
 int EqualizerViewRules::meterPercent(double peakL, double peakR) {
     return eqMeterPercent(SoundLevelSnapshot(0.0, 0.0, peakL, peakR, false));
 }

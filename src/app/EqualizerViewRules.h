@@ -63,7 +63,6 @@ public:
     Q_INVOKABLE static QString unavailableExplanation(const QString& reason, const QColor& emphasis);
 
     // Meter.
-    Q_INVOKABLE static QColor meterSegmentColor(int index, double level, double peak, int segmentCount);
     Q_INVOKABLE static int meterPercent(double peakL, double peakR);
     Q_INVOKABLE static QString meterAccessibleValue(double peakL, double peakR, bool clipping);
 

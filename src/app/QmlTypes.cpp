@@ -7,6 +7,7 @@
 #include "app/SetupGuideSnapshotValue.h"
 #include "app/SetupGuideViewModel.h"
 #include "app/EQBoostHintDismissal.h"
+#include "app/EQMeterBar.h"
 #include "app/EqualizerViewRules.h"
 #include "app/SoundLevelSnapshotValue.h"
 
@@ -30,6 +31,7 @@ void registerKelvaneQmlTypes() {
     // with the URI "Kelvane", version 1.0.
     qmlRegisterSingletonType<EqualizerViewRules>("Kelvane", 1, 0, "EQRules", &EqualizerViewRules::create);
     qmlRegisterType<EQBoostHintDismissal>("Kelvane", 1, 0, "EQBoostHintDismissal");
+    qmlRegisterType<EQMeterBar>("Kelvane", 1, 0, "EQMeterBar");
     qmlRegisterSingletonType<GlassTokenPalette>("Kelvane", 1, 0, "GlassTokens",
                                                 [](QQmlEngine*, QJSEngine*) -> QObject* { return new GlassTokenPalette; });
     qmlRegisterSingletonType<GlassViewRules>("Kelvane", 1, 0, "GlassRules", &GlassViewRules::create);

@@ -25,22 +25,14 @@ RowLayout {
         color: GlassTokens.dimForeground
     }
 
-    RowLayout {
+    EQMeterBar {
         objectName: "bar"
         Layout.fillWidth: true
         Layout.preferredHeight: 8
         Layout.alignment: Qt.AlignVCenter
         spacing: 1.5
-
-        Repeater {
-            model: row.segmentCount
-            Rectangle {
-                required property int index
-                Layout.fillWidth: true
-                Layout.preferredWidth: 1
-                Layout.preferredHeight: 8
-                color: EQRules.meterSegmentColor(index, row.level, row.peak, row.segmentCount)
-            }
-        }
+        level: row.level
+        peak: row.peak
+        segmentCount: row.segmentCount
     }
 }

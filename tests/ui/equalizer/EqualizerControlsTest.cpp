@@ -27,20 +27,25 @@ QString argbOf(QQuickItem* item) {
     return item == nullptr ? QString("no item") : argb(item->property("color").value<QColor>());
 }
 
-// The colours of a meter row's segments, left to right.
+// The colours a meter row paints its segments in, left to right.
 std::vector<QString> segmentColours(QQuickItem* row) {
     std::vector<QString> colours;
     auto* bar = row->findChild<QQuickItem*>("bar");
     if (bar == nullptr) {
         return colours;
     }
-    for (QQuickItem* child : bar->childItems()) {
-        const QVariant colour = child->property("color");
-        if (colour.isValid()) {
-            colours.push_back(argb(colour.value<QColor>()));
-        }
+    for (int i = 0; i < bar->property("segmentCount").toInt(); ++i) {
+        QColor colour;
+        QMetaObject::invokeMethod(bar, "segmentColor", Q_RETURN_ARG(QColor, colour), Q_ARG(int, i));
+        colours.push_back(argb(colour));
     }
     return colours;
+}
+
+QRectF segmentRect(QQuickItem* bar, int index) {
+    QRectF rect;
+    QMetaObject::invokeMethod(bar, "segmentRect", Q_RETURN_ARG(QRectF, rect), Q_ARG(int, index));
+    return rect;
 }
 
 QAccessibleInterface* accessible(QQuickItem* item) {
@@ -83,17 +88,16 @@ TEST(EQMeterRowView, ExampleLightsHalfAndMarksEachPeak) {
             EXPECT_EQ(colours[static_cast<std::size_t>(i)], expected);
         }
     }
-    // Equal shares of the bar: every segment has the width of the first.
+    // Equal shares of the bar, 1.5 apart, the last one ending at the bar's end.
     auto* bar = scene.find("L")->findChild<QQuickItem*>("bar");
-    QList<QQuickItem*> segments;
-    for (QQuickItem* child : bar->childItems()) {
-        if (child->property("color").isValid()) {
-            segments.append(child);
-        }
-    }
-    ASSERT_EQ(segments.size(), 24);
-    EXPECT_NEAR(segments.first()->width(), segments.last()->width(), 1.0);
-    EXPECT_GT(segments.first()->width(), 5.0);
+    ASSERT_NE(bar, nullptr);
+    const QRectF first = segmentRect(bar, 0);
+    const QRectF last = segmentRect(bar, 23);
+    EXPECT_NEAR(first.width(), last.width(), 1e-9);
+    EXPECT_GT(first.width(), 5.0);
+    EXPECT_NEAR(segmentRect(bar, 1).left() - first.right(), 1.5, 1e-9);
+    EXPECT_NEAR(last.right(), bar->width(), 1e-9);
+    EXPECT_TRUE(segmentRect(bar, 24).isNull());
     EXPECT_EQ(test::compareWithReference(scene.render(), "meter_example").toStdString(), "");
 }
 
