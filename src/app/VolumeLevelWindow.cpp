@@ -4,6 +4,7 @@
 #include "app/GlassTokens.h"
 #include "app/VolumeLevelPlacement.h"
 #include "messages/MessageTable.h"
+#include "platform/qt/SpeakerOutline.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -69,17 +70,11 @@ void VolumeLevelWindow::paintEvent(QPaintEvent*) {
     QPainterPath tilePath;
     tilePath.addRoundedRect(tile, 6, 6);
     painter.fillPath(tilePath, tileGradient);
-    QPainterPath speaker;
     const double cx = tile.center().x();
     const double cy = tile.center().y();
-    speaker.moveTo(cx - 6, cy - 2.5);
-    speaker.lineTo(cx - 3, cy - 2.5);
-    speaker.lineTo(cx + 1, cy - 6);
-    speaker.lineTo(cx + 1, cy + 6);
-    speaker.lineTo(cx - 3, cy + 2.5);
-    speaker.lineTo(cx - 6, cy + 2.5);
-    speaker.closeSubpath();
-    painter.fillPath(speaker, Qt::white);
+    const SpeakerOutline speaker{.back = cx - 6, .neck = cx - 3, .front = cx + 1, .boxTop = cy - 2.5,
+                                 .boxBottom = cy + 2.5, .coneTop = cy - 6, .coneBottom = cy + 6};
+    painter.fillPath(speaker.path(), Qt::white);
     if (shownMuted) {
         painter.setPen(QPen(Qt::white, 1.6, Qt::SolidLine, Qt::RoundCap));
         painter.drawLine(QPointF(cx + 3, cy - 3), QPointF(cx + 8, cy + 3));

@@ -5,8 +5,8 @@
 namespace kelvane {
 
 // A speaker seen from the side, in icon units: a box from `back` to `neck`
-// and a cone opening from the neck to `front`. The tray icon and the panel's
-// symbols draw the same shape, each at its own proportions.
+// and a cone opening from the neck to `front`. The tray icon, the panel's
+// symbols and the level window draw the same shape, each at its own proportions.
 struct SpeakerOutline {
     double back = 0;
     double neck = 0;
