@@ -251,19 +251,17 @@ void BM_KeyToNewVolume_SoftwareVolume(benchmark::State& state) {
     measure(state, rig, true);
 }
 
-BENCHMARK(BM_KeyToNewVolume_SystemVolume)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Repetitions(200)
-    ->ReportAggregatesOnly(true)
-    ->ComputeStatistics("p99", percentile99)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_KeyToNewVolume_SoftwareVolume)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Repetitions(200)
-    ->ReportAggregatesOnly(true)
-    ->ComputeStatistics("p99", percentile99)
-    ->Unit(benchmark::kMillisecond);
+// 200 presses, each timed by hand; the median and the 99th percentile reported.
+void twoHundredPresses(benchmark::internal::Benchmark* bench) {
+    bench->UseManualTime()
+        ->Iterations(1)
+        ->Repetitions(200)
+        ->ReportAggregatesOnly(true)
+        ->ComputeStatistics("p99", percentile99)
+        ->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_KeyToNewVolume_SystemVolume)->Apply(twoHundredPresses);
+BENCHMARK(BM_KeyToNewVolume_SoftwareVolume)->Apply(twoHundredPresses);
 
 } // namespace
