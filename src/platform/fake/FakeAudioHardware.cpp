@@ -329,60 +329,64 @@ AudioStatus FakeAudioHardware::setPropertyData(AudioObjectID object,
 
 // --- AudioHardware: taps and aggregate devices
 
+AudioStatus FakeAudioHardware::createObject(FakeAudioCall call, AudioObjectID* outID,
+                                            const std::function<void(AudioObjectID, Object&)>& fill) {
+    AudioStatus status = kAudioNoError;
+    AudioObjectID id = kAudioObjectUnknown;
+    if (auto answer = scripted(call, kAudioObjectUnknown, nullptr)) {
+        status = *answer;
+        if (status == kAudioNoError && outID != nullptr) *outID = kAudioObjectUnknown;
+    } else if (outID == nullptr) {
+        status = kAudioErrorIllegalOperation;
+    } else {
+        id = nextObjectID_++;
+        fill(id, objects_[id]);
+        *outID = id;
+    }
+    log(call, id, nullptr, status);
+    return status;
+}
+
+template <typename Description>
+AudioStatus FakeAudioHardware::destroyObject(FakeAudioCall call, AudioObjectID id,
+                                             std::map<AudioObjectID, Description>& made,
+                                             const std::function<void()>& gone) {
+    AudioStatus status = kAudioNoError;
+    if (auto answer = scripted(call, id, nullptr)) {
+        status = *answer;
+    } else if (made.erase(id) == 0) {
+        status = kAudioErrorBadObject;
+    } else {
+        objects_.erase(id);
+        if (gone) gone();
+    }
+    log(call, id, nullptr, status);
+    return status;
+}
+
 AudioStatus FakeAudioHardware::createProcessTap(const TapDescription& description,
                                                 AudioObjectID* outTapID) {
     std::lock_guard lock(mutex_);
     lastTap_ = description;
-    AudioStatus status = kAudioNoError;
-    AudioObjectID tap = kAudioObjectUnknown;
-    if (auto answer = scripted(FakeAudioCall::createProcessTap, kAudioObjectUnknown, nullptr)) {
-        status = *answer;
-        if (status == kAudioNoError && outTapID != nullptr) *outTapID = kAudioObjectUnknown;
-    } else if (outTapID == nullptr) {
-        status = kAudioErrorIllegalOperation;
-    } else {
-        tap = nextObjectID_++;
-        Object& object = objects_[tap];
-        object.properties[globalAddress(kAudioPropertyTapUID)].value =
-            "FakeTap-" + std::to_string(tap);
+    return createObject(FakeAudioCall::createProcessTap, outTapID, [&](AudioObjectID tap, Object& object) {
+        object.properties[globalAddress(kAudioPropertyTapUID)].value = "FakeTap-" + std::to_string(tap);
         object.properties[globalAddress(kAudioPropertyTapFormat)].value = fakeFloat32StereoFormat();
         object.properties[globalAddress(kAudioPropertyName)].value = description.name;
         for (const auto& [address, value] : newTapProperties_) object.properties[address].value = value;
         taps_[tap] = description;
-        *outTapID = tap;
-    }
-    log(FakeAudioCall::createProcessTap, tap, nullptr, status);
-    return status;
+    });
 }
 
 AudioStatus FakeAudioHardware::destroyProcessTap(AudioObjectID tap) {
     std::lock_guard lock(mutex_);
-    AudioStatus status = kAudioNoError;
-    if (auto answer = scripted(FakeAudioCall::destroyProcessTap, tap, nullptr)) {
-        status = *answer;
-    } else if (taps_.erase(tap) == 0) {
-        status = kAudioErrorBadObject;
-    } else {
-        objects_.erase(tap);
-    }
-    log(FakeAudioCall::destroyProcessTap, tap, nullptr, status);
-    return status;
+    return destroyObject(FakeAudioCall::destroyProcessTap, tap, taps_);
 }
 
 AudioStatus FakeAudioHardware::createAggregateDevice(const AggregateDeviceDescription& description,
                                                      AudioObjectID* outDeviceID) {
     std::lock_guard lock(mutex_);
     lastAggregate_ = description;
-    AudioStatus status = kAudioNoError;
-    AudioObjectID device = kAudioObjectUnknown;
-    if (auto answer = scripted(FakeAudioCall::createAggregateDevice, kAudioObjectUnknown, nullptr)) {
-        status = *answer;
-        if (status == kAudioNoError && outDeviceID != nullptr) *outDeviceID = kAudioObjectUnknown;
-    } else if (outDeviceID == nullptr) {
-        status = kAudioErrorIllegalOperation;
-    } else {
-        device = nextObjectID_++;
-        Object& object = objects_[device];
+    return createObject(FakeAudioCall::createAggregateDevice, outDeviceID, [&](AudioObjectID device, Object& object) {
         const DescriptionValue whole(description);
         if (const DescriptionValue* name = whole.find("name"); name != nullptr && name->text()) {
             object.properties[globalAddress(kAudioPropertyName)].value = *name->text();
@@ -390,30 +394,19 @@ AudioStatus FakeAudioHardware::createAggregateDevice(const AggregateDeviceDescri
         if (const DescriptionValue* uid = whole.find("uid"); uid != nullptr && uid->text()) {
             object.properties[globalAddress(kAudioPropertyDeviceUID)].value = *uid->text();
         }
-        object.properties[globalAddress(kAudioPropertyTransportType)].value =
-            kAudioTransportAggregate;
+        object.properties[globalAddress(kAudioPropertyTransportType)].value = kAudioTransportAggregate;
         aggregates_[device] = description;
-        *outDeviceID = device;
-    }
-    log(FakeAudioCall::createAggregateDevice, device, nullptr, status);
-    return status;
+    });
 }
 
 AudioStatus FakeAudioHardware::destroyAggregateDevice(AudioObjectID device) {
     std::unique_lock lock(mutex_);
-    AudioStatus status = kAudioNoError;
-    if (auto answer = scripted(FakeAudioCall::destroyAggregateDevice, device, nullptr)) {
-        status = *answer;
-    } else if (aggregates_.erase(device) == 0) {
-        status = kAudioErrorBadObject;
-    } else {
-        objects_.erase(device);
+    const AudioStatus status = destroyObject(FakeAudioCall::destroyAggregateDevice, device, aggregates_, [&] {
         // The device's callbacks go with it.
         for (auto it = registrations_.begin(); it != registrations_.end();) {
             it = it->second.device == device ? registrations_.erase(it) : std::next(it);
         }
-    }
-    log(FakeAudioCall::destroyAggregateDevice, device, nullptr, status);
+    });
     lock.unlock();
     waitForIdleCallback();
     return status;
@@ -421,15 +414,19 @@ AudioStatus FakeAudioHardware::destroyAggregateDevice(AudioObjectID device) {
 
 // --- AudioHardware: IO callbacks
 
-AudioStatus FakeAudioHardware::lookupRegistration(
-    AudioObjectID device, AudioDeviceIOProcID procID,
-    std::map<AudioDeviceIOProcID, Registration>::iterator* out) {
-    auto found = registrations_.find(procID);
-    if (found == registrations_.end() || found->second.device != device) {
-        return kAudioErrorBadObject;
+AudioStatus FakeAudioHardware::onRegistration(FakeAudioCall call, AudioObjectID device, AudioDeviceIOProcID procID,
+                                              const std::function<void(Registrations::iterator)>& act) {
+    AudioStatus status = kAudioNoError;
+    if (auto answer = scripted(call, device, nullptr)) {
+        status = *answer;
+    } else if (auto found = registrations_.find(procID);
+               found == registrations_.end() || found->second.device != device) {
+        status = kAudioErrorBadObject;
+    } else {
+        act(found);
     }
-    *out = found;
-    return kAudioNoError;
+    log(call, device, nullptr, status);
+    return status;
 }
 
 AudioStatus FakeAudioHardware::createIOProcID(AudioObjectID device, AudioDeviceIOProc proc,
@@ -455,27 +452,15 @@ AudioStatus FakeAudioHardware::createIOProcID(AudioObjectID device, AudioDeviceI
 
 AudioStatus FakeAudioHardware::startDevice(AudioObjectID device, AudioDeviceIOProcID procID) {
     std::lock_guard lock(mutex_);
-    AudioStatus status = kAudioNoError;
-    std::map<AudioDeviceIOProcID, Registration>::iterator registration;
-    if (auto answer = scripted(FakeAudioCall::startDevice, device, nullptr)) {
-        status = *answer;
-    } else if ((status = lookupRegistration(device, procID, &registration)) == kAudioNoError) {
-        registration->second.started = true;
-    }
-    log(FakeAudioCall::startDevice, device, nullptr, status);
-    return status;
+    return onRegistration(FakeAudioCall::startDevice, device, procID,
+                          [](Registrations::iterator registration) { registration->second.started = true; });
 }
 
 AudioStatus FakeAudioHardware::stopDevice(AudioObjectID device, AudioDeviceIOProcID procID) {
     std::unique_lock lock(mutex_);
-    AudioStatus status = kAudioNoError;
-    std::map<AudioDeviceIOProcID, Registration>::iterator registration;
-    if (auto answer = scripted(FakeAudioCall::stopDevice, device, nullptr)) {
-        status = *answer;
-    } else if ((status = lookupRegistration(device, procID, &registration)) == kAudioNoError) {
-        registration->second.started = false;
-    }
-    log(FakeAudioCall::stopDevice, device, nullptr, status);
+    const AudioStatus status =
+        onRegistration(FakeAudioCall::stopDevice, device, procID,
+                       [](Registrations::iterator registration) { registration->second.started = false; });
     lock.unlock();
     waitForIdleCallback();
     return status;
@@ -483,14 +468,9 @@ AudioStatus FakeAudioHardware::stopDevice(AudioObjectID device, AudioDeviceIOPro
 
 AudioStatus FakeAudioHardware::destroyIOProcID(AudioObjectID device, AudioDeviceIOProcID procID) {
     std::unique_lock lock(mutex_);
-    AudioStatus status = kAudioNoError;
-    std::map<AudioDeviceIOProcID, Registration>::iterator registration;
-    if (auto answer = scripted(FakeAudioCall::destroyIOProcID, device, nullptr)) {
-        status = *answer;
-    } else if ((status = lookupRegistration(device, procID, &registration)) == kAudioNoError) {
-        registrations_.erase(registration);
-    }
-    log(FakeAudioCall::destroyIOProcID, device, nullptr, status);
+    const AudioStatus status =
+        onRegistration(FakeAudioCall::destroyIOProcID, device, procID,
+                       [this](Registrations::iterator registration) { registrations_.erase(registration); });
     lock.unlock();
     waitForIdleCallback();
     return status;

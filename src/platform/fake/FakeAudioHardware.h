@@ -3,6 +3,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -191,8 +192,20 @@ private:
                                         const AudioPropertyAddress* address);
     void log(FakeAudioCall call, AudioObjectID object, const AudioPropertyAddress* address,
              AudioStatus status);
-    AudioStatus lookupRegistration(AudioObjectID device, AudioDeviceIOProcID procID,
-                                   std::map<AudioDeviceIOProcID, Registration>::iterator* out);
+    // Called with mutex_ held. A create call: the scripted answer, else a new
+    // object that `fill` describes; a null `outID` is an illegal operation.
+    AudioStatus createObject(FakeAudioCall call, AudioObjectID* outID,
+                             const std::function<void(AudioObjectID, Object&)>& fill);
+    // Called with mutex_ held. A destroy call: the scripted answer, else the
+    // object goes if `made` holds it (then `gone` runs), else it is a bad object.
+    template <typename Description>
+    AudioStatus destroyObject(FakeAudioCall call, AudioObjectID id, std::map<AudioObjectID, Description>& made,
+                              const std::function<void()>& gone = {});
+    using Registrations = std::map<AudioDeviceIOProcID, Registration>;
+    // Called with mutex_ held. A call on one callback: the scripted answer,
+    // else `act` on its registration if it is `device`'s, else a bad object.
+    AudioStatus onRegistration(FakeAudioCall call, AudioObjectID device, AudioDeviceIOProcID procID,
+                               const std::function<void(Registrations::iterator)>& act);
     void waitForIdleCallback();  // called without mutex_ held
     void ensureIOThread();       // called with mutex_ held
     void ioThreadMain();
@@ -210,7 +223,7 @@ private:
     std::map<AudioObjectID, AggregateDeviceDescription> aggregates_;
     std::optional<TapDescription> lastTap_;
     std::optional<AggregateDeviceDescription> lastAggregate_;
-    std::map<AudioDeviceIOProcID, Registration> registrations_;
+    Registrations registrations_;
     AudioObjectID nextObjectID_ = 100;
     std::uintptr_t nextRegistration_ = 1;
 
