@@ -395,6 +395,8 @@ AudioStatus FakeAudioHardware::createAggregateDevice(const AggregateDeviceDescri
             object.properties[globalAddress(kAudioPropertyDeviceUID)].value = *uid->text();
         }
         object.properties[globalAddress(kAudioPropertyTransportType)].value = kAudioTransportAggregate;
+        // Its device is there until a test says it went.
+        object.properties[globalAddress(kAudioPropertyDeviceIsAlive)].value = std::uint32_t{1};
         aggregates_[device] = description;
     });
 }

@@ -390,6 +390,39 @@ TEST_F(SessionLifecycleTest, DestroyStopsThenReleasesInOrder) {
     EXPECT_TRUE(fake.calls().empty());
 }
 
+// Whether a session's device went is read from its aggregate device; only an
+// answer of 0, or a layer that no longer knows the aggregate, says it went.
+TEST_F(SessionLifecycleTest, TheDeviceCountsAsGoneOnlyOnTheLayersWord) {
+    const platform::AudioPropertyAddress alive = globalAddress(platform::kAudioPropertyDeviceIsAlive);
+    struct Case {
+        const char* name;
+        std::optional<AudioPropertyValue> answer;  // none: as the layer made it
+        std::optional<AudioStatus> failure;
+        bool expected;
+    };
+    const std::vector<Case> cases{
+        {"as made", std::nullopt, std::nullopt, true},
+        {"gone", std::uint32_t{0}, std::nullopt, false},
+        {"back", std::uint32_t{1}, std::nullopt, true},
+        {"the layer does not know the aggregate", std::uint32_t{1}, platform::kAudioErrorBadObject, false},
+        {"the server does not answer", std::uint32_t{1}, platform::kAudioErrorNotRunning, true},
+        {"the layer has no such property", std::nullopt, platform::kAudioErrorUnknownProperty, true},
+        {"an answer of another kind", std::string("yes"), std::nullopt, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fake.clearFailures();
+        KVSoftwareVolumeSession* session = nullptr;
+        ASSERT_TRUE(KVSoftwareVolumeSessionCreate(hdmiUID, 1.0f, &session, message, sizeof message));
+        if (c.answer) fake.setProperty(session->aggregateDeviceID, alive, *c.answer);
+        if (c.failure) fake.failProperty(FakeAudioCall::getPropertyData, std::nullopt, alive, *c.failure);
+        EXPECT_EQ(KVSoftwareVolumeSessionDeviceIsAlive(session), c.expected);
+        fake.clearFailures();
+        KVSoftwareVolumeSessionDestroy(session);
+    }
+    EXPECT_TRUE(KVSoftwareVolumeSessionDeviceIsAlive(nullptr));
+}
+
 TEST_F(SessionLifecycleTest, TwoSessionsHaveTheirOwnObjectsAndUIDs) {
     fake.addDevice(74, "Other monitor", "dp-monitor-uid", platform::kAudioTransportDisplayPort);
     KVSoftwareVolumeSession* first = nullptr;

@@ -44,6 +44,15 @@ void expectUnsupported(const std::function<void()>& operation) {
     }
 }
 
+// A controller on a fake layer of its own with the HDMI monitor's session
+// running at `volume`, for table cases that each start afresh.
+struct FreshSession {
+    explicit FreshSession(const VolumeSnapshot& volume) { subject.setVolume(volume, hdmi); }
+    FakeAudioHardware local;
+    test::ScopedAudioHardware use{local};
+    TapSoftwareVolumeController subject;
+};
+
 class SoftwareVolumeControllerTest : public ::testing::Test {
 protected:
     SoftwareVolumeControllerTest() : installed(fake) {
@@ -153,10 +162,9 @@ TEST_F(SoftwareVolumeControllerTest, AskingAboutAnotherDeviceStopsTheRunningSess
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        FakeAudioHardware local;
-        test::ScopedAudioHardware use(local);
-        TapSoftwareVolumeController subject;
-        subject.setVolume(VolumeSnapshot(0.6, false), hdmi);
+        FreshSession fresh(VolumeSnapshot(0.6, false));
+        FakeAudioHardware& local = fresh.local;
+        TapSoftwareVolumeController& subject = fresh.subject;
         ASSERT_EQ(local.taps().size(), 1u);
         c.operation(subject);
         std::vector<std::string> tapped;
@@ -192,7 +200,7 @@ TEST_F(SoftwareVolumeControllerTest, ASessionWhoseDeviceWentIsMadeAgainAtTheReme
     const platform::AudioPropertyAddress alive = platform::globalAddress(platform::kAudioPropertyDeviceIsAlive);
     struct Case {
         const char* name;
-        std::optional<std::uint32_t> alive;  // the aggregate's answer; none: the layer does not say
+        std::optional<std::uint32_t> alive;  // the aggregate's answer; none: a layer that does not say
         std::function<void(TapSoftwareVolumeController&)> next;
         bool madeAgain;
     };
@@ -208,13 +216,16 @@ TEST_F(SoftwareVolumeControllerTest, ASessionWhoseDeviceWentIsMadeAgainAtTheReme
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        FakeAudioHardware local;
-        test::ScopedAudioHardware use(local);
-        TapSoftwareVolumeController subject;
-        subject.setVolume(VolumeSnapshot(0.25, false), hdmi);
+        FreshSession fresh(VolumeSnapshot(0.25, false));
+        FakeAudioHardware& local = fresh.local;
+        TapSoftwareVolumeController& subject = fresh.subject;
         ASSERT_EQ(local.aggregateDevices().size(), 1u);
         const platform::AudioObjectID aggregate = local.aggregateDevices().begin()->first;
-        if (c.alive) local.setProperty(aggregate, alive, *c.alive);
+        if (c.alive) {
+            local.setProperty(aggregate, alive, *c.alive);
+        } else {
+            local.removeProperty(aggregate, alive);
+        }
         if (c.alive == 0u) {
             // Nothing is heard from a session whose device went.
             StereoBuffers input = StereoBuffers::constant(64, 0.5f, 0.5f);
