@@ -9,6 +9,7 @@
 #include <QSurfaceFormat>
 
 #include "app/GlassDialViewState.h"
+#include "app/PanelDismissalRules.h"
 #include "app/QmlTypes.h"
 #include "platform/linux/X11Compositing.h"
 
@@ -29,7 +30,7 @@ KelvanePanel::KelvanePanel(GlassDialViewState& viewState, QWindow* parent) : QQu
     connect(this, &QWindow::activeChanged, this, [this] {
         if (isActive()) {
             wasActive_ = true;
-        } else if (wasActive_ && watchingOutside_ && isVisible() && onOutsideClick) {
+        } else if (shouldDismissPanel(dismissalContext(), PanelDismissalCause::deactivated) && onOutsideClick) {
             onOutsideClick();
         }
     });
@@ -87,8 +88,24 @@ void KelvanePanel::installOutsideClickMonitor() {
 }
 
 void KelvanePanel::removeMonitors() {
-    if (watchingOutside_) setMouseGrabEnabled(false);
+    if (watchingOutside_ && !ownAlertShown_) setMouseGrabEnabled(false);
     watchingOutside_ = false;
+}
+
+void KelvanePanel::setOwnAlertShown(bool shown) {
+    if (shown == ownAlertShown_) return;
+    ownAlertShown_ = shown;
+    if (!watchingOutside_ || !isVisible()) return;
+    // The alert needs the pointer; afterwards the panel takes it and the keys back.
+    setMouseGrabEnabled(!shown);
+    if (!shown) {
+        raise();
+        requestActivate();
+    }
+}
+
+PanelDismissalContext KelvanePanel::dismissalContext() const {
+    return {isVisible(), watchingOutside_, wasActive_, ownAlertShown_};
 }
 
 bool KelvanePanel::event(QEvent* event) {
@@ -102,7 +119,8 @@ bool KelvanePanel::event(QEvent* event) {
     case QEvent::MouseButtonPress: {
         const auto* press = static_cast<QMouseEvent*>(event);
         const QPointF at = press->position();
-        if (watchingOutside_ && (at.x() < 0 || at.y() < 0 || at.x() >= width() || at.y() >= height())) {
+        const bool outside = at.x() < 0 || at.y() < 0 || at.x() >= width() || at.y() >= height();
+        if (outside && shouldDismissPanel(dismissalContext(), PanelDismissalCause::pressOutside)) {
             event->accept();
             if (onOutsideClick) onOutsideClick();
             return true;

@@ -9,11 +9,13 @@
 namespace kelvane {
 
 class GlassDialViewState;
+struct PanelDismissalContext;
 
 // The floating panel: a frameless, translucent, always-on-top window that
 // takes keys, hosting GlassPanelWindowView. While shown it watches for the
 // outside click (a press outside it while the pointer is grabbed, or losing
-// activation) and hands key presses to `keyHandler` first.
+// activation; not while our own alert is up) and hands key presses to
+// `keyHandler` first.
 class KelvanePanel : public QQuickView {
     Q_OBJECT
 
@@ -34,18 +36,23 @@ public:
     void installOutsideClickMonitor();
     void removeMonitors();
     [[nodiscard]] bool outsideClickMonitorInstalled() const { return watchingOutside_; }
+    // While our own alert is up the panel stays open behind it; when it goes the
+    // panel is active again.
+    void setOwnAlertShown(bool shown);
 
 protected:
     bool event(QEvent* event) override;
 
 private:
     void cutOutShape();
+    [[nodiscard]] PanelDismissalContext dismissalContext() const;
 
     PanelPlacement placement_;
     // Without a compositor, clear pixels would show black: cut the window to the card and arrow.
     bool cutsShape_ = false;
     bool watchingOutside_ = false;
     bool wasActive_ = false;
+    bool ownAlertShown_ = false;
 };
 
 }  // namespace kelvane

@@ -170,9 +170,10 @@ void StatusMenuController::resetEQ(bool confirm) {
             messageText(MessageID::eqResetQuestion),
             messageText(MessageID::eqResetExplanation),
             {messageText(MessageID::eqResetConfirm), messageText(MessageID::eqResetCancel)}};
-        if (services_.alert->runModal(question) != platform::kAlertFirstButtonReturn) {
-            return;
-        }
+        if (panel_) panel_->setOwnAlertShown(true);
+        const std::int64_t answer = services_.alert->runModal(question);
+        if (panel_) panel_->setOwnAlertShown(false);
+        if (answer != platform::kAlertFirstButtonReturn) return;
     }
     apply([](KelvaneController& controller) { return controller.resetEQProfile(); });
 }

@@ -126,12 +126,28 @@ protected:
         return std::find(windows.begin(), windows.end(), window) != windows.end();
     }
 
+    static std::string focusedWindow() {
+        std::istringstream id(runCommand({"xdotool", "getwindowfocus"}).out);
+        std::string focused;
+        id >> focused;
+        return focused;
+    }
+
+    // The panel is still up on the equalizer screen and has the keys.
+    bool backOnTheEqualizer() const {
+        return KelvaneUnderTest::waitUntil(
+            [&] {
+                return panelShown() && hasSize("344x475") &&
+                       focusedWindow() == window;
+            },
+            5s);
+    }
+
     // Presses "r" on the equalizer screen until the question is up; its window, or "" if it
-    // never came. The question takes the activation from the panel, which then closes.
+    // never came.
     std::string askToReset() {
         std::string alert;
-        for (int attempt = 0; attempt < 3 && alert.empty(); ++attempt) {
-            if (!panelShown() && !showEqualizer()) continue;
+        for (int attempt = 0; attempt < 3 && alert.empty() && panelShown(); ++attempt) {
             (void)runCommand({"xdotool", "windowfocus", "--sync", window});
             (void)runCommand({"xdotool", "key", "r"});
             KelvaneUnderTest::waitUntil([&] { return !(alert = alertWindow()).empty(); }, 5s);
@@ -241,12 +257,15 @@ TEST_F(EqualizerEndToEnd, TheResetKeyAsksFirstAndOnlyAYesGivesFlat) {
     std::string alert = askToReset();
     ASSERT_FALSE(alert.empty()) << "no question after the reset key" << kelvane.log();
     ASSERT_TRUE(answer(alert, "Escape"));
+    // The question was the panel's own: it stays open behind it and has the keys again.
+    EXPECT_TRUE(backOnTheEqualizer()) << "after Cancel";
     std::this_thread::sleep_for(500ms);
     EXPECT_NEAR(monitorLevelDB() - flat, voice, 0.5) << "cancelled, the profile stays";
 
     alert = askToReset();
     ASSERT_FALSE(alert.empty()) << "no question after the reset key" << kelvane.log();
     ASSERT_TRUE(answer(alert, "Return"));
+    EXPECT_TRUE(backOnTheEqualizer()) << "after Reset";
     std::this_thread::sleep_for(500ms);
     EXPECT_NEAR(monitorLevelDB() - flat, 0.0, 0.5) << "confirmed, Flat at 0 dB";
     EXPECT_EQ(kelvane.quit(), 0);
