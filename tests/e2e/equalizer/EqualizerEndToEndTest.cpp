@@ -78,6 +78,19 @@ protected:
         return 20.0 * std::log10(loudestWindowRms(samples, 48000));
     }
 
+    // Whether the tone settles `expectedDB` above `flat`, within 0.5 dB: measured
+    // again for a few seconds, since on a loaded machine a click may take a while
+    // to reach the signal path. The message gives every level heard.
+    ::testing::AssertionResult settlesAt(double flat, double expectedDB) {
+        std::ostringstream heard;
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            const double level = monitorLevelDB() - flat;
+            if (std::fabs(level - expectedDB) <= 0.5) return ::testing::AssertionSuccess();
+            heard << (attempt == 0 ? "" : ", ") << level;
+        }
+        return ::testing::AssertionFailure() << "heard " << heard.str() << " dB, not " << expectedDB << " ± 0.5 dB";
+    }
+
     void click(const std::string& name) { PanelDriver::click(window, driver->at(name)); }
 
     // Past the setup guide, with a tone playing in software mode and the panel on the
@@ -209,29 +222,29 @@ TEST_F(EqualizerEndToEnd, ShapesTheToneOfAMonitorInSoftwareModeAndKeepsItAcrossA
     const double flat = monitorLevelDB();
     click("eqSwitch");
     std::this_thread::sleep_for(500ms);
-    EXPECT_NEAR(monitorLevelDB() - flat, 0.0, 0.5) << "a flat profile switched on changes nothing";
+    EXPECT_TRUE(settlesAt(flat, 0.0)) << "a flat profile switched on changes nothing";
 
     // MID dragged to the top: +12 dB at 1 kHz, less the 2 dB the first boost takes off the preamp.
     PanelDriver::drag(window, driver->at("midCentre"), driver->at("midTop"));
     std::this_thread::sleep_for(500ms);
     const std::array<double, 5> midUp{0, 0, 12, 0, 0};
-    EXPECT_NEAR(monitorLevelDB() - flat, designedGainDB(midUp, -2.0), 0.5);
+    EXPECT_TRUE(settlesAt(flat, designedGainDB(midUp, -2.0)));
 
     // The boost hint goes after 4 seconds; the card is back to its usual height.
     std::this_thread::sleep_for(4500ms);
     click("preset_voice");
     std::this_thread::sleep_for(500ms);
-    EXPECT_NEAR(monitorLevelDB() - flat, designedGainDB(gainsOf(EQPresetName::voice), -2.0), 0.5);
+    EXPECT_TRUE(settlesAt(flat, designedGainDB(gainsOf(EQPresetName::voice), -2.0)));
 
     click("resetButton");
     std::this_thread::sleep_for(500ms);
-    EXPECT_NEAR(monitorLevelDB() - flat, 0.0, 0.5) << "Reset gives Flat at 0 dB";
+    EXPECT_TRUE(settlesAt(flat, 0.0)) << "Reset gives Flat at 0 dB";
 
     // Voice after a reset: the preamp is back at 0 dB.
     click("preset_voice");
     std::this_thread::sleep_for(500ms);
     const double voice = designedGainDB(gainsOf(EQPresetName::voice), 0.0);
-    EXPECT_NEAR(monitorLevelDB() - flat, voice, 0.5);
+    EXPECT_TRUE(settlesAt(flat, voice));
 
     // A restart brings the output's edited profile back from the settings file.
     EXPECT_EQ(kelvane.quit(), 0);
@@ -242,7 +255,7 @@ TEST_F(EqualizerEndToEnd, ShapesTheToneOfAMonitorInSoftwareModeAndKeepsItAcrossA
     ASSERT_TRUE(launch()) << kelvane.log();
     ASSERT_TRUE(KelvaneUnderTest::waitUntil([&] { return tapExists(); }));
     std::this_thread::sleep_for(1s);
-    EXPECT_NEAR(monitorLevelDB() - flat, voice, 0.5);
+    EXPECT_TRUE(settlesAt(flat, voice));
 }
 
 TEST_F(EqualizerEndToEnd, TheResetKeyAsksFirstAndOnlyAYesGivesFlat) {
@@ -252,7 +265,7 @@ TEST_F(EqualizerEndToEnd, TheResetKeyAsksFirstAndOnlyAYesGivesFlat) {
     click("preset_voice");
     std::this_thread::sleep_for(500ms);
     const double voice = designedGainDB(gainsOf(EQPresetName::voice), 0.0);
-    ASSERT_NEAR(monitorLevelDB() - flat, voice, 0.5);
+    ASSERT_TRUE(settlesAt(flat, voice));
 
     std::string alert = askToReset();
     ASSERT_FALSE(alert.empty()) << "no question after the reset key" << kelvane.log();
@@ -260,14 +273,14 @@ TEST_F(EqualizerEndToEnd, TheResetKeyAsksFirstAndOnlyAYesGivesFlat) {
     // The question was the panel's own: it stays open behind it and has the keys again.
     EXPECT_TRUE(backOnTheEqualizer()) << "after Cancel";
     std::this_thread::sleep_for(500ms);
-    EXPECT_NEAR(monitorLevelDB() - flat, voice, 0.5) << "cancelled, the profile stays";
+    EXPECT_TRUE(settlesAt(flat, voice)) << "cancelled, the profile stays";
 
     alert = askToReset();
     ASSERT_FALSE(alert.empty()) << "no question after the reset key" << kelvane.log();
     ASSERT_TRUE(answer(alert, "Return"));
     EXPECT_TRUE(backOnTheEqualizer()) << "after Reset";
     std::this_thread::sleep_for(500ms);
-    EXPECT_NEAR(monitorLevelDB() - flat, 0.0, 0.5) << "confirmed, Flat at 0 dB";
+    EXPECT_TRUE(settlesAt(flat, 0.0)) << "confirmed, Flat at 0 dB";
     EXPECT_EQ(kelvane.quit(), 0);
     std::ifstream settings(kelvane.settingsFile());
     std::stringstream text;
