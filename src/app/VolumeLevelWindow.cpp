@@ -22,6 +22,16 @@ namespace {
 
 constexpr QSize cardSize{240, 52};
 
+// A rounded rectangle in the dial's gradient, running from `from` to `to`.
+void fillWithDialGradient(QPainter& painter, const QRectF& area, double radius, QPointF from, QPointF to) {
+    QLinearGradient gradient(from, to);
+    gradient.setColorAt(0, toQColor(GlassTokens::dialGradStart));
+    gradient.setColorAt(1, toQColor(GlassTokens::dialGradEnd));
+    QPainterPath path;
+    path.addRoundedRect(area, radius, radius);
+    painter.fillPath(path, gradient);
+}
+
 } // namespace
 
 VolumeLevelWindow::VolumeLevelWindow(QWidget* parent)
@@ -64,12 +74,7 @@ void VolumeLevelWindow::paintEvent(QPaintEvent*) {
 
     // The app tile: the dial's gradient with a speaker on it.
     const QRectF tile(14, (height() - 24) / 2.0, 24, 24);
-    QLinearGradient tileGradient(tile.topLeft(), tile.bottomRight());
-    tileGradient.setColorAt(0, toQColor(GlassTokens::dialGradStart));
-    tileGradient.setColorAt(1, toQColor(GlassTokens::dialGradEnd));
-    QPainterPath tilePath;
-    tilePath.addRoundedRect(tile, 6, 6);
-    painter.fillPath(tilePath, tileGradient);
+    fillWithDialGradient(painter, tile, 6, tile.topLeft(), tile.bottomRight());
     const double cx = tile.center().x();
     const double cy = tile.center().y();
     const SpeakerOutline speaker{.back = cx - 6, .neck = cx - 3, .front = cx + 1, .boxTop = cy - 2.5,
@@ -93,12 +98,7 @@ void VolumeLevelWindow::paintEvent(QPaintEvent*) {
     if (filled > 0) {
         QRectF fill = track;
         fill.setWidth(std::max(filled, 6.0));
-        QLinearGradient fillGradient(fill.topLeft(), fill.topRight());
-        fillGradient.setColorAt(0, toQColor(GlassTokens::dialGradStart));
-        fillGradient.setColorAt(1, toQColor(GlassTokens::dialGradEnd));
-        QPainterPath fillPath;
-        fillPath.addRoundedRect(fill, 3, 3);
-        painter.fillPath(fillPath, fillGradient);
+        fillWithDialGradient(painter, fill, 3, fill.topLeft(), fill.topRight());
     }
 
     QFont font = painter.font();
