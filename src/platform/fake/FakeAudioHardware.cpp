@@ -242,6 +242,22 @@ void FakeAudioHardware::clearCalls() {
 
 // --- AudioHardware: properties
 
+FakeAudioHardware::Property* FakeAudioHardware::findProperty(AudioObjectID object,
+                                                             const AudioPropertyAddress& address,
+                                                             AudioStatus* status) {
+    const auto found = objects_.find(object);
+    if (found == objects_.end()) {
+        *status = kAudioErrorBadObject;
+        return nullptr;
+    }
+    const auto property = found->second.properties.find(address);
+    if (property == found->second.properties.end()) {
+        *status = kAudioErrorUnknownProperty;
+        return nullptr;
+    }
+    return &property->second;
+}
+
 AudioStatus FakeAudioHardware::getPropertyData(AudioObjectID object,
                                                const AudioPropertyAddress& address,
                                                const AudioPropertyValue* qualifier,
@@ -253,15 +269,10 @@ AudioStatus FakeAudioHardware::getPropertyData(AudioObjectID object,
         if (status == kAudioNoError && outValue != nullptr) *outValue = std::monostate{};
     } else if (outValue == nullptr) {
         status = kAudioErrorIllegalOperation;
-    } else if (auto found = objects_.find(object); found == objects_.end()) {
-        status = kAudioErrorBadObject;
-    } else if (auto property = found->second.properties.find(address);
-               property == found->second.properties.end()) {
-        status = kAudioErrorUnknownProperty;
-    } else {
-        *outValue = property->second.value;
+    } else if (const Property* property = findProperty(object, address, &status)) {
+        *outValue = property->value;
         if (qualifier != nullptr) {
-            for (const auto& [key, value] : property->second.qualified) {
+            for (const auto& [key, value] : property->qualified) {
                 if (key == *qualifier) *outValue = value;
             }
         }
@@ -291,13 +302,8 @@ AudioStatus FakeAudioHardware::isPropertySettable(AudioObjectID object,
         if (status == kAudioNoError && outSettable != nullptr) *outSettable = false;
     } else if (outSettable == nullptr) {
         status = kAudioErrorIllegalOperation;
-    } else if (auto found = objects_.find(object); found == objects_.end()) {
-        status = kAudioErrorBadObject;
-    } else if (auto property = found->second.properties.find(address);
-               property == found->second.properties.end()) {
-        status = kAudioErrorUnknownProperty;
-    } else {
-        *outSettable = property->second.settable;
+    } else if (const Property* property = findProperty(object, address, &status)) {
+        *outSettable = property->settable;
     }
     log(FakeAudioCall::isPropertySettable, object, &address, status);
     return status;
@@ -310,18 +316,15 @@ AudioStatus FakeAudioHardware::setPropertyData(AudioObjectID object,
     AudioStatus status = kAudioNoError;
     if (auto answer = scripted(FakeAudioCall::setPropertyData, object, &address)) {
         status = *answer;
-    } else if (auto found = objects_.find(object); found == objects_.end()) {
-        status = kAudioErrorBadObject;
-    } else if (auto property = found->second.properties.find(address);
-               property == found->second.properties.end()) {
-        status = kAudioErrorUnknownProperty;
-    } else if (!property->second.settable) {
-        status = kAudioErrorIllegalOperation;
-    } else if (!std::holds_alternative<std::monostate>(property->second.value) &&
-               property->second.value.index() != value.index()) {
-        status = kAudioErrorBadPropertySize;
-    } else {
-        property->second.value = value;
+    } else if (Property* property = findProperty(object, address, &status)) {
+        if (!property->settable) {
+            status = kAudioErrorIllegalOperation;
+        } else if (!std::holds_alternative<std::monostate>(property->value) &&
+                   property->value.index() != value.index()) {
+            status = kAudioErrorBadPropertySize;
+        } else {
+            property->value = value;
+        }
     }
     log(FakeAudioCall::setPropertyData, object, &address, status);
     return status;

@@ -192,6 +192,9 @@ private:
                                         const AudioPropertyAddress* address);
     void log(FakeAudioCall call, AudioObjectID object, const AudioPropertyAddress* address,
              AudioStatus status);
+    // Called with mutex_ held. The property at `address` of `object`, else null
+    // with `status` saying whether the object or only the property is missing.
+    Property* findProperty(AudioObjectID object, const AudioPropertyAddress& address, AudioStatus* status);
     // Called with mutex_ held. A create call: the scripted answer, else a new
     // object that `fill` describes; a null `outID` is an illegal operation.
     AudioStatus createObject(FakeAudioCall call, AudioObjectID* outID,
