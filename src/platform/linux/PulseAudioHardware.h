@@ -129,8 +129,9 @@ private:
         std::uintptr_t registration = 0;  // 0 for none
         std::uint32_t tap = 0;            // the tap it records
     };
-    // Recovery thread, with streamsLock_: taps and running bridges made again
-    // on a new connection (PulseAudioTaps::revive). Answers whether it did.
+    // Recovery thread, with streamsLock_: taps made again on a new connection
+    // (PulseAudioTaps::revive), and the running bridges that read them
+    // restarted. Answers whether it made any.
     bool reviveAfterReconnection();
     void recover();
     void wakeRecovery();

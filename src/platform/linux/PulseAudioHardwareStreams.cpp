@@ -1,5 +1,8 @@
 #include <pulse/error.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/AudioStreamDescription.h"
 #include "platform/linux/PulseAudioHardware.h"
 #include "platform/linux/PulseAudioLeftovers.h"
@@ -65,13 +68,14 @@ AudioStatus PulseAudioHardware::streamPropertyData(AudioObjectID object, const A
 }
 
 bool PulseAudioHardware::reviveAfterReconnection() {
-    if (!taps_.revive()) return false;
+    const std::vector<std::uint32_t> revived = taps_.revive();
     for (auto& [id, aggregate] : aggregates_) {
+        if (std::find(revived.begin(), revived.end(), aggregate.tap) == revived.end()) continue;
         // Dropped: a bridge that cannot start again stays silent, as it was
         // since the connection went, until its session is stopped.
         aggregate.bridge->restart();
     }
-    return true;
+    return !revived.empty();
 }
 
 AudioStatus PulseAudioHardware::repairLeftoverTaps(unsigned& repaired) {

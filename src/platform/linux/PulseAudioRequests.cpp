@@ -7,6 +7,9 @@
 #include <pulse/volume.h>
 
 #include <algorithm>
+#include <chrono>
+#include <string>
+#include <thread>
 #include <utility>
 
 namespace kelvane::platform {
@@ -98,6 +101,9 @@ int finishLookup(int status, const SinkReply& reply, PulseSinkRecord& sink) {
     return 0;
 }
 
+// How long setDefaultSink waits to see the change made.
+constexpr auto kDefaultChangeBound = std::chrono::milliseconds(500);
+
 int finishChange(PulseAudioConnection::Session& session, int status, const SuccessReply& reply) {
     if (status != 0) return status;
     if (reply.succeeded) return 0;
@@ -177,13 +183,24 @@ int PulseAudioRequests::setSinkMute(std::uint32_t index, bool muted) {
 }
 
 int PulseAudioRequests::setDefaultSink(const std::string& name) {
-    PulseAudioConnection::Session session(connection_);
-    SuccessReply reply;
-    const int status = session.await(
-        session.context()
-            ? pa_context_set_default_sink(session.context(), name.c_str(), &SuccessReply::trampoline, &reply)
-            : nullptr);
-    return finishChange(session, status, reply);
+    {
+        PulseAudioConnection::Session session(connection_);
+        SuccessReply reply;
+        const int status = session.await(
+            session.context()
+                ? pa_context_set_default_sink(session.context(), name.c_str(), &SuccessReply::trampoline, &reply)
+                : nullptr);
+        if (const int error = finishChange(session, status, reply)) return error;
+    }
+    // Accepted is enough past the bound: a session manager may already have
+    // chosen another default of its own.
+    const auto deadline = std::chrono::steady_clock::now() + kDefaultChangeBound;
+    std::string current;
+    while (defaultSinkName(current) == 0 && current != name && std::chrono::steady_clock::now() < deadline) {
+        // Outside the lock, so the mainloop and other requests go on meanwhile.
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return 0;
 }
 
 }  // namespace kelvane::platform

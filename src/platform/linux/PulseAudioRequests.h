@@ -27,6 +27,9 @@ public:
     // One volume per channel of the sink, in its channel order.
     int setSinkVolume(std::uint32_t index, const std::vector<std::uint32_t>& channelVolumes);
     int setSinkMute(std::uint32_t index, bool muted);
+    // Returns once the server reports `name` as the default, or after a
+    // bound: PipeWire acknowledges the change before its session manager
+    // has made it, and the old default reads for a few milliseconds.
     int setDefaultSink(const std::string& name);
 
 private:

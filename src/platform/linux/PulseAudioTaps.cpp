@@ -4,6 +4,8 @@
 #include <pulse/error.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <utility>
 
 #include "platform/linux/PulseAudioRequests.h"
@@ -15,6 +17,13 @@
 
 namespace kelvane::platform {
 namespace {
+
+// PipeWire's session manager moves the streams that follow the default a
+// few milliseconds after the change is acknowledged (about 12 ms were seen
+// for one stream), one after another.
+constexpr auto kPipeWireFollowQuietPeriod = std::chrono::milliseconds(60);
+constexpr auto kPipeWireFollowBound = std::chrono::milliseconds(1000);
+constexpr auto kPipeWirePollPause = std::chrono::milliseconds(2);
 
 std::uint8_t tapChannels(const PulseTapRequest& request, std::uint8_t deviceChannels) {
     if (request.mono) return 1;
@@ -144,10 +153,13 @@ bool PulseAudioTaps::standInAsDefault(const Entry& entry, const PulseSinkRecord&
     std::vector<PulseSourceOutputRecord> before;
     const bool listed = recordings.sourceOutputs(before) == 0;
     if (sinks.setDefaultSink(entry.tap.sinkName) != 0) return false;
+    if (device.driver == "PipeWire") awaitStreamsFollowingTheDefault();
     returnExcludedStreams(entry);
     // The default source follows the default sink to the tap's monitor, and
     // takes along recordings of the device's monitor that named no source of
     // their own choice: those go back, to hear what the device plays.
+    // PipeWire takes them along even when they named it, and accepts the move
+    // back but leaves them where they are (0.3.65).
     std::vector<PulseSourceOutputRecord> after;
     if (!listed || recordings.sourceOutputs(after) != 0) return true;
     for (const auto& recording : after) {
@@ -159,6 +171,31 @@ bool PulseAudioTaps::standInAsDefault(const Entry& entry, const PulseSinkRecord&
         }
     }
     return true;
+}
+
+void PulseAudioTaps::awaitStreamsFollowingTheDefault() {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + kPipeWireFollowBound;
+    PulseSinkInputRequests streams(connection_);
+    PulseSourceOutputRequests recordings(connection_);
+    std::vector<PulseSinkInputRecord> lastInputs;
+    std::vector<PulseSourceOutputRecord> lastOutputs;
+    auto quietSince = Clock::now();
+    for (bool first = true;; first = false) {
+        std::vector<PulseSinkInputRecord> inputs;
+        std::vector<PulseSourceOutputRecord> outputs;
+        if (streams.sinkInputs(inputs) != 0 || recordings.sourceOutputs(outputs) != 0) return;
+        const auto now = Clock::now();
+        if (first || inputs != lastInputs || outputs != lastOutputs) {
+            quietSince = now;
+            lastInputs = std::move(inputs);
+            lastOutputs = std::move(outputs);
+        } else if (now - quietSince >= kPipeWireFollowQuietPeriod) {
+            return;
+        }
+        if (now >= deadline) return;
+        std::this_thread::sleep_for(kPipeWirePollPause);
+    }
 }
 
 void PulseAudioTaps::returnExcludedStreams(const Entry& entry) {
@@ -189,25 +226,36 @@ void PulseAudioTaps::gatherStreams(const Entry& entry) {
     }
 }
 
-bool PulseAudioTaps::revive() {
+std::vector<std::uint32_t> PulseAudioTaps::revive() {
     std::vector<Entry> entries;
     {
         PulseAudioConnection::Session session(connection_);
-        if (session.status() != 0 || entries_.empty() || session.context() == subscribed_) return false;
-        ensureSubscribed(session.context());
-        for (const auto& [id, entry] : entries_) entries.push_back(entry);
+        if (session.status() != 0 || entries_.empty()) return {};
+        if (session.context() != subscribed_) {
+            ensureSubscribed(session.context());
+            for (auto& [id, entry] : entries_) entry.awaitingRevival = true;
+        } else if (!sinkAppeared_) {
+            return {};
+        }
+        sinkAppeared_ = false;
+        for (const auto& [id, entry] : entries_) {
+            // A device that is gone leaves its tap as it is, holding nothing.
+            if (entry.awaitingRevival && !entry.deviceGone && !entry.draining) entries.push_back(entry);
+        }
     }
     PulseAudioRequests sinks(connection_);
     PulseModuleRequests modules(connection_);
+    std::vector<std::uint32_t> revived;
     for (auto& entry : entries) {
         PulseSinkRecord device;
         PulseSinkRecord sink;
-        // A device that is gone leaves its tap as it is, holding nothing.
-        if (entry.deviceGone || entry.draining) continue;
         if (const int error = sinks.sinkByName(entry.spec.tappedSinkName, device)) {
-            // The device went while no connection followed it: as when it goes
-            // while one does, the tap holds nothing from now on.
-            if (error == PA_ERR_NOENTITY) forgetGoneDevice(entry);
+            // A server that kept the tap sink (only the connection was lost)
+            // has lost the device: as when it goes while followed, the tap
+            // holds nothing from now on. One that restarted may bring the
+            // device up later (PipeWire does, after its pulse server
+            // answers): the subscription tells when a sink appears.
+            if (error == PA_ERR_NOENTITY && sinks.sinkByName(entry.tap.sinkName, sink) == 0) forgetGoneDevice(entry);
             continue;
         }
         if (sinks.sinkByName(entry.tap.sinkName, sink) != 0) {
@@ -221,13 +269,15 @@ bool PulseAudioTaps::revive() {
         {
             PulseAudioConnection::Session session(connection_);
             const auto found = entries_.find(entry.tap.id);
-            if (found == entries_.end()) continue;  // destroyed meanwhile
+            if (found == entries_.end() || found->second.draining) continue;  // destroyed meanwhile
             found->second.tap = entry.tap;
+            found->second.awaitingRevival = false;
         }
         gatherStreams(entry);
         if (entry.madeDefault) standInAsDefault(entry, device);  // dropped: the subscription still moves new streams
+        revived.push_back(entry.tap.id);
     }
-    return true;
+    return revived;
 }
 
 void PulseAudioTaps::forgetGoneDevice(const Entry& entry) {
@@ -292,7 +342,9 @@ void PulseAudioTaps::reassertDefaults() {
     {
         PulseAudioConnection::Session session(connection_);
         for (const auto& [id, entry] : entries_) {
-            if (entry.madeDefault && !entry.draining && !entry.deviceGone) standing.push_back(entry);
+            if (entry.madeDefault && !entry.draining && !entry.deviceGone && !entry.awaitingRevival) {
+                standing.push_back(entry);
+            }
         }
     }
     if (standing.empty()) return;
@@ -406,7 +458,7 @@ void PulseAudioTaps::forgetFinishedOperations() {
 
 const PulseAudioTaps::Entry* PulseAudioTaps::entryFollowedBy(const PulseSinkInputRecord& stream) const {
     for (const auto& [id, entry] : entries_) {
-        if (entry.deviceGone || entry.draining) continue;
+        if (entry.deviceGone || entry.draining || entry.awaitingRevival) continue;
         if (pulseStreamFollowsTap(stream, entry.tap.deviceSinkIndex, ownProcessID_, entry.excludedProcessIDs)) {
             return &entry;
         }
@@ -417,8 +469,9 @@ const PulseAudioTaps::Entry* PulseAudioTaps::entryFollowedBy(const PulseSinkInpu
 void PulseAudioTaps::onSinkInputEvent(pa_context* context, pa_subscription_event_type_t type, std::uint32_t index) {
     const auto kind = type & PA_SUBSCRIPTION_EVENT_TYPE_MASK;
     const auto facility = type & PA_SUBSCRIPTION_EVENT_FACILITY_MASK;
-    if (facility == PA_SUBSCRIPTION_EVENT_SINK && kind == PA_SUBSCRIPTION_EVENT_REMOVE) {
-        onSinkRemoved(context, index);
+    if (facility == PA_SUBSCRIPTION_EVENT_SINK) {
+        if (kind == PA_SUBSCRIPTION_EVENT_NEW) sinkAppeared_ = true;
+        if (kind == PA_SUBSCRIPTION_EVENT_REMOVE) onSinkRemoved(context, index);
         return;
     }
     if (facility != PA_SUBSCRIPTION_EVENT_SINK_INPUT) return;
@@ -444,7 +497,7 @@ void PulseAudioTaps::onSinkInputInfo(pa_context* context, const pa_sink_input_in
 
 void PulseAudioTaps::onSinkRemoved(pa_context* context, std::uint32_t index) {
     for (auto& [id, entry] : entries_) {
-        if (entry.deviceGone || entry.tap.deviceSinkIndex != index) continue;
+        if (entry.deviceGone || entry.awaitingRevival || entry.tap.deviceSinkIndex != index) continue;
         entry.deviceGone = true;
         // Unloading the tap sink lets the server move its streams to the
         // output it uses now, as it does for any sink that goes; left

@@ -13,6 +13,7 @@
 
 #include "platform/linux/PulseAudioConnection.h"
 #include "platform/linux/PulseSinkInputRecord.h"
+#include "platform/linux/PulseSourceOutputRequests.h"
 #include "platform/linux/PulseSinkRecord.h"
 #include "platform/linux/PulseTapGuard.h"
 #include "platform/linux/PulseTapSinkSpec.h"
@@ -68,7 +69,8 @@ bool pulseStreamFollowsTap(const PulseSinkInputRecord& stream, std::uint32_t dev
 //    at once, from the subscription, and the server moves its streams to the
 //    output it uses now. The tap stays in the table, holding nothing, until
 //    it is destroyed; a reconnection does not bring it back. A device found
-//    gone on reconnecting is treated the same.
+//    gone on reconnecting to a server that kept the tap sink is treated the
+//    same; after a restart the tap waits for its device to appear.
 //  - while any tap exists a guard process (PulseTapGuard.h, started from
 //    `guardProgram`, none when empty) drains our taps if this process dies.
 //
@@ -103,9 +105,11 @@ public:
     // hung was dropped): follows the devices' streams on the new connection,
     // loads again every tap sink the server lost, under the same name so its
     // UID and the bridges' endpoints stay valid, and moves the devices'
-    // streams back onto the taps. Answers whether the connection had changed
-    // while taps exist, i.e. whether streams of the old one must be made again.
-    bool revive();
+    // streams back onto the taps. A tap whose device is not there yet (PipeWire
+    // brings its sinks up after its pulse server answers) waits for it: it is
+    // tried again on a later call once a new sink has appeared. Answers the
+    // IDs of the taps made again by this call, whose bridges must start again.
+    std::vector<std::uint32_t> revive();
     std::optional<PulseTap> tapNamed(const std::string& sinkName);
     // The tap is held and its device has not gone since it was made.
     bool holdsDevice(std::uint32_t tapID);
@@ -122,6 +126,9 @@ private:
         bool deviceGone = false;  // its sink was unloaded when the device went
         bool draining = false;    // destroyed, its drain not yet done
         bool madeDefault = false; // the tap sink took the device's place as the default
+        // On a new connection, until revive has made it again: its indices
+        // are the old server's, which may name other objects now.
+        bool awaitingRevival = false;
     };
 
     // Main thread, without the lock: moves every stream that belongs on the tap there.
@@ -135,6 +142,10 @@ private:
     // device is (answers whether it did), recordings of the device's monitor
     // and excluded streams kept where they were.
     bool standInAsDefault(const Entry& entry, const PulseSinkRecord& device);
+    // Main thread, without the lock, on PipeWire after the tap was made the
+    // default: returns once the streams that follow it have moved (no stream
+    // changed place for a quiet period), or after a bound.
+    void awaitStreamsFollowingTheDefault();
     // Main thread, without the lock: excluded streams the server moved to the
     // tap as it became the default go back to the device.
     void returnExcludedStreams(const Entry& entry);
@@ -166,6 +177,7 @@ private:
     std::uint32_t nextID_ = 1;
     std::map<std::uint32_t, Entry> entries_;
     pa_context* subscribed_ = nullptr;  // a reference of our own
+    bool sinkAppeared_ = false;         // since revive last looked, with the lock
     std::vector<pa_operation*> pending_;  // lookups whose callback names this object
     PulseTapGuard guard_;                 // main thread only
 };

@@ -189,6 +189,10 @@ TEST_F(PulseBridge, CarriesOnAfterTheServerRestarted) {
     // takes a few hundred milliseconds.
     ASSERT_TRUE(eventually([&] { return revived.load() > 0; }, 5s));
     EXPECT_EQ(sinkNamesStartingWith(*server_, "kelvane_tap_"), std::vector<std::string>{path.uid});
+    // PipeWire's session manager may restore its own choice of default just
+    // after, and the tap stands in again within a second. A recording begun
+    // in between would be taken along to the tap's monitor there.
+    EXPECT_TRUE(eventually([&] { return server_->defaultSink() == path.uid; }, 3s));
 
     const Tone tone{.frequencyHz = 1000.0, .seconds = 0.8, .amplitude = 0.5};
     const auto recorded = server_->recordMonitor(PrivatePulseServer::kHdmiMonitor,
