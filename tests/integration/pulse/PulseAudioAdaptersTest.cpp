@@ -135,7 +135,11 @@ TEST_F(PulseAdapters, MonitorWithoutHardwareVolumeHasNoVolumeToReadOrWrite) {
 // volume the computer can set.
 TEST_F(PulseAdapters, MonitorWithHardwareVolumeOffersItsVolume) {
     if (server.onPipeWire()) {
-        // There only ALSA devices with a mixer have hardware volume; a tunnel reports none.
+        // Its pulse server marks a sink as having hardware volume only when
+        // the active route of the sink's device has a hardware volume control
+        // (an ALSA mixer, Bluetooth absolute volume). Null sinks, loopbacks and
+        // tunnels are nodes without a device: their volume is always software.
+        // Nothing without sound hardware can stand in, so this is not a fault.
         GTEST_SKIP() << "PipeWire offers no sink with hardware volume without sound hardware";
     }
     const std::uint32_t tunnel = server.loadModule(
