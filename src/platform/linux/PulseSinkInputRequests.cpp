@@ -4,54 +4,18 @@
 #include <pulse/error.h>
 #include <pulse/proplist.h>
 
-#include <string_view>
-#include <thread>
 #include <algorithm>
 #include <optional>
-#include <utility>
+#include <string_view>
+#include <thread>
+
+#include "platform/linux/PulseStreamRequests.h"
 
 namespace kelvane::platform {
 namespace {
 
 // Relinking was seen to take up to about 12 ms after the new sink first shows.
 constexpr auto kPipeWireMoveQuietPeriod = std::chrono::milliseconds(40);
-
-struct SinkInputListReply {
-    std::vector<PulseSinkInputRecord> inputs;
-
-    // Mainloop thread.
-    void onSinkInputInfo(const pa_sink_input_info* info, int endOfList) {
-        if (endOfList == 0 && info != nullptr) inputs.push_back(pulseSinkInputRecord(*info));
-    }
-    static void trampoline(pa_context*, const pa_sink_input_info* info, int endOfList, void* userdata) {
-        static_cast<SinkInputListReply*>(userdata)->onSinkInputInfo(info, endOfList);
-    }
-};
-
-struct SinkInputReply {
-    bool found = false;
-    PulseSinkInputRecord input;
-
-    // Mainloop thread.
-    void onSinkInputInfo(const pa_sink_input_info* info, int endOfList) {
-        if (endOfList != 0 || info == nullptr) return;
-        found = true;
-        input = pulseSinkInputRecord(*info);
-    }
-    static void trampoline(pa_context*, const pa_sink_input_info* info, int endOfList, void* userdata) {
-        static_cast<SinkInputReply*>(userdata)->onSinkInputInfo(info, endOfList);
-    }
-};
-
-struct SuccessReply {
-    bool succeeded = false;
-
-    // Mainloop thread.
-    void onResult(int success) { succeeded = success != 0; }
-    static void trampoline(pa_context*, int success, void* userdata) {
-        static_cast<SuccessReply*>(userdata)->onResult(success);
-    }
-};
 
 }  // namespace
 
@@ -67,15 +31,7 @@ PulseSinkInputRecord pulseSinkInputRecord(const pa_sink_input_info& info) {
 }
 
 int PulseSinkInputRequests::sinkInputs(std::vector<PulseSinkInputRecord>& inputs) {
-    PulseAudioConnection::Session session(connection_);
-    SinkInputListReply reply;
-    const int status = session.await(
-        session.context()
-            ? pa_context_get_sink_input_info_list(session.context(), &SinkInputListReply::trampoline, &reply)
-            : nullptr);
-    if (status != 0) return status;
-    inputs = std::move(reply.inputs);
-    return 0;
+    return pulseListStreams(connection_, &pa_context_get_sink_input_info_list, &pulseSinkInputRecord, inputs);
 }
 
 int PulseSinkInputRequests::settledSinkInputs(std::vector<PulseSinkInputRecord>& inputs,
@@ -93,31 +49,12 @@ int PulseSinkInputRequests::settledSinkInputs(std::vector<PulseSinkInputRecord>&
 }
 
 int PulseSinkInputRequests::sinkInput(std::uint32_t index, PulseSinkInputRecord& input) {
-    PulseAudioConnection::Session session(connection_);
-    SinkInputReply reply;
-    const int status = session.await(
-        session.context() ? pa_context_get_sink_input_info(session.context(), index, &SinkInputReply::trampoline,
-                                                           &reply)
-                          : nullptr);
-    if (status != 0 && status != PA_ERR_NOENTITY) return status;
-    if (!reply.found) return PA_ERR_NOENTITY;
-    input = reply.input;
-    return 0;
+    return pulseLookUpStream(connection_, &pa_context_get_sink_input_info, index, &pulseSinkInputRecord, input);
 }
 
 int PulseSinkInputRequests::move(std::uint32_t sinkInput, std::uint32_t sink, std::chrono::milliseconds settleBound) {
-    {
-        PulseAudioConnection::Session session(connection_);
-        SuccessReply reply;
-        const int status = session.await(
-            session.context() ? pa_context_move_sink_input_by_index(session.context(), sinkInput, sink,
-                                                                    &SuccessReply::trampoline, &reply)
-                              : nullptr);
-        if (status != 0) return status;
-        if (!reply.succeeded) {
-            const int error = pa_context_errno(session.context());
-            return error != 0 ? error : PA_ERR_UNKNOWN;
-        }
+    if (const int error = pulseRequestStreamMove(connection_, &pa_context_move_sink_input_by_index, sinkInput, sink)) {
+        return error;
     }
     // PulseAudio has moved it by now, so the first look settles it there.
     // PipeWire shows the new sink at once, then relinks the stream (no sink
