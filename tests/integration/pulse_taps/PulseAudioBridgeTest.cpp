@@ -21,56 +21,6 @@ using platform::AudioTimeStamp;
 using platform::kAudioNoError;
 using platform::PulseAudioHardware;
 
-std::atomic<unsigned> gCallbacks{0};
-
-AudioStatus scaleBy(const AudioBufferList* input, AudioBufferList* output, float factor) {
-    gCallbacks.fetch_add(1, std::memory_order_relaxed);
-    for (std::uint32_t i = 0; i < std::min(input->mNumberBuffers, output->mNumberBuffers); ++i) {
-        const auto& in = input->mBuffers[i];
-        auto& out = output->mBuffers[i];
-        const std::uint32_t count = std::min(in.mDataByteSize, out.mDataByteSize) / 4;
-        const auto* from = static_cast<const float*>(in.mData);
-        auto* to = static_cast<float*>(out.mData);
-        for (std::uint32_t j = 0; j < count; ++j) to[j] = from[j] * factor;
-    }
-    return 0;
-}
-
-AudioStatus passThrough(AudioObjectID, const AudioTimeStamp*, const AudioBufferList* input, const AudioTimeStamp*,
-                        AudioBufferList* output, const AudioTimeStamp*, void*) {
-    return scaleBy(input, output, 1.0f);
-}
-
-AudioStatus halve(AudioObjectID, const AudioTimeStamp*, const AudioBufferList* input, const AudioTimeStamp*,
-                  AudioBufferList* output, const AudioTimeStamp*, void*) {
-    return scaleBy(input, output, 0.5f);
-}
-
-// A tap on a device, an aggregate device bridging it back, one IO callback:
-// what a software volume session holds.
-struct SoftwarePath {
-    SoftwarePath(PulseAudioHardware& layer, const std::string& device, AudioDeviceIOProc proc) : hardware(layer) {
-        EXPECT_EQ(hardware.createProcessTap(tapOn(device), &tap), kAudioNoError);
-        uid = tapUID(hardware, tap);
-        EXPECT_EQ(hardware.createAggregateDevice(aggregateFor(device, uid), &aggregate), kAudioNoError);
-        EXPECT_EQ(hardware.createIOProcID(aggregate, proc, nullptr, &procID), kAudioNoError);
-    }
-    ~SoftwarePath() {
-        hardware.stopDevice(aggregate, procID);
-        hardware.destroyIOProcID(aggregate, procID);
-        hardware.destroyAggregateDevice(aggregate);
-        hardware.destroyProcessTap(tap);
-    }
-    AudioStatus start() { return hardware.startDevice(aggregate, procID); }
-    AudioStatus stop() { return hardware.stopDevice(aggregate, procID); }
-
-    PulseAudioHardware& hardware;
-    AudioObjectID tap = 0;
-    std::string uid;
-    AudioObjectID aggregate = 0;
-    AudioDeviceIOProcID procID = nullptr;
-};
-
 class PulseBridge : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { server_ = new PrivatePulseServer(); }
@@ -122,15 +72,15 @@ TEST_F(PulseBridge, NoCallbackRunsOnceStopHasReturned) {
 
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
-        const unsigned before = gCallbacks.load();
+        const unsigned before = ioCallbacks().load();
         ASSERT_EQ(path.start(), kAudioNoError);
         EXPECT_EQ(watcher_.countOn(hdmi), 1u);
         EXPECT_EQ(sourceOutputs(), outputsBefore + 1);
-        EXPECT_TRUE(eventually([&] { return gCallbacks.load() > before + 5; }));
+        EXPECT_TRUE(eventually([&] { return ioCallbacks().load() > before + 5; }));
         ASSERT_EQ(path.stop(), kAudioNoError);
-        const unsigned stopped = gCallbacks.load();
+        const unsigned stopped = ioCallbacks().load();
         std::this_thread::sleep_for(200ms);
-        EXPECT_EQ(gCallbacks.load(), stopped);
+        EXPECT_EQ(ioCallbacks().load(), stopped);
         EXPECT_EQ(watcher_.countOn(hdmi), 0u);
         EXPECT_EQ(sourceOutputs(), outputsBefore);
     }

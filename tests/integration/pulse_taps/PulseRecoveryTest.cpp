@@ -34,49 +34,6 @@ using platform::AudioTimeStamp;
 using platform::kAudioNoError;
 using platform::PulseAudioHardware;
 
-AudioStatus scaleBy(const AudioBufferList* input, AudioBufferList* output, float factor) {
-    const auto& in = input->mBuffers[0];
-    auto& out = output->mBuffers[0];
-    const std::uint32_t count = std::min(in.mDataByteSize, out.mDataByteSize) / 4;
-    const auto* from = static_cast<const float*>(in.mData);
-    auto* to = static_cast<float*>(out.mData);
-    for (std::uint32_t j = 0; j < count; ++j) to[j] = from[j] * factor;
-    return 0;
-}
-
-AudioStatus halve(AudioObjectID, const AudioTimeStamp*, const AudioBufferList* input, const AudioTimeStamp*,
-                  AudioBufferList* output, const AudioTimeStamp*, void*) {
-    return scaleBy(input, output, 0.5f);
-}
-
-AudioStatus silence(AudioObjectID, const AudioTimeStamp*, const AudioBufferList* input, const AudioTimeStamp*,
-                    AudioBufferList* output, const AudioTimeStamp*, void*) {
-    return scaleBy(input, output, 0.0f);
-}
-
-// What a software volume session holds: a tap, a bridge, one IO callback.
-struct Session {
-    Session(PulseAudioHardware& layer, const std::string& device, platform::AudioDeviceIOProc proc) : hardware(layer) {
-        EXPECT_EQ(hardware.createProcessTap(tapOn(device), &tap), kAudioNoError);
-        uid = tapUID(hardware, tap);
-        EXPECT_EQ(hardware.createAggregateDevice(aggregateFor(device, uid), &aggregate), kAudioNoError);
-        EXPECT_EQ(hardware.createIOProcID(aggregate, proc, nullptr, &procID), kAudioNoError);
-        EXPECT_EQ(hardware.startDevice(aggregate, procID), kAudioNoError);
-    }
-    ~Session() {
-        hardware.stopDevice(aggregate, procID);
-        hardware.destroyIOProcID(aggregate, procID);
-        hardware.destroyAggregateDevice(aggregate);
-        hardware.destroyProcessTap(tap);
-    }
-
-    PulseAudioHardware& hardware;
-    AudioObjectID tap = 0;
-    std::string uid;
-    AudioObjectID aggregate = 0;
-    AudioDeviceIOProcID procID = nullptr;
-};
-
 // A raw float32 stereo tone played to the server's default output, as most
 // programs play (no device named).
 std::unique_ptr<BackgroundProcess> playToDefault(const PrivatePulseServer& server, const Tone& tone,
@@ -127,7 +84,8 @@ TEST_F(PulseRecovery, AServerFrozenDuringAWriteIsHeardAtTheSessionsGainOnceItRes
     const Tone tone{.frequencyHz = 440.0, .seconds = 30.0, .amplitude = 0.4};
     auto player = server_->startTone(PrivatePulseServer::kHdmiMonitor, tone);
     ASSERT_TRUE(eventually([&] { return watcher_.countOn(hdmi()) == 1; }));
-    Session session(hardware, PrivatePulseServer::kHdmiMonitor, &halve);
+    SoftwarePath session(hardware, PrivatePulseServer::kHdmiMonitor, &halve);
+    EXPECT_EQ(session.start(), kAudioNoError);
     const double unprocessed = tone.amplitude / std::sqrt(2.0);
     ASSERT_TRUE(eventually([&] { return std::fabs(rmsOnHdmi(300ms) / unprocessed - 0.5) < 0.02; }));
 
@@ -161,7 +119,8 @@ TEST_F(PulseRecovery, NewStreamsAfterARestartPlayProcessedOnceTheTapIsBack) {
     PulseAudioHardware hardware;
     std::atomic<int> revived{0};
     hardware.setStreamsRevivedListener([&] { revived.fetch_add(1); });
-    Session session(hardware, PrivatePulseServer::kHdmiMonitor, &halve);
+    SoftwarePath session(hardware, PrivatePulseServer::kHdmiMonitor, &halve);
+    EXPECT_EQ(session.start(), kAudioNoError);
     const Tone tone{.frequencyHz = 440.0, .seconds = 30.0, .amplitude = 0.4};
     auto before = playToDefault(*server_, tone, "before-restart");
     ASSERT_TRUE(eventually([&] { return watcher_.countOn(server_->sinkIndex(session.uid)) == 1; }));
@@ -186,7 +145,8 @@ TEST_F(PulseRecovery, NewStreamsAfterARestartPlayProcessedOnceTheTapIsBack) {
 
 TEST_F(PulseRecovery, NewStreamsReachAMutedMonitorNotEvenForAMoment) {
     PulseAudioHardware hardware;
-    Session session(hardware, PrivatePulseServer::kHdmiMonitor, &silence);
+    SoftwarePath session(hardware, PrivatePulseServer::kHdmiMonitor, &silence);
+    EXPECT_EQ(session.start(), kAudioNoError);
     constexpr int kStreams = 20;
     const Tone blip{.frequencyHz = 1000.0, .seconds = 0.05, .amplitude = 0.8};
     const auto heard = server_->recordMonitor(PrivatePulseServer::kHdmiMonitor, [&] {
@@ -224,7 +184,8 @@ int silentBlocksIn(const std::vector<float>& samples) {
 
 TEST_F(PulseRecovery, StreamsJoiningAndLeavingARunningBridgeLeaveNoGap) {
     PulseAudioHardware hardware;
-    Session session(hardware, PrivatePulseServer::kHdmiMonitor, &halve);
+    SoftwarePath session(hardware, PrivatePulseServer::kHdmiMonitor, &halve);
+    EXPECT_EQ(session.start(), kAudioNoError);
     const Tone steady{.frequencyHz = 440.0, .seconds = 30.0, .amplitude = 0.4};
     auto player = playToDefault(*server_, steady, "steady");
     ASSERT_TRUE(eventually([&] { return watcher_.countOn(server_->sinkIndex(session.uid)) == 1; }));

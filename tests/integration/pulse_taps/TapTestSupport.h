@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fixtures/PrivatePulseServer.h"
+#include "fixtures/SoftwarePath.h"
 #include "platform/AudioHardware.h"
 #include "platform/linux/PulseAudioConnection.h"
 #include "platform/linux/PulseSinkInputRequests.h"
@@ -89,40 +90,6 @@ inline double middleRms(const std::vector<float>& samples) {
     return loudestWindowRms(std::vector<float>(samples.begin() + static_cast<std::ptrdiff_t>(first + quarter),
                                                samples.begin() + static_cast<std::ptrdiff_t>(last - quarter)),
                             kLevelWindow);
-}
-
-// The tap's UID, through the layer.
-inline std::string tapUID(platform::AudioHardware& hardware, platform::AudioObjectID tap) {
-    std::string uid;
-    platform::readProperty(hardware, tap, platform::globalAddress(platform::kAudioPropertyTapUID), &uid);
-    return uid;
-}
-
-inline platform::TapDescription tapOn(const std::string& deviceUID,
-                                      std::vector<platform::AudioObjectID> excluded = {}) {
-    platform::TapDescription description;
-    description.excludedProcesses = std::move(excluded);
-    description.deviceUID = deviceUID;
-    description.name = "Kelvane Software Volume";
-    description.isPrivate = true;
-    description.muteBehavior = platform::TapMuteBehavior::mutedWhenTapped;
-    return description;
-}
-
-// The nine-key description the software volume session makes.
-inline platform::AggregateDeviceDescription aggregateFor(const std::string& deviceUID, const std::string& tapUID) {
-    using platform::DescriptionValue;
-    return {
-        {"name", "Kelvane Software Volume"},
-        {"uid", "app.kelvane.software.00000000-0000-0000-0000-000000000000"},
-        {"private", true},
-        {"stacked", false},
-        {"subdevices", DescriptionValue::List{DescriptionValue::Map{{"uid", deviceUID}}}},
-        {"master", deviceUID},
-        {"clock", deviceUID},
-        {"taps", DescriptionValue::List{DescriptionValue::Map{{"uid", tapUID}, {"drift", true}}}},
-        {"tapautostart", true},
-    };
 }
 
 }  // namespace kelvane::testing
