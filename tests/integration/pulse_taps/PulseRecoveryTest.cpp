@@ -139,7 +139,13 @@ TEST_F(PulseRecovery, NewStreamsAfterARestartPlayProcessedOnceTheTapIsBack) {
     auto after = playToDefault(*server_, tone, "after-restart");
     ASSERT_TRUE(eventually([&] { return watcher_.countOn(server_->sinkIndex(session.uid)) == 1; }));
     EXPECT_TRUE(watcher_.on(hdmi()).size() == 1u) << "only our bridge plays on the device";
-    EXPECT_NEAR(rmsOnHdmi(400ms) / (tone.amplitude / std::sqrt(2.0)), 0.5, 0.02);
+    // At the session's gain once it plays steadily: the first moments of a
+    // stream just moved on a just restarted server may still be filling.
+    double heard = 0.0;
+    EXPECT_TRUE(eventually([&] {
+        heard = rmsOnHdmi(400ms) / (tone.amplitude / std::sqrt(2.0));
+        return std::fabs(heard - 0.5) < 0.02;
+    })) << "heard at " << heard << " of the tone";
     after->stop(SIGTERM);
 }
 
