@@ -29,9 +29,16 @@ protected:
         if (!device) throw std::runtime_error("no default output device");
         return *device;
     }
+    // Another client's change of the default reaches each client of
+    // PipeWire's pulse server on its own time: read until ours sees it.
     AudioOutputDevice useDefault(const std::string& sink) {
         server.setDefaultSink(sink);
-        return defaultDevice();
+        const auto deadline = Clock::now() + std::chrono::seconds(2);
+        for (;;) {
+            const auto device = provider.defaultOutputDevice();
+            if ((device && device->coreAudioUID == sink) || Clock::now() >= deadline) return defaultDevice();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
     }
 
     PrivatePulseServer server;
@@ -47,8 +54,8 @@ TEST_F(PulseAdapters, DescribesTheDefaultSinkAndSeesItChange) {
                                                   .supportsNativeVolume = false,
                                                   .coreAudioUID = PrivatePulseServer::kHdmiMonitor}));
 
-    server.setDefaultSink(PrivatePulseServer::kUsbHeadset);
-    EXPECT_EQ(defaultDevice(), (AudioOutputDevice{.id = deviceID(PrivatePulseServer::kUsbHeadset),
+    const AudioOutputDevice headset = useDefault(PrivatePulseServer::kUsbHeadset);
+    EXPECT_EQ(headset, (AudioOutputDevice{.id = deviceID(PrivatePulseServer::kUsbHeadset),
                                                   .name = "Test USB Headset",
                                                   .transport = AudioTransport::usb,
                                                   .supportsNativeVolume = true,
