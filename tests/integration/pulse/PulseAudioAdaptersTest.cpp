@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -30,15 +31,22 @@ protected:
         return *device;
     }
     // Another client's change of the default reaches each client of
-    // PipeWire's pulse server on its own time: read until ours sees it.
-    AudioOutputDevice useDefault(const std::string& sink) {
+    // PipeWire's pulse server on its own time: sets `sink` as the default and
+    // reads until ours sees what `seen` expects, or for five seconds; the last
+    // read is the answer.
+    std::optional<AudioOutputDevice> setDefaultAndRead(
+        const std::string& sink, const std::function<bool(const std::optional<AudioOutputDevice>&)>& seen) {
         server.setDefaultSink(sink);
-        const auto deadline = Clock::now() + std::chrono::seconds(2);
+        const auto deadline = Clock::now() + std::chrono::seconds(5);
         for (;;) {
             const auto device = provider.defaultOutputDevice();
-            if ((device && device->coreAudioUID == sink) || Clock::now() >= deadline) return defaultDevice();
+            if (seen(device) || Clock::now() >= deadline) return device;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
+    }
+    AudioOutputDevice useDefault(const std::string& sink) {
+        (void)setDefaultAndRead(sink, [&](const auto& device) { return device && device->coreAudioUID == sink; });
+        return defaultDevice();
     }
 
     PrivatePulseServer server;
@@ -165,13 +173,16 @@ TEST_F(PulseAdapters, MonitorWithHardwareVolumeOffersItsVolume) {
 TEST_F(PulseAdapters, TapSinkAsDefaultReadsAsTheDeviceItTaps) {
     const std::uint32_t tap = server.loadModule(
         "module-null-sink", "sink_name=kelvane_test_tap sink_properties=kelvane.tap.device=kelvane_test_usb_headset");
-    server.setDefaultSink("kelvane_test_tap");
-    EXPECT_EQ(defaultDevice().coreAudioUID, PrivatePulseServer::kUsbHeadset);
+    const auto tapped = setDefaultAndRead("kelvane_test_tap", [](const auto& device) {
+        return device && device->coreAudioUID == PrivatePulseServer::kUsbHeadset;
+    });
+    ASSERT_TRUE(tapped.has_value());
+    EXPECT_EQ(tapped->coreAudioUID, PrivatePulseServer::kUsbHeadset);
 
     const std::uint32_t orphan = server.loadModule(
         "module-null-sink", "sink_name=kelvane_test_orphan_tap sink_properties=kelvane.tap.device=no_such_sink");
-    server.setDefaultSink("kelvane_test_orphan_tap");
-    EXPECT_EQ(provider.defaultOutputDevice(), std::nullopt);
+    EXPECT_EQ(setDefaultAndRead("kelvane_test_orphan_tap", [](const auto& device) { return !device.has_value(); }),
+              std::nullopt);
     server.unloadModule(orphan);
     server.unloadModule(tap);
 }
