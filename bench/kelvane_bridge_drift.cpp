@@ -96,6 +96,7 @@ public:
         for (auto* stream : {direct_.stream, tapped_.stream, record_}) {
             if (stream == nullptr) continue;
             pa_stream_set_write_callback(stream, nullptr, nullptr);
+            pa_stream_set_underflow_callback(stream, nullptr, nullptr);
             pa_stream_set_read_callback(stream, nullptr, nullptr);
             pa_stream_disconnect(stream);
             pa_stream_unref(stream);
@@ -115,7 +116,10 @@ public:
         pa_buffer_attr attributes{};
         attributes.maxlength = static_cast<std::uint32_t>(-1);
         attributes.fragsize = static_cast<std::uint32_t>(pa_usec_to_bytes(10'000, &spec));
-        pa_stream_connect_record(record_, (device_ + ".monitor").c_str(), &attributes, PA_STREAM_ADJUST_LATENCY);
+        // Not moved: PipeWire takes a recording of the monitor along to the
+        // tap's sink when the tap becomes the default.
+        pa_stream_connect_record(record_, (device_ + ".monitor").c_str(), &attributes,
+                                 static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_DONT_MOVE));
         pa_threaded_mainloop_unlock(mainloop_);
     }
 
@@ -125,6 +129,10 @@ public:
         connect(tapped_, 1, PA_STREAM_NOFLAGS);
         pa_threaded_mainloop_unlock(mainloop_);
     }
+
+    // Underflows of the rig's own players (the direct and the tapped one):
+    // a starved rig moves the delay it measures without the bridge's doing.
+    unsigned playerUnderflows() const { return direct_.underflows.load() + tapped_.underflows.load(); }
 
     // Frames recorded since the last call.
     std::vector<float> take() {
@@ -139,6 +147,7 @@ private:
         pa_stream* stream = nullptr;
         unsigned channel = 0;
         std::uint64_t frame = 0;
+        std::atomic<unsigned> underflows{0};
     };
 
     void connect(Player& player, unsigned channel, pa_stream_flags_t extra) {
@@ -146,6 +155,7 @@ private:
         player.channel = channel;
         player.stream = pa_stream_new(context_, channel == 0 ? "drift direct" : "drift tapped", &spec, nullptr);
         pa_stream_set_write_callback(player.stream, &Rig::writable, &player);
+        pa_stream_set_underflow_callback(player.stream, &Rig::underflow, &player);
         pa_buffer_attr attributes{};
         attributes.maxlength = static_cast<std::uint32_t>(-1);
         attributes.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(40'000, &spec));
@@ -170,6 +180,8 @@ private:
         }
         pa_stream_write(stream, data, frames * 2 * sizeof(float), nullptr, 0, PA_SEEK_RELATIVE);
     }
+
+    static void underflow(pa_stream*, void* userdata) { static_cast<Player*>(userdata)->underflows.fetch_add(1); }
 
     static void readable(pa_stream* stream, std::size_t, void* userdata) {
         auto* rig = static_cast<Rig*>(userdata);
@@ -388,7 +400,12 @@ int main(int argc, char** argv) try {
     // A stream moved off a sink skips what that sink had rendered ahead, so
     // the tapped copy may run ahead of the direct one.
     const long maxLead = static_cast<long>(kRate) * 100 / 1000;
-    std::printf("   t/s  delay/ms  jumps  silent5ms  rate/Hz  fill/us  strength\n");
+    std::vector<double> perMinute;  // the delay at minutes 1, 2, ...
+    platform::PulseAudioBridge::Statistics first{};
+    if (options.session) {
+        if (const auto found = hardware.bridgeStatistics(aggregate)) first = *found;
+    }
+    std::printf("   t/s  delay/ms  jumps  silent5ms  rate/Hz  fill/us  strength  underflows  dropped  rig-underflows\n");
     const auto end = sessionStart + std::chrono::duration<double>(options.minutes * 60.0);
     while (std::chrono::steady_clock::now() < end) {
         std::this_thread::sleep_for(100ms);
@@ -433,6 +450,7 @@ int main(int argc, char** argv) try {
             lastDelay = delay;
             const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - sessionStart).count();
             if (!minuteOne && t >= 60.0) minuteOne = delay;
+            if (t >= 60.0 * static_cast<double>(perMinute.size() + 1)) perMinute.push_back(delay);
             if (minuteOne) worstFromMinuteOne = std::max(worstFromMinuteOne, std::fabs(delay - *minuteOne));
             platform::PulseAudioBridge::Statistics statistics{};
             if (options.session) {
@@ -444,8 +462,10 @@ int main(int argc, char** argv) try {
             }
             if (t >= nextPrint) {
                 nextPrint += options.every;
-                std::printf("%6.1f  %8.2f  %5u  %9u  %7u  %7u  %8.3f\n", t, delay, jumps, silent,
-                            statistics.playbackRate, statistics.playbackFillMicroseconds, lag.strength);
+                std::printf("%6.1f  %8.2f  %5u  %9u  %7u  %7u  %8.3f  %10u  %7u  %14u\n", t, delay, jumps, silent,
+                            statistics.playbackRate, statistics.playbackFillMicroseconds, lag.strength,
+                            statistics.underflows - first.underflows, statistics.framesDropped - first.framesDropped,
+                            rig.playerUnderflows());
                 std::fflush(stdout);
             }
         }
@@ -456,6 +476,15 @@ int main(int argc, char** argv) try {
     if (highestRate != 0) {
         std::printf(", playback rate %u..%u Hz (%+.0f..%+.0f ppm)", lowestRate, highestRate,
                     (lowestRate / 48000.0 - 1.0) * 1e6, (highestRate / 48000.0 - 1.0) * 1e6);
+    }
+    std::printf("\ndelay by minute (ms):");
+    for (const double delay : perMinute) std::printf(" %.2f", delay);
+    if (options.session) {
+        if (const auto found = hardware.bridgeStatistics(aggregate)) {
+            std::printf("\nbridge: %u underflows, %u frames dropped, %u missing; rig's players: %u underflows",
+                        found->underflows - first.underflows, found->framesDropped - first.framesDropped,
+                        found->framesMissing - first.framesMissing, rig.playerUnderflows());
+        }
     }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - sessionStart).count();
     std::printf("\nprocess CPU (bridge, recorder and this analysis): %.2f %% of one core\n",

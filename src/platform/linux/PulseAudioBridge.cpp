@@ -64,6 +64,14 @@ bool isFailed(pa_stream* stream) {
 
 }  // namespace
 
+std::uint32_t pulseFragmentFrames(std::chrono::microseconds fragment, std::uint32_t rate) {
+    const double frames = static_cast<double>(fragment.count()) * rate / 1e6;
+    std::uint32_t power = 16;
+    // Nearest on a log scale: the next power up once past the geometric mean.
+    while (power < (1u << 20) && frames > power * std::sqrt(2.0)) power *= 2;
+    return power;
+}
+
 PulseAudioBridge::PulseAudioBridge(PulseAudioConnection& connection, AudioObjectID device,
                                    PulseBridgeEndpoints endpoints, PulseBridgeTuning tuning)
     : connection_(connection), device_(device), endpoints_(std::move(endpoints)), tuning_(tuning) {}
@@ -128,7 +136,7 @@ int PulseAudioBridge::start() {
     pa_stream_set_read_callback(record_, &PulseAudioBridge::readTrampoline, this);
     pa_stream_set_underflow_callback(playback_, &PulseAudioBridge::underflowTrampoline, this);
 
-    const std::uint32_t fragment = bytesFor(tuning_.fragment, spec);
+    const auto fragment = static_cast<std::uint32_t>(pulseFragmentFrames(tuning_.fragment, spec.rate) * frameBytes_);
     fragmentBytes_ = fragment;
     pa_buffer_attr recordAttributes{};
     recordAttributes.maxlength = static_cast<std::uint32_t>(-1);

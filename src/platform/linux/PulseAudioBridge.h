@@ -32,7 +32,8 @@ struct PulseBridgeEndpoints {
 // How the bridge buffers.
 struct PulseBridgeTuning {
     // What the record stream is asked to deliver at a time (the tap's monitor
-    // posts as finely as its most demanding stream asks).
+    // posts as finely as its most demanding stream asks), taken as the power
+    // of two frames nearest to it (pulseFragmentFrames).
     std::chrono::microseconds fragment{10'000};
     // Playback starts once this much is queued: room for the fill to fall
     // when the device's clock runs fast, and to ride out the short pause in
@@ -44,6 +45,12 @@ struct PulseBridgeTuning {
     // renders ahead by part of it), so it stays close to the prebuffer.
     std::chrono::microseconds playbackCeiling{45'000};
 };
+
+// The frames of one fragment of `fragment` at `rate`: the nearest power of
+// two, at least 16. PipeWire runs its graphs in power-of-two quanta; a
+// fragment of another size arrives once or twice a cycle in a beat, and the
+// playback fill swings by a whole fragment with it, down to near empty.
+std::uint32_t pulseFragmentFrames(std::chrono::microseconds fragment, std::uint32_t rate);
 
 // An aggregate device: a record stream on a tap's monitor and a playback
 // stream on the device, made when started and gone when stopped. While

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/linux/PulseAudioBridge.h"
 #include "platform/linux/PulseAudioTaps.h"
 #include "platform/linux/PulseBridgeDrift.h"
 #include "platform/linux/PulseObjectIDs.h"
@@ -41,6 +42,28 @@ TEST(PulseNudgedRate, FollowsTheFillErrorBeyondTheDeadBandWithinBounds) {
     }
     drift.nominalRate = 44100;
     EXPECT_EQ(pulseNudgedRate(drift, 10'000, 14'000), 44166u);
+}
+
+struct FragmentCase {
+    const char* label;
+    long microseconds;
+    std::uint32_t rate;
+    std::uint32_t frames;
+};
+
+TEST(PulseFragmentFrames, TakesTheNearestPowerOfTwoFrames) {
+    const FragmentCase cases[] = {
+        {"10 ms at 48 kHz", 10'000, 48000, 512},
+        {"10 ms at 44.1 kHz", 10'000, 44100, 512},
+        {"5 ms at 48 kHz", 5'000, 48000, 256},
+        {"20 ms at 48 kHz", 20'000, 48000, 1024},
+        {"7.5 ms at 48 kHz: just under the mean of 256 and 512", 7'500, 48000, 256},
+        {"7.6 ms at 48 kHz: just over it", 7'600, 48000, 512},
+        {"none: the smallest", 0, 48000, 16},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(pulseFragmentFrames(std::chrono::microseconds(c.microseconds), c.rate), c.frames) << c.label;
+    }
 }
 
 // A bridge simulated over ten minutes: the tap delivers 10 ms fragments on
