@@ -29,19 +29,6 @@ protected:
     bool playsOn(const ControllerOnPulse::PlayingTone& tone, std::uint32_t sink) {
         return pollUntil([&] { return rig.sinkOfStream(tone.stream) == sink; });
     }
-    // The monitor carries `tone` at `gain` within a few seconds. On PipeWire a
-    // stream that starts while the server is settling may play unprocessed
-    // for a moment before it is moved.
-    bool heardAt(const Tone& tone, double gain) {
-        double last = -1.0;
-        const bool heard = pollUntil([&] {
-            last = rig.steadyRms(hdmi, std::chrono::milliseconds(400)) / rmsOf(tone);
-            return std::fabs(last - gain) < 0.01;
-        });
-        if (!heard) ADD_FAILURE() << "heard at " << last << " instead of " << gain;
-        return heard;
-    }
-
     // An HDMI monitor whose display bus answers nothing.
     ControllerOnPulse rig{hdmi};
     KelvaneController& controller = rig.controller();
@@ -140,7 +127,7 @@ TEST_F(SoftwareMode, AMonitorBackUnderANewIndexIsTheSameOutputAtItsVolume) {
         {
             const auto before = rig.startTone(hdmi, tone);
             ASSERT_TRUE(playsOn(before, tapSink()));
-            EXPECT_TRUE(heardAt(tone, 0.25));
+            EXPECT_TRUE(rig.hears(hdmi, rmsOf(tone), 0.25, 0.01));
             before.player->stop(SIGTERM);
         }
         const std::uint32_t index = rig.server.sinkIndex(hdmi);
@@ -160,7 +147,7 @@ TEST_F(SoftwareMode, AMonitorBackUnderANewIndexIsTheSameOutputAtItsVolume) {
         EXPECT_EQ(back.volume, VolumeSnapshot(0.25, false));
         const auto after = rig.startTone(hdmi, tone);
         ASSERT_TRUE(playsOn(after, tapSink()));
-        EXPECT_TRUE(heardAt(tone, 0.25));
+        EXPECT_TRUE(rig.hears(hdmi, rmsOf(tone), 0.25, 0.01));
         after.player->stop(SIGTERM);
     }
 }
@@ -181,7 +168,7 @@ TEST_F(SoftwareMode, AfterAServerRestartTheMonitorIsTheSameOutputAtItsVolume) {
     EXPECT_EQ(after.volume, VolumeSnapshot(0.25, false));
     const auto playing = rig.startTone(hdmi, tone);
     ASSERT_TRUE(playsOn(playing, tapSink()));
-    EXPECT_TRUE(heardAt(tone, 0.25));
+    EXPECT_TRUE(rig.hears(hdmi, rmsOf(tone), 0.25, 0.01));
     playing.player->stop(SIGTERM);
 }
 
