@@ -6,6 +6,9 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -45,6 +48,10 @@ const char* controlMethodName(ControlCommand command) noexcept {
     return "";
 }
 
+namespace {
+constexpr int kReplyTimeoutMilliseconds = 5000;
+} // namespace
+
 int sendControlCommand(ControlCommand command) {
     auto bus = QDBusConnection::sessionBus();
     if (bus.isConnected()) {
@@ -52,9 +59,17 @@ int sendControlCommand(ControlCommand command) {
                                                    KelvaneControlNames::interface, controlMethodName(command));
         // Never start a service for it: only a running instance may answer.
         call.setAutoStartService(false);
-        // Waits in an event loop, so a caller in the same process can still answer.
-        const auto reply = bus.call(call, QDBus::BlockWithGui, 5000);
-        if (reply.type() == QDBusMessage::ReplyMessage) {
+        // Waits in an event loop of its own, so a caller in the same process can
+        // still answer; the timer bounds the wait, since a blocking call that runs
+        // the event loop can miss a reply that arrives before its loop starts.
+        QDBusPendingCallWatcher watcher(bus.asyncCall(call, kReplyTimeoutMilliseconds));
+        QEventLoop loop;
+        QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(kReplyTimeoutMilliseconds + 500, &loop, &QEventLoop::quit);
+        if (!watcher.isFinished()) {
+            loop.exec(QEventLoop::ExcludeUserInputEvents);
+        }
+        if (watcher.isFinished() && watcher.reply().type() == QDBusMessage::ReplyMessage) {
             return 0;
         }
     }
