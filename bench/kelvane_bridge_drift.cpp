@@ -265,6 +265,30 @@ Lag lagOf(const std::vector<float>& history, long begin, long low, long high) {
     return {static_cast<double>(bestLag) + fraction, norm > 0.0 ? best / norm : 0.0};
 }
 
+// lagOf over a wide range at a sixteenth of its cost: a coarse pass over
+// every 4th lag and every 4th frame (the noise is low passed, so its peak is
+// wider than that), then the full measure around the best. A lost match must
+// not cost the bridge under test its cores.
+Lag wideLagOf(const std::vector<float>& history, long begin, long low, long high) {
+    const long frames = begin + static_cast<long>(kBlock);
+    low = std::max(frames - static_cast<long>(history.size() / 2), low);
+    high = std::min(high, begin);
+    const float* samples = history.data();
+    double best = -1e300;
+    long bestLag = low;
+    for (long lag = low; lag <= high; lag += 4) {
+        double sum = 0.0;
+        for (long n = begin; n < frames; n += 4) {
+            sum += static_cast<double>(samples[2 * n + 1]) * static_cast<double>(samples[2 * (n - lag)]);
+        }
+        if (sum > best) {
+            best = sum;
+            bestLag = lag;
+        }
+    }
+    return lagOf(history, begin, bestLag - 8, bestLag + 8);
+}
+
 double cpuSeconds() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -431,7 +455,7 @@ int main(int argc, char** argv) try {
                 const long around = static_cast<long>(*lastDelay * kRate / 1000.0);
                 lag = lagOf(window, maxLag, around - 96, around + 96);
             }
-            if (!lastDelay || lag.strength < 0.5) lag = lagOf(window, maxLag, -maxLead, maxLag);
+            if (!lastDelay || lag.strength < 0.5) lag = wideLagOf(window, maxLag, -maxLead, maxLag);
             if (lag.strength < 0.5) {
                 if (getenv("DRIFT_DEBUG") != nullptr) {
                     double l = 0, r = 0;
