@@ -45,14 +45,20 @@ std::uint32_t PulseBridgeDriftControl::observe(std::uint64_t now, double fill) {
         secondSum_ = 0.0;
         secondCount_ = 0;
         secondStart_ = now;
-        const bool drained = previousSecond_ >= 0.0 && average >= previousSecond_ - drift_.deadBandMicroseconds;
+        const bool drained = previousSecond_ >= 0.0 && average >= previousSecond_ - drift_.settleToleranceMicroseconds;
         previousSecond_ = average;
         if (!drained) return rate_;
         settled_ = true;
         smoothed_ = average;
         target_ = std::max(std::min(average, drift_.highestTargetMicroseconds), drift_.lowestTargetMicroseconds);
     }
-    rate_ = pulseNudgedRate(drift_, target_, smoothed_);
+    // Back inside the band, the rate is the nominal one again at once: the
+    // nudge beyond the band is near nothing there, so the step is too.
+    const bool beyond = std::fabs(smoothed_ - target_) > drift_.deadBandMicroseconds;
+    if (beyond && !beyond_) beyondSince_ = now;
+    beyond_ = beyond;
+    correcting_ = beyond && (correcting_ || static_cast<double>(now - beyondSince_) >= drift_.sustainSeconds * 1e6);
+    rate_ = correcting_ ? pulseNudgedRate(drift_, target_, smoothed_) : drift_.nominalRate;
     return rate_;
 }
 

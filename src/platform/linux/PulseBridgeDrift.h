@@ -7,15 +7,24 @@ namespace kelvane::platform {
 // How the bridge takes up the drift between the tap's clock and the device's.
 struct PulseBridgeDrift {
     std::uint32_t nominalRate = 48000;  // Hz, both streams' rate
-    double maximumDeviation = 0.002;    // of the nominal rate
-    double correctionSeconds = 10.0;    // a fill error beyond the dead band is taken up over this long
+    // Real clocks differ by a few hundred ppm at most; a nudge beyond this
+    // would be heard as a shift of pitch before it helped.
+    double maximumDeviation = 0.001;    // of the nominal rate
+    double correctionSeconds = 20.0;    // a fill error beyond the dead band is taken up over this long
     // Errors within this band are left alone: the fill wanders by whole
-    // server requests as the two timers' phases slide, and two clocks that
-    // agree must keep the nominal rate.
-    double deadBandMicroseconds = 1500.0;
+    // server requests as the two timers' phases slide, and after a late
+    // fragment by what the server queued again; two clocks that agree must
+    // keep the nominal rate.
+    double deadBandMicroseconds = 4000.0;
     // The fill is averaged over about this long; real drift (100 ppm is
     // 0.1 ms a second) is far slower than the wandering it averages away.
-    double smoothingSeconds = 3.0;
+    double smoothingSeconds = 5.0;
+    // A correction starts only once the averaged error has stayed beyond the
+    // dead band this long: a step of the fill that comes back is no drift.
+    double sustainSeconds = 5.0;
+    // The start-up burst has drained once two one-second averages of the
+    // fill agree within this.
+    double settleToleranceMicroseconds = 1500.0;
     // Ignored after the first sample for this long, while playback starts.
     double warmUpSeconds = 0.5;
     // The target may not sit above this fill: a start-up burst that left
@@ -37,10 +46,12 @@ std::uint32_t pulseNudgedRate(const PulseBridgeDrift& drift, double settled, dou
 // The bridge's rate control, fed with the playback buffer's fill as the
 // fragments pass. It waits out the warm-up, then takes its target once the
 // fill has stopped falling (the start-up burst has drained: two one-second
-// averages agree within the dead band), and from then on answers the rate
-// that holds the fill at the target. Until then, and while the error stays in
-// the dead band, the rate is the nominal one: the correction starts from the
-// clocks agreeing, which null sinks of one server always do.
+// averages agree), and from then on answers the rate that holds the fill at
+// the target. Until then, while the averaged error stays in the dead band,
+// and until an error beyond it has lasted, the rate is the nominal one: the
+// correction starts from the clocks agreeing, which null sinks of one server
+// always do, and a step of the fill (a late fragment, the server queueing
+// again after running dry, two timers' phases sliding) is no drift.
 class PulseBridgeDriftControl {
 public:
     explicit PulseBridgeDriftControl(PulseBridgeDrift drift = {}) : drift_(drift) {}
@@ -61,6 +72,9 @@ private:
     bool started_ = false;
     bool averaging_ = false;
     bool settled_ = false;
+    bool correcting_ = false;
+    bool beyond_ = false;            // the averaged error is beyond the dead band
+    std::uint64_t beyondSince_ = 0;  // since then
     double smoothed_ = 0.0;
     double target_ = 0.0;
     // The settling's one-second averages.

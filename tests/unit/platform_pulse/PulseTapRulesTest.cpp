@@ -150,6 +150,43 @@ TEST(PulseBridgeDriftControl, TakesItsTargetOnlyOnceTheFillStopsFalling) {
     EXPECT_EQ(control.rate(), 48000u);
 }
 
+struct StepCase {
+    const char* label;
+    double stepMicroseconds;
+    double stepSeconds;
+    bool corrects;
+};
+
+// The fill steps away from the target a while after settling, and back.
+TEST(PulseBridgeDriftControl, CorrectsOnlyAnErrorThatLasts) {
+    const StepCase cases[] = {
+        {"a step inside the dead band", 3'000.0, 60.0, false},
+        {"a step beyond it that comes back within seconds", 8'000.0, 4.0, false},
+        {"a step beyond it that stays: faster", 8'000.0, 60.0, true},
+        {"a fall beyond it that stays: slower", -8'000.0, 60.0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        PulseBridgeDriftControl control;
+        bool offNominal = false;
+        std::uint32_t last = 48000;
+        for (std::uint64_t now = 0; now <= 90'000'000; now += 10'000) {
+            const double seconds = static_cast<double>(now) / 1e6;
+            const bool stepped = seconds >= 10.0 && seconds < 10.0 + c.stepSeconds;
+            last = control.observe(now, 20'000.0 + (stepped ? c.stepMicroseconds : 0.0));
+            if (seconds < 10.0) {
+                ASSERT_EQ(last, 48000u);
+            }
+            if (last != 48000) {
+                offNominal = true;
+                EXPECT_EQ(last > 48000, c.stepMicroseconds > 0.0) << seconds;
+            }
+        }
+        EXPECT_TRUE(control.settled());
+        EXPECT_EQ(offNominal, c.corrects);
+        EXPECT_EQ(last, 48000u);
+    }
+}
 struct FollowCase {
     const char* label;
     PulseSinkInputRecord stream;
