@@ -206,7 +206,9 @@ TEST_F(X11MediaKeyGrabTest, LostDisplayEndsTheGrabWithoutCrashing) {
     tap.grab.stop();
     EXPECT_EQ(tap.ended, 1);
 
-    GrabUnderTest noServer(display);
+    // Not the display just freed: another X server on the machine may take its
+    // number at once. Servers started with -displayfd take the lowest free ones.
+    GrabUnderTest noServer(":7391");
     EXPECT_FALSE(noServer.start());
 }
 
