@@ -65,7 +65,8 @@ TEST(PulseBridgeFigures, DelayAndCostWhileATonePlays) {
     for (int round = 0; round < 5; ++round) {
         OnsetRecorder atTap(connection, tap.monitorSourceName, 0.05f);
         OnsetRecorder atDevice(connection, std::string(PrivatePulseServer::kHdmiMonitor) + ".monitor", 0.05f);
-        ASSERT_TRUE(eventually([&] { return atTap.flowing() && atDevice.flowing(); }));
+        // PipeWire's pulse server can take seconds to start a recording on a loaded machine.
+        ASSERT_TRUE(eventually([&] { return atTap.flowing() && atDevice.flowing(); }, 10s));
         server.playTone(tap.sinkName, {.frequencyHz = 1000.0, .seconds = 0.2, .amplitude = 0.5});
         ASSERT_TRUE(eventually([&] { return atTap.onsetMicroseconds() && atDevice.onsetMicroseconds(); }));
         delays.push_back((*atDevice.onsetMicroseconds() - *atTap.onsetMicroseconds()) / 1000.0);
