@@ -159,7 +159,11 @@ private:
         pa_buffer_attr attributes{};
         attributes.maxlength = static_cast<std::uint32_t>(-1);
         attributes.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(40'000, &spec));
-        attributes.prebuf = static_cast<std::uint32_t>(-1);
+        // Never waiting for a prebuffer again: after an underflow the player
+        // plays on and what it writes late is skipped, so frame n keeps its
+        // place on its sink's clock. A player that resumed where it stopped
+        // would shift its own copy, and the lag measured with it, for good.
+        attributes.prebuf = 0;
         attributes.minreq = static_cast<std::uint32_t>(-1);
         const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | extra);
         // The tapped stream plays to the default output, as most programs do.
