@@ -21,7 +21,10 @@ void freshSessions(benchmark::State& state) {
     const bool toneFirst = state.range(0) == 0;
     constexpr int kSessions = 10;
     PrivatePulseServer server;
-    kelvane::platform::PulseAudioConnection connection("Kelvane bridge sessions");
+    // As the program's audio connection: a slow reply does not drop the bridge.
+    kelvane::platform::PulseAudioConnection::Timing timing;
+    timing.dropOnTimeout = false;
+    kelvane::platform::PulseAudioConnection connection("Kelvane bridge sessions", timing);
     kelvane::platform::PulseAudioTaps taps(connection, static_cast<std::uint32_t>(getpid()));
     BridgeLosses warmUp, steady;
     int silent = 0;

@@ -36,6 +36,14 @@ AudioStatus copyThrough(AudioObjectID, const AudioTimeStamp*, const AudioBufferL
     return 0;
 }
 
+// As the program's audio connection: a reply slow on a loaded machine does
+// not drop the context, and with it the bridge and the recordings.
+platform::PulseAudioConnection::Timing audioTiming() {
+    platform::PulseAudioConnection::Timing timing;
+    timing.dropOnTimeout = false;
+    return timing;
+}
+
 double cpuSeconds() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -45,7 +53,7 @@ double cpuSeconds() {
 
 TEST(PulseBridgeFigures, DelayAndCostWhileATonePlays) {
     PrivatePulseServer server;
-    platform::PulseAudioConnection connection("Kelvane figures");
+    platform::PulseAudioConnection connection("Kelvane figures", audioTiming());
     platform::PulseAudioTaps taps(connection, static_cast<std::uint32_t>(getpid()));
     std::uint32_t id = 0;
     platform::PulseTapRequest request;
@@ -65,7 +73,7 @@ TEST(PulseBridgeFigures, DelayAndCostWhileATonePlays) {
     for (int round = 0; round < 5; ++round) {
         OnsetRecorder atTap(connection, tap.monitorSourceName, 0.05f);
         OnsetRecorder atDevice(connection, std::string(PrivatePulseServer::kHdmiMonitor) + ".monitor", 0.05f);
-        // PipeWire's pulse server can take seconds to start a recording on a loaded machine.
+        // A loaded machine can take seconds to start a recording.
         ASSERT_TRUE(eventually([&] { return atTap.flowing() && atDevice.flowing(); }, 10s));
         server.playTone(tap.sinkName, {.frequencyHz = 1000.0, .seconds = 0.2, .amplitude = 0.5});
         ASSERT_TRUE(eventually([&] { return atTap.onsetMicroseconds() && atDevice.onsetMicroseconds(); }));
@@ -113,7 +121,7 @@ TEST(PulseBridgeFigures, DelayAndCostWhileATonePlays) {
 // loaded machine excuses: a session never heard, or silent for half of it.
 TEST(PulseBridgeFigures, FreshSessionsKeepPlaying) {
     PrivatePulseServer server;
-    platform::PulseAudioConnection connection("Kelvane figures");
+    platform::PulseAudioConnection connection("Kelvane figures", audioTiming());
     platform::PulseAudioTaps taps(connection, static_cast<std::uint32_t>(getpid()));
     struct Case {
         const char* name;
