@@ -10,9 +10,6 @@
 // jumping by more than 0.5 ms between 100 ms blocks), the silent 5 ms
 // blocks on the processed side, and the bridge's playback rate.
 //
-// Without --fragment-ms or --prebuffer-ms the bridge takes the tuning for the
-// server; with either, PulseAudio's with that changed.
-//
 // --start: the streams play before the session starts (before), start 0.3 s
 // into it (early), or 3 s into it (late).
 
@@ -376,16 +373,13 @@ int main(int argc, char** argv) try {
     PrivatePulseServer server;
     const std::string device = PrivatePulseServer::kHdmiMonitor;
     platform::PulseAudioHardware hardware(platform::PulseAudioConnection::Timing{}, "");
-    // Without either option, the tuning for the server.
-    if (options.fragmentMilliseconds > 0.0 || options.prebufferMilliseconds > 0.0) {
-        platform::PulseBridgeTuning tuning;
-        const auto microseconds = [](double milliseconds) {
-            return std::chrono::microseconds(static_cast<long>(milliseconds * 1000.0));
-        };
-        if (options.fragmentMilliseconds > 0.0) tuning.fragment = microseconds(options.fragmentMilliseconds);
-        if (options.prebufferMilliseconds > 0.0) tuning.prebuffer = microseconds(options.prebufferMilliseconds);
-        hardware.setBridgeTuning(tuning);
-    }
+    platform::PulseBridgeTuning tuning;
+    const auto microseconds = [](double milliseconds) {
+        return std::chrono::microseconds(static_cast<long>(milliseconds * 1000.0));
+    };
+    if (options.fragmentMilliseconds > 0.0) tuning.fragment = microseconds(options.fragmentMilliseconds);
+    if (options.prebufferMilliseconds > 0.0) tuning.prebuffer = microseconds(options.prebufferMilliseconds);
+    hardware.setBridgeTuning(tuning);
     Rig rig(device);
     rig.startRecording();
     if (options.start == "before") rig.startPlaying();

@@ -53,18 +53,6 @@ private:
     bool expired_ = false;
 };
 
-// Empty when the server does not answer.
-std::string serverName(PulseAudioConnection::Session& session) {
-    std::string name;
-    const auto onServer = [](pa_context*, const pa_server_info* info, void* userdata) {
-        if (info != nullptr && info->server_name != nullptr) *static_cast<std::string*>(userdata) = info->server_name;
-    };
-    if (session.await(pa_context_get_server_info(session.context(), onServer, &name)) != 0) name.clear();
-    return name;
-}
-
-bool isPipeWire(std::string_view serverName) { return serverName.find("PipeWire") != std::string_view::npos; }
-
 std::uint32_t bytesFor(std::chrono::microseconds span, const pa_sample_spec& spec) {
     return static_cast<std::uint32_t>(pa_usec_to_bytes(static_cast<pa_usec_t>(span.count()), &spec));
 }
@@ -84,15 +72,9 @@ std::uint32_t pulseFragmentFrames(std::chrono::microseconds fragment, std::uint3
     return power;
 }
 
-PulseBridgeTuning pulseBridgeTuningFor(std::string_view serverName) {
-    PulseBridgeTuning tuning;
-    if (isPipeWire(serverName)) tuning.fragment = std::chrono::microseconds(5'000);
-    return tuning;
-}
-
 PulseAudioBridge::PulseAudioBridge(PulseAudioConnection& connection, AudioObjectID device,
-                                   PulseBridgeEndpoints endpoints, std::optional<PulseBridgeTuning> tuning)
-    : connection_(connection), device_(device), endpoints_(std::move(endpoints)), givenTuning_(tuning) {}
+                                   PulseBridgeEndpoints endpoints, PulseBridgeTuning tuning)
+    : connection_(connection), device_(device), endpoints_(std::move(endpoints)), tuning_(tuning) {}
 
 PulseAudioBridge::~PulseAudioBridge() { stop(); }
 
@@ -130,9 +112,6 @@ int PulseAudioBridge::start() {
     pa_context* context = session.context();
     const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, endpoints_.rate, endpoints_.channels};
     if (!pa_sample_spec_valid(&spec)) return PA_ERR_INVALID;
-    // Asked at each start: a server that came back may be another one.
-    const std::string server = serverName(session);
-    tuning_ = givenTuning_ ? *givenTuning_ : pulseBridgeTuningFor(server);
 
     mainloop_ = session.mainloop();
     frameBytes_ = pa_frame_size(&spec);
@@ -200,13 +179,12 @@ int PulseAudioBridge::start() {
     // The server may have granted another ceiling than asked for.
     const pa_buffer_attr* granted = pa_stream_get_buffer_attr(playback_);
     ceilingBytes_ = granted != nullptr ? granted->tlength : playbackAttributes.tlength;
-    restartIdleTap(session, server);
+    restartIdleTap(session);
     return 0;
 }
 
-void PulseAudioBridge::restartIdleTap(PulseAudioConnection::Session& session, std::string_view server) {
-    // An unknown server is left alone.
-    if (endpoints_.restartSinkName.empty() || server.empty() || isPipeWire(server)) return;
+void PulseAudioBridge::restartIdleTap(PulseAudioConnection::Session& session) {
+    if (endpoints_.restartSinkName.empty()) return;
     pa_context* context = session.context();
     // PipeWire's pulse server renders at the asked latency at once, and a
     // suspend there can leave the tap's link paused for good. PulseAudio
@@ -214,9 +192,16 @@ void PulseAudioBridge::restartIdleTap(PulseAudioConnection::Session& session, st
     // that carries a stream renders finely already, and a suspend would cut
     // that stream for a moment.
     struct Probe {
+        bool pipeWire = false;
         std::uint32_t sink = PA_INVALID_INDEX;
         bool busy = false;
     } probe;
+    const auto onServer = [](pa_context*, const pa_server_info* info, void* userdata) {
+        if (info != nullptr && info->server_name != nullptr && std::strstr(info->server_name, "PipeWire") != nullptr) {
+            static_cast<Probe*>(userdata)->pipeWire = true;
+        }
+    };
+    if (session.await(pa_context_get_server_info(context, onServer, &probe)) != 0 || probe.pipeWire) return;
     const auto onSink = [](pa_context*, const pa_sink_info* info, int endOfList, void* userdata) {
         if (endOfList == 0 && info != nullptr) static_cast<Probe*>(userdata)->sink = info->index;
     };

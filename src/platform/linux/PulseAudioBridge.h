@@ -5,9 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <optional>
 #include <string>
-#include <string_view>
 
 #include "platform/AudioDeviceIOProc.h"
 #include "platform/linux/PulseAudioConnection.h"
@@ -31,7 +29,7 @@ struct PulseBridgeEndpoints {
     bool operator==(const PulseBridgeEndpoints&) const = default;
 };
 
-// How the bridge buffers; these defaults are PulseAudio's.
+// How the bridge buffers.
 struct PulseBridgeTuning {
     // What the record stream is asked to deliver at a time (the tap's monitor
     // posts as finely as its most demanding stream asks), taken as the power
@@ -53,12 +51,6 @@ struct PulseBridgeTuning {
 // fragment of another size arrives once or twice a cycle in a beat, and the
 // playback fill swings by a whole fragment with it, down to near empty.
 std::uint32_t pulseFragmentFrames(std::chrono::microseconds fragment, std::uint32_t rate);
-
-// The tuning for the server that reports `serverName` (pa_server_info).
-// PipeWire's pulse server starts playback at the first fragment whatever the
-// prebuffer, so the delay there is a few fragments: 5 ms ones halve it, with
-// no more underflows than 10 ms ones. On PulseAudio they underflow more.
-PulseBridgeTuning pulseBridgeTuningFor(std::string_view serverName);
 
 // An aggregate device: a record stream on a tap's monitor and a playback
 // stream on the device, made when started and gone when stopped. While
@@ -88,9 +80,8 @@ public:
         std::uint32_t playbackFillMicroseconds = 0;  // smoothed, of the playback buffer
     };
 
-    // Without a tuning, each start takes the one for the server it starts on.
     PulseAudioBridge(PulseAudioConnection& connection, AudioObjectID device, PulseBridgeEndpoints endpoints,
-                     std::optional<PulseBridgeTuning> tuning = std::nullopt);
+                     PulseBridgeTuning tuning = {});
     ~PulseAudioBridge();
     PulseAudioBridge(const PulseAudioBridge&) = delete;
     PulseAudioBridge& operator=(const PulseAudioBridge&) = delete;
@@ -121,7 +112,7 @@ private:
     void deliver(const void* data, std::size_t bytes);
     void followFill(std::size_t fillBytes);
     // With the session of start().
-    void restartIdleTap(PulseAudioConnection::Session& session, std::string_view server);
+    void restartIdleTap(PulseAudioConnection::Session& session);
 
     static void readTrampoline(pa_stream* stream, std::size_t bytes, void* userdata);
     static void stateTrampoline(pa_stream* stream, void* userdata);
@@ -130,8 +121,7 @@ private:
     PulseAudioConnection& connection_;
     AudioObjectID device_;
     PulseBridgeEndpoints endpoints_;
-    std::optional<PulseBridgeTuning> givenTuning_;
-    PulseBridgeTuning tuning_;  // while started
+    PulseBridgeTuning tuning_;
     AudioDeviceIOProc proc_ = nullptr;
     void* clientData_ = nullptr;
 

@@ -105,8 +105,7 @@ public:
     // it before the first tap.
     void setStreamsRevivedListener(std::function<void()> listener);
 
-    // How bridges made from now on buffer, instead of the tuning for their
-    // server (pulseBridgeTuningFor); for measurements.
+    // How bridges made from now on buffer; for measurements.
     void setBridgeTuning(PulseBridgeTuning tuning) { bridgeTuning_ = tuning; }
     // The bridge's counters of an aggregate device, for measurements.
     std::optional<PulseAudioBridge::Statistics> bridgeStatistics(AudioObjectID device) const;
@@ -148,7 +147,7 @@ private:
     // Any thread that asks about devices.
     std::mutex devicesLock_;
     PulseDeviceRegistry devices_;
-    std::optional<PulseBridgeTuning> bridgeTuning_;
+    PulseBridgeTuning bridgeTuning_;
     std::uint32_t nextAggregate_ = 1;
     std::uintptr_t nextRegistration_ = 1;
     // Taps and aggregates, between the control thread and the recovery thread.

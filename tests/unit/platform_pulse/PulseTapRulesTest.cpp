@@ -66,27 +66,6 @@ TEST(PulseFragmentFrames, TakesTheNearestPowerOfTwoFrames) {
     }
 }
 
-struct ServerTuningCase {
-    const char* serverName;
-    long fragmentMicroseconds;
-    long prebufferMicroseconds;
-    long ceilingMicroseconds;
-};
-
-TEST(PulseBridgeTuningFor, TakesFinerFragmentsOnPipeWireOnly) {
-    const ServerTuningCase cases[] = {
-        {"pulseaudio", 10'000, 25'000, 45'000},
-        {"PulseAudio (on PipeWire 1.0.5)", 5'000, 25'000, 45'000},
-        {"", 10'000, 25'000, 45'000},
-    };
-    for (const auto& c : cases) {
-        const auto tuning = pulseBridgeTuningFor(c.serverName);
-        EXPECT_EQ(tuning.fragment.count(), c.fragmentMicroseconds) << c.serverName;
-        EXPECT_EQ(tuning.prebuffer.count(), c.prebufferMicroseconds) << c.serverName;
-        EXPECT_EQ(tuning.playbackCeiling.count(), c.ceilingMicroseconds) << c.serverName;
-    }
-}
-
 // A bridge simulated over ten minutes: the tap delivers 10 ms fragments on
 // its clock, the device takes our frames at the playback rate on its own, and
 // the fill the control sees wanders by whole requests as the timers' phases
