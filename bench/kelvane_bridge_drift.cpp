@@ -5,10 +5,17 @@
 // Two streams carry the same noise: one that cannot be moved plays straight
 // to the device on the left channel, the other plays on the right channel and
 // is taken by the tap. Both are recorded together on the device's monitor, so
-// the lag of right behind left is the delay the path adds. Every few seconds
-// it prints that delay (by cross-correlation), the discontinuities (the delay
-// jumping by more than 0.5 ms between 100 ms blocks), the silent 5 ms
-// blocks on the processed side, and the bridge's playback rate.
+// the lag of right behind left is the delay the path adds, as long as the
+// device and the tap play their streams at one rate. They need not: each
+// sink takes its stream on a timer of its own, and on PulseAudio the device
+// takes the direct stream about 100 ppm faster than the tap takes the other
+// while they play. The direct copy then runs ahead of the tapped one by the
+// time the two players' positions part, whatever the path does, so that is
+// taken off: the path's delay is the lag less how far the two players' play
+// positions have parted since the first measure. Every few seconds it prints
+// both (the lag by cross-correlation), the discontinuities (the lag jumping
+// by more than 0.5 ms between 100 ms blocks), the silent 5 ms blocks on the
+// processed side, and the bridge's playback rate.
 //
 // --start: the streams play before the session starts (before), start 0.3 s
 // into it (early), or 3 s into it (late).
@@ -134,6 +141,19 @@ public:
     // a starved rig moves the delay it measures without the bridge's doing.
     unsigned playerUnderflows() const { return direct_.underflows.load() + tapped_.underflows.load(); }
 
+    // How far the direct player's play position is ahead of the tapped
+    // one's, in milliseconds; empty until both have timing.
+    std::optional<double> playersApart() {
+        pa_threaded_mainloop_lock(mainloop_);
+        pa_usec_t direct = 0, tapped = 0;
+        const bool known = direct_.stream != nullptr && tapped_.stream != nullptr &&
+                           pa_stream_get_time(direct_.stream, &direct) == 0 &&
+                           pa_stream_get_time(tapped_.stream, &tapped) == 0;
+        pa_threaded_mainloop_unlock(mainloop_);
+        if (!known) return std::nullopt;
+        return (static_cast<double>(direct) - static_cast<double>(tapped)) / 1000.0;
+    }
+
     // Frames recorded since the last call.
     std::vector<float> take() {
         std::lock_guard lock(recordedLock_);
@@ -165,7 +185,9 @@ private:
         // would shift its own copy, and the lag measured with it, for good.
         attributes.prebuf = 0;
         attributes.minreq = static_cast<std::uint32_t>(-1);
-        const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | extra);
+        // Timing kept fresh and interpolated: the two play positions are compared.
+        const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_INTERPOLATE_TIMING |
+                                                          PA_STREAM_AUTO_TIMING_UPDATE | extra);
         // The tapped stream plays to the default output, as most programs do.
         pa_stream_connect_playback(player.stream, channel == 0 ? device_.c_str() : nullptr, &attributes, flags,
                                    nullptr, nullptr);
@@ -293,6 +315,35 @@ Lag wideLagOf(const std::vector<float>& history, long begin, long low, long high
     return lagOf(history, begin, bestLag - 8, bestLag + 8);
 }
 
+// How far the players have parted since the first measure: their play
+// positions are interpolated between the server's reports, and scatter by
+// a few milliseconds on PipeWire, so each measure is read off a straight
+// line fitted to the last 20 s of them.
+class Parting {
+public:
+    double add(double t, double apart) {
+        if (!first_) first_ = apart;
+        points_.push_back({t, apart - *first_});
+        while (points_.size() > 2 && points_.front().first < t - 20.0) points_.pop_front();
+        double st = 0, sa = 0, stt = 0, sta = 0;
+        const auto n = static_cast<double>(points_.size());
+        for (const auto& [time, value] : points_) {
+            st += time;
+            sa += value;
+            stt += time * time;
+            sta += time * value;
+        }
+        const double spread = stt - st * st / n;
+        if (points_.size() < 10 || spread <= 0.0) return sa / n;
+        const double slope = (sta - st * sa / n) / spread;
+        return sa / n + slope * (t - st / n);
+    }
+
+private:
+    std::optional<double> first_;
+    std::deque<std::pair<double, double>> points_;
+};
+
 double cpuSeconds() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -419,7 +470,9 @@ int main(int argc, char** argv) try {
     rig.take();
 
     std::vector<float> history;  // interleaved, the last two blocks at most
-    std::optional<double> lastDelay, minuteOne;
+    std::optional<double> lastLag, minuteOne;
+    Parting parting;
+    double apart = 0.0;  // how far the players parted since the first measure, ms
     double worstFromMinuteOne = 0.0;
     unsigned jumps = 0, silent = 0, lost = 0;
     std::uint32_t lowestRate = UINT32_MAX, highestRate = 0;
@@ -433,7 +486,8 @@ int main(int argc, char** argv) try {
     if (options.session) {
         if (const auto found = hardware.bridgeStatistics(aggregate)) first = *found;
     }
-    std::printf("   t/s  delay/ms  jumps  silent5ms  rate/Hz  fill/us  strength  underflows  dropped  rig-underflows\n");
+    std::printf("   t/s  delay/ms  lag/ms  apart/ms  jumps  silent5ms  rate/Hz  fill/us  strength  underflows  dropped  "
+                "rig-underflows\n");
     const auto end = sessionStart + std::chrono::duration<double>(options.minutes * 60.0);
     while (std::chrono::steady_clock::now() < end) {
         std::this_thread::sleep_for(100ms);
@@ -455,11 +509,11 @@ int main(int argc, char** argv) try {
                 if (left > 0.05f && right < 1e-3f) ++silent;
             }
             Lag lag;
-            if (lastDelay) {
-                const long around = static_cast<long>(*lastDelay * kRate / 1000.0);
+            if (lastLag) {
+                const long around = static_cast<long>(*lastLag * kRate / 1000.0);
                 lag = lagOf(window, maxLag, around - 96, around + 96);
             }
-            if (!lastDelay || lag.strength < 0.5) lag = wideLagOf(window, maxLag, -maxLead, maxLag);
+            if (!lastLag || lag.strength < 0.5) lag = wideLagOf(window, maxLag, -maxLead, maxLag);
             if (lag.strength < 0.5) {
                 if (getenv("DRIFT_DEBUG") != nullptr) {
                     double l = 0, r = 0;
@@ -473,10 +527,12 @@ int main(int argc, char** argv) try {
                 ++lost;
                 continue;
             }
-            const double delay = lag.frames * 1000.0 / kRate;
-            if (lastDelay && std::fabs(delay - *lastDelay) > kJumpMilliseconds) ++jumps;
-            lastDelay = delay;
+            const double lagMilliseconds = lag.frames * 1000.0 / kRate;
+            if (lastLag && std::fabs(lagMilliseconds - *lastLag) > kJumpMilliseconds) ++jumps;
+            lastLag = lagMilliseconds;
             const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - sessionStart).count();
+            if (const auto players = rig.playersApart()) apart = parting.add(t, *players);
+            const double delay = lagMilliseconds - apart;
             if (!minuteOne && t >= 60.0) minuteOne = delay;
             if (t >= 60.0 * static_cast<double>(perMinute.size() + 1)) perMinute.push_back(delay);
             if (minuteOne) worstFromMinuteOne = std::max(worstFromMinuteOne, std::fabs(delay - *minuteOne));
@@ -490,7 +546,8 @@ int main(int argc, char** argv) try {
             }
             if (t >= nextPrint) {
                 nextPrint += options.every;
-                std::printf("%6.1f  %8.2f  %5u  %9u  %7u  %7u  %8.3f  %10u  %7u  %14u\n", t, delay, jumps, silent,
+                std::printf("%6.1f  %8.2f  %6.2f  %8.2f  %5u  %9u  %7u  %7u  %8.3f  %10u  %7u  %14u\n", t, delay,
+                            lagMilliseconds, apart, jumps, silent,
                             statistics.playbackRate, statistics.playbackFillMicroseconds, lag.strength,
                             statistics.underflows - first.underflows, statistics.framesDropped - first.framesDropped,
                             rig.playerUnderflows());
@@ -499,8 +556,8 @@ int main(int argc, char** argv) try {
         }
     }
     std::printf("summary: delay at minute 1 %.2f ms, largest departure after it %.2f ms, jumps %u, silent 5 ms "
-                "blocks %u, blocks without a match %u",
-                minuteOne.value_or(lastDelay.value_or(-1.0)), worstFromMinuteOne, jumps, silent, lost);
+                "blocks %u, blocks without a match %u, players parted %.2f ms",
+                minuteOne.value_or(lastLag.value_or(-1.0)), worstFromMinuteOne, jumps, silent, lost, apart);
     if (highestRate != 0) {
         std::printf(", playback rate %u..%u Hz (%+.0f..%+.0f ppm)", lowestRate, highestRate,
                     (lowestRate / 48000.0 - 1.0) * 1e6, (highestRate / 48000.0 - 1.0) * 1e6);
