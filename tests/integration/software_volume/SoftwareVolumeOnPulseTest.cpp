@@ -66,6 +66,11 @@ protected:
         const auto samples = server.recordMonitor(hdmiSink, [&] { std::this_thread::sleep_for(duration); }, 0ms);
         return loudestWindowRms(samples, kLevelWindow);
     }
+    // The same for two tones that beat: the median 50 ms (Tone.h says why).
+    double recordedRmsOfTwoTones(std::chrono::milliseconds duration) {
+        const auto samples = server.recordMonitor(hdmiSink, [&] { std::this_thread::sleep_for(duration); }, 0ms);
+        return medianWindowRms(samples, kLevelWindow);
+    }
 
     // Streams on the sink: the sink column of `pactl list short sink-inputs`.
     std::size_t streamsOn(const std::string& sink) {
@@ -174,14 +179,14 @@ TEST_F(SoftwareVolumeOnPulse, StopAllPutsEveryStreamBackOnTheDevice) {
     EXPECT_TRUE(tapSinkExists());
     // The device plays the session's output only.
     EXPECT_EQ(streamsOn(hdmiSink), 1u);
-    EXPECT_NEAR(recordedRms(400ms) / both, 0.25, 0.0075);
+    EXPECT_NEAR(recordedRmsOfTwoTones(400ms) / both, 0.25, 0.0075);
 
     controller.stopAll();
     EXPECT_FALSE(tapSinkExists());
     EXPECT_EQ(streamsOn(hdmiSink), 2u);
     // Both play directly again, unscaled: one alone would read 0.71, still scaled 0.25.
     std::this_thread::sleep_for(200ms);
-    EXPECT_NEAR(recordedRms(400ms) / both, 1.0, 0.1);
+    EXPECT_NEAR(recordedRmsOfTwoTones(400ms) / both, 1.0, 0.1);
     first->stop(SIGTERM);
     second->stop(SIGTERM);
 }
