@@ -143,6 +143,13 @@ enum class MessageID : std::uint16_t {
     eqNoClipping,
     levelWindowTitle,
     controlNotRunning,
+    controlNotAnswering,
+    // The command line's usage text and its usage errors.
+    commandLineUsage,
+    commandLineUnknownOption,
+    commandLineUnexpectedArgument,
+    commandLineOneCommand,
+    commandLineMissingValue,
     // The dial screen and its tray of more actions.
     dialAppName,
     dialSwitchOn,

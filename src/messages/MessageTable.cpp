@@ -180,6 +180,30 @@ constexpr std::array<MessageEntry, static_cast<std::size_t>(count)> table{{
     // Our volume level window's title, {0} the percent.
     {levelWindowTitle, "levelWindowTitle", "Kelvane volume {0}%", 1},
     {controlNotRunning, "controlNotRunning", "kelvane: Kelvane is not running, so there is nothing to control.", 0},
+    {controlNotAnswering, "controlNotAnswering",
+     "kelvane: the running Kelvane does not answer, so the command was dropped.", 0},
+    {commandLineUsage, "commandLineUsage",
+     "Usage: kelvane [OPTION]\n"
+     "Volume keys and a dial for monitors with built-in speakers, from the tray.\n"
+     "Without an option Kelvane starts, or opens the running instance's panel.\n"
+     "\n"
+     "Commands for the running instance (exit status 1 when none answers):\n"
+     "  --volume-up      raise the volume one step\n"
+     "  --volume-down    lower the volume one step\n"
+     "  --toggle-mute    mute or unmute\n"
+     "  --toggle-panel   open or close the panel\n"
+     "\n"
+     "  -h, --help       show this text and exit\n"
+     "      --version    show the version and exit\n"
+     "\n"
+     "See kelvane(1) for the files and the session D-Bus interface.",
+     0},
+    // {0} the argument as given.
+    {commandLineUnknownOption, "commandLineUnknownOption", "kelvane: unknown option {0} (kelvane --help lists them)", 1},
+    {commandLineUnexpectedArgument, "commandLineUnexpectedArgument",
+     "kelvane: unexpected argument {0} (kelvane --help lists the options)", 1},
+    {commandLineOneCommand, "commandLineOneCommand", "kelvane: one command at a time, not also {0}", 1},
+    {commandLineMissingValue, "commandLineMissingValue", "kelvane: option {0} needs a value", 1},
     // The dial screen and its tray of more actions.
     {dialAppName, "dialAppName", "Kelvane", 0},
     {dialSwitchOn, "dialSwitchOn", "ON", 0},
