@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -112,6 +113,29 @@ TEST_F(VolumeKeysTest, TheCommandLineControlsTheRunningInstance) {
     EXPECT_EQ(kelvane->command({"--volume-up"}).exitCode, 0);
     EXPECT_TRUE(speakersReach(0.5)) << "volume up unmutes one step higher: " << speakersVolume();
     EXPECT_FALSE(kelvane->pulse().sinkMuted(speakers));
+}
+
+TEST_F(VolumeKeysTest, ACommandToAStalledInstanceSaysSoAndNeverActsLater) {
+    launchAndWaitForTheKeys();
+    const int pid = kelvane->instancePid();
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+    const auto sent = std::chrono::steady_clock::now();
+    const auto stalled = kelvane->command({"--volume-up"});
+    const auto waited = std::chrono::steady_clock::now() - sent;
+    ASSERT_EQ(::kill(pid, SIGCONT), 0);
+    EXPECT_EQ(stalled.exitCode, 1);
+    EXPECT_EQ(stalled.err, "kelvane: the running Kelvane does not answer, so the command was dropped.\n");
+    // The command waits 5 s; only a fault takes it past 6.
+    EXPECT_LT(waited, 6s);
+
+    // The instance handles its bus messages in order: once it answers, the stalled command has been seen.
+    ASSERT_TRUE(KelvaneUnderTest::waitUntil([&] { return kelvane->runningInstance(); })) << kelvane->log();
+    EXPECT_EQ(speakersVolume(), raw(0.5));
+    // Had it acted late, the level would pass 0.5625 and this step would end at 0.5, not 0.4375.
+    ASSERT_EQ(kelvane->command({"--volume-down"}).exitCode, 0);
+    EXPECT_TRUE(speakersReach(0.4375)) << speakersVolume();
+    EXPECT_NE(kelvane->log().find("dropped VolumeUp"), std::string::npos) << kelvane->log();
 }
 
 TEST_F(VolumeKeysTest, KeysHeldByAnotherProgramAreReportedInTheCopiedDiagnostics) {
