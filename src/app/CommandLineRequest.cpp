@@ -1,13 +1,10 @@
 #include "app/CommandLineRequest.h"
 
+#include "app/KelvaneVersion.h"
 #include "messages/MessageTable.h"
 
 #include <array>
 #include <string_view>
-
-#ifndef KELVANE_VERSION
-#error "KELVANE_VERSION must be defined by the build"
-#endif
 
 namespace kelvane {
 namespace {
@@ -66,6 +63,6 @@ CommandLineRequest parseCommandLine(const std::vector<std::string>& arguments) {
     return request;
 }
 
-std::string versionLine() { return std::string("kelvane ") + KELVANE_VERSION; }
+std::string versionLine() { return std::string("kelvane ") + kelvaneVersion(); }
 
 } // namespace kelvane

@@ -12,6 +12,7 @@
 #include "app/GlassDialViewState.h"
 #include "app/KelvanePanelGeometry.h"
 #include "app/SetupGuidePreferences.h"
+#include "app/SystemReport.h"
 #include "core/EQPresetName.h"
 #include "core/GlassDialSnapshot.h"
 #include "core/KelvaneState.h"
@@ -49,6 +50,8 @@ public:
         std::shared_ptr<platform::Formatting> formatting;
         std::shared_ptr<platform::SettingsPageOpener> settingsPages;
         std::shared_ptr<platform::MainThreadTaskQueue> mainThread;
+        // The report's System facts, gathered on the control thread; empty: this machine's.
+        std::function<SystemFacts()> systemFacts;
     };
 
     struct Options {

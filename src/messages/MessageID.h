@@ -182,6 +182,22 @@ enum class MessageID : std::uint16_t {
     reportKeyCaptureActive,
     reportKeyCaptureInactive,
     reportKeyTroubleshooting,
+    // The report's System block.
+    reportSystemHeader,
+    reportSystemVersion,
+    reportSystemSoundServer,
+    reportSystemSoundServerUnreachable,
+    reportSystemSession,
+    reportSystemUnknown,
+    reportSystemI2CNotLoaded,
+    reportSystemI2CNoNodes,
+    reportSystemI2CNodes,
+    reportSystemNone,
+    reportSystemMonitors,
+    reportSystemStartAtLogin,
+    reportSystemStartAtLoginOn,
+    reportSystemStartAtLoginOff,
+    reportDDCNoNodes,
 
     // Failures of the sound server and of the software volume session.
     statusFailure,

@@ -241,6 +241,31 @@ constexpr std::array<MessageEntry, static_cast<std::size_t>(count)> table{{
      "[info] mediaKeyTroubleshooting: If the volume keys do not work, turn off the desktop's own volume shortcuts in "
      "its keyboard settings, or bind kelvane --volume-up, --volume-down and --toggle-mute as custom shortcuts.",
      0},
+    {reportSystemHeader, "reportSystemHeader", "System:", 0},
+    // {0} the version, "0.1.0".
+    {reportSystemVersion, "reportSystemVersion", "  Kelvane {0}", 1},
+    // {0} the server's name, {1} its version, as the server gives them.
+    {reportSystemSoundServer, "reportSystemSoundServer", "  Sound server: {0} {1}", 2},
+    {reportSystemSoundServerUnreachable, "reportSystemSoundServerUnreachable", "  Sound server: not reachable", 0},
+    // {0} the session type (X11, Wayland), {1} the desktop.
+    {reportSystemSession, "reportSystemSession", "  Desktop session: {0}, {1}", 2},
+    {reportSystemUnknown, "reportSystemUnknown", "unknown", 0},
+    {reportSystemI2CNotLoaded, "reportSystemI2CNotLoaded", "  i2c-dev: not loaded, so no /dev/i2c-* exists", 0},
+    {reportSystemI2CNoNodes, "reportSystemI2CNoNodes", "  i2c-dev: loaded, but no /dev/i2c-* exists", 0},
+    // {0} the readable /dev/i2c-* nodes, {1} the others (each a list or reportSystemNone).
+    {reportSystemI2CNodes, "reportSystemI2CNodes", "  i2c-dev: loaded; readable: {0}; not readable: {1}", 2},
+    {reportSystemNone, "reportSystemNone", "none", 0},
+    // {0} the monitors by name, or reportSystemNone.
+    {reportSystemMonitors, "reportSystemMonitors", "  Monitors: {0}", 1},
+    // {0} reportSystemStartAtLoginOn or ...Off.
+    {reportSystemStartAtLogin, "reportSystemStartAtLogin", "  Start at login: {0}", 1},
+    {reportSystemStartAtLoginOn, "reportSystemStartAtLoginOn", "on", 0},
+    {reportSystemStartAtLoginOff, "reportSystemStartAtLoginOff", "off", 0},
+    // The DDC/CI line where no I2C device node exists at all: the monitor was never asked.
+    {reportDDCNoNodes, "reportDDCNoNodes",
+     "No /dev/i2c-* exists (the i2c-dev module is not loaded), so no monitor could be asked for DDC/CI volume "
+     "control.",
+     0},
 
     // {0} one of the operation texts below, {1} the sound server's own words
     // for the status.

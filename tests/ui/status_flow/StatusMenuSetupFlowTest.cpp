@@ -70,7 +70,20 @@ struct FlowRig {
         item = statusItem.get();
         StatusMenuController::Options options;
         options.withPanel = false;
-        options.services = {clipboard, alert, formatting, pages, mainThread};
+        // A machine of fixed facts, so the report does not depend on the one the test runs on.
+        const auto facts = [] {
+            SystemFacts system;
+            system.version = "9.8.7";
+            system.soundServerName = "pulseaudio";
+            system.soundServerVersion = "16.1";
+            system.sessionType = "x11";
+            system.desktop = "XFCE";
+            system.i2cDevLoaded = true;
+            system.i2cNodes = {{"/dev/i2c-4", true}};
+            system.monitors = {{"DELL U2720Q", "card0-DP-1"}};
+            return system;
+        };
+        options.services = {clipboard, alert, formatting, pages, mainThread, facts};
         status = std::make_unique<StatusMenuController>(*control, initial, std::move(statusItem), settings, options);
         status->onAccessibilityRequested = [this] { ++trustMarkedStale; };
     }
@@ -117,7 +130,7 @@ TEST(StatusMenuSetupFlow, RequestingTheKeysOpensTheShortcutsPageAndRetriesUntilG
     }
 }
 
-TEST(StatusMenuSetupFlow, CopiedDiagnosticsEndWithTheKeyLines) {
+TEST(StatusMenuSetupFlow, CopiedDiagnosticsEndWithTheKeyLinesAndTheSystemBlock) {
     FlowRig rig(true);
     rig.status->updateMediaKeyCapture(true);
     rig.formatting->timeText = "09:05:03";
@@ -133,7 +146,14 @@ TEST(StatusMenuSetupFlow, CopiedDiagnosticsEndWithTheKeyLines) {
     EXPECT_EQ(rig.clipboard->texts.back(),
               "[info] eqUnavailable: EQ is unavailable in system volume mode.\n"
               "[info] volumeKeys: Kelvane sees the volume keys as free.\n"
-              "[info] mediaKeyCapture: volume key listener is active. Last event: Mute key at 09:05:03.");
+              "[info] mediaKeyCapture: volume key listener is active. Last event: Mute key at 09:05:03.\n"
+              "\n"
+              "System:\n"
+              "  Kelvane 9.8.7\n"
+              "  Sound server: pulseaudio 16.1\n"
+              "  Desktop session: X11, XFCE\n"
+              "  i2c-dev: loaded; readable: /dev/i2c-4; not readable: none\n"
+              "  Monitors: DELL U2720Q (card0-DP-1)");
 }
 
 TEST(StatusMenuSetupFlow, ResetAsksOnlyForAChangedProfileAndCancelKeepsIt) {
