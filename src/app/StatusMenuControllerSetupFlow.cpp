@@ -61,6 +61,10 @@ void StatusMenuController::useServices(Services services) {
     if (!services_.settingsPages) services_.settingsPages = std::make_shared<platform::QtSettingsPageOpener>();
     if (!services_.mainThread) services_.mainThread = std::make_shared<platform::QtMainThreadTaskQueue>();
     if (!services_.systemFacts) services_.systemFacts = gatherSystemFacts;
+    if (!services_.startAtLogin) {
+        services_.startAtLogin = std::make_shared<StartAtLogin>(
+            StartAtLogin::currentPlaces(), QCoreApplication::applicationFilePath().toStdString());
+    }
 }
 
 void StatusMenuController::updateMediaKeyCapture(bool isActive) {

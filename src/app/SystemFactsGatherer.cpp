@@ -1,6 +1,7 @@
 #include "app/SystemFactsGatherer.h"
 
 #include "app/KelvaneVersion.h"
+#include "app/StartAtLogin.h"
 #include "platform/linux/LinuxDisplayList.h"
 #include "platform/linux/SoundServerIdentity.h"
 
@@ -65,6 +66,7 @@ SystemFacts gatherSystemFacts() {
     for (const auto& display : displays.onlineDisplays()) {
         facts.monitors.push_back({display.monitorName, display.name});
     }
+    facts.startAtLogin = StartAtLogin(StartAtLogin::currentPlaces(), {}).enabled();
     return facts;
 }
 

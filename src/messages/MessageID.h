@@ -171,6 +171,8 @@ enum class MessageID : std::uint16_t {
     trayCopyLogs,
     traySoundSettings,
     trayQuit,
+    trayStartAtLoginOn,
+    trayStartAtLoginOff,
 
     // Key capture and the lines the copied diagnostics end with.
     keyCaptureNone,

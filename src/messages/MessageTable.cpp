@@ -227,6 +227,8 @@ constexpr std::array<MessageEntry, static_cast<std::size_t>(count)> table{{
     {trayCopyLogs, "trayCopyLogs", "Copy Logs", 0},
     {traySoundSettings, "traySoundSettings", "Sound Settings", 0},
     {trayQuit, "trayQuit", "Quit Kelvane", 0},
+    {trayStartAtLoginOn, "trayStartAtLoginOn", "Start at Login: On", 0},
+    {trayStartAtLoginOff, "trayStartAtLoginOff", "Start at Login: Off", 0},
 
     {keyCaptureNone, "keyCaptureNone", "No volume key events captured yet", 0},
     // {0} a key's label, {1} the time as HH:MM:SS.

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <QKeyEvent>
 
 #include <chrono>
@@ -83,7 +85,12 @@ struct FlowRig {
             system.monitors = {{"DELL U2720Q", "card0-DP-1"}};
             return system;
         };
-        options.services = {clipboard, alert, formatting, pages, mainThread, facts};
+        // Never this machine's autostart entry: a place no test writes.
+        const auto autostart = std::make_shared<StartAtLogin>(
+            StartAtLogin::Places{std::filesystem::temp_directory_path() / "kelvane-no-autostart" / "entry.desktop",
+                                 std::nullopt},
+            "kelvane");
+        options.services = {clipboard, alert, formatting, pages, mainThread, facts, autostart};
         status = std::make_unique<StatusMenuController>(*control, initial, std::move(statusItem), settings, options);
         status->onAccessibilityRequested = [this] { ++trustMarkedStale; };
     }
