@@ -11,8 +11,8 @@ namespace kelvane {
 // asks of the running instance.
 enum class ControlCommand { volumeUp, volumeDown, toggleMute, togglePanel };
 
-// The command an argument list names; none when it names no control command
-// (the program then starts as usual).
+// The command an argument list of exactly one control command names; none
+// otherwise (parseCommandLine reads the whole command line).
 [[nodiscard]] std::optional<ControlCommand> parseControlCommand(const std::vector<std::string>& arguments);
 
 // The control interface's method for a command: "VolumeUp", ...
