@@ -13,19 +13,22 @@ file(MAKE_DIRECTORY "${kelvane_generated}")
 configure_file("${kelvane_data}/app.kelvane.Kelvane.metainfo.xml.in"
                "${kelvane_generated}/app.kelvane.Kelvane.metainfo.xml" @ONLY)
 configure_file("${kelvane_data}/kelvane.1" "${kelvane_generated}/kelvane.1" @ONLY)
+configure_file("${kelvane_data}/kelvane-tap-guard.1" "${kelvane_generated}/kelvane-tap-guard.1" @ONLY)
 configure_file("${kelvane_data}/changelog" "${kelvane_generated}/changelog" @ONLY)
 # Debian wants man pages and changelogs compressed, reproducibly (no name, no time).
-foreach(name kelvane.1 changelog)
+foreach(name kelvane.1 kelvane-tap-guard.1 changelog)
   add_custom_command(OUTPUT "${kelvane_generated}/${name}.gz"
     COMMAND gzip -9nc "${kelvane_generated}/${name}" > "${kelvane_generated}/${name}.gz"
     DEPENDS "${kelvane_generated}/${name}" VERBATIM)
 endforeach()
 add_custom_target(kelvane_package_files ALL DEPENDS
-  "${kelvane_generated}/kelvane.1.gz" "${kelvane_generated}/changelog.gz")
+  "${kelvane_generated}/kelvane.1.gz" "${kelvane_generated}/kelvane-tap-guard.1.gz"
+  "${kelvane_generated}/changelog.gz")
 
 install(FILES "${kelvane_generated}/app.kelvane.Kelvane.metainfo.xml"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
-install(FILES "${kelvane_generated}/kelvane.1.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+install(FILES "${kelvane_generated}/kelvane.1.gz" "${kelvane_generated}/kelvane-tap-guard.1.gz"
+        DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
 install(FILES "${kelvane_data}/autostart/app.kelvane.Kelvane.desktop"
         DESTINATION /etc/xdg/autostart COMPONENT system EXCLUDE_FROM_ALL)
 install(FILES "${kelvane_data}/60-kelvane-i2c.rules"
