@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,20 +11,26 @@ namespace kelvane {
 // asks of the running instance.
 enum class ControlCommand { volumeUp, volumeDown, toggleMute, togglePanel };
 
-// The command an argument list names; none when it names no control command
-// (the program then starts as usual).
+// The command an argument list of exactly one control command names; none
+// otherwise (parseCommandLine reads the whole command line).
 [[nodiscard]] std::optional<ControlCommand> parseControlCommand(const std::vector<std::string>& arguments);
 
 // The control interface's method for a command: "VolumeUp", ...
 [[nodiscard]] const char* controlMethodName(ControlCommand command) noexcept;
 
-// Sends the command to the running instance over the session bus: 0 when it
-// was delivered, 1 with one line on standard error when no instance answers.
-// Needs a QCoreApplication.
+// Sends the command to the running instance over the session bus with a
+// deadline: 0 when it was carried out, 1 with one line on standard error when
+// no instance runs or the running one does not answer in time (it then drops
+// the command). Needs a QCoreApplication.
 int sendControlCommand(ControlCommand command);
 
-// For main: runs a control command named by argv and returns the exit status,
-// or none when argv names none.
+// The clock a command's deadline is on: milliseconds of the system's
+// monotonic clock, the same for every process on the machine.
+[[nodiscard]] std::int64_t controlClockMilliseconds();
+
+// For main: answers --help, --version, a usage error or a control command
+// named by argv and returns the exit status, without starting or contacting
+// an instance for the first three; none when argv asks to start.
 std::optional<int> runControlCommandLine(int argc, char** argv);
 
 } // namespace kelvane

@@ -41,6 +41,15 @@ void GlassDialViewState::updateMediaKeyCapture(bool isActive, const std::string&
     emit lastMediaKeyCaptureDescriptionChanged();
 }
 
+void GlassDialViewState::updateStartAtLogin(bool startsAtLogin) {
+    startAtLogin_ = startsAtLogin;
+    emit startAtLoginChanged();
+}
+
+QString GlassDialViewState::startAtLoginTitle() const {
+    return QString::fromUtf8(messageText(startAtLogin_ ? MessageID::trayStartAtLoginOn : MessageID::trayStartAtLoginOff));
+}
+
 void GlassDialViewState::setShowsMoreActions(bool value) {
     showsMoreActions_ = value;
     emit showsMoreActionsChanged();
@@ -90,6 +99,11 @@ void GlassDialViewState::copyDiagnosticsFromMore() {
 void GlassDialViewState::openSettingsFromMore() {
     setShowsMoreActions(false);
     callIfPresent(onOpenSettings);
+}
+
+void GlassDialViewState::toggleStartAtLoginFromMore() {
+    setShowsMoreActions(false);
+    callIfPresent(onToggleStartAtLogin);
 }
 
 void GlassDialViewState::openSetupGuideFromMore() {

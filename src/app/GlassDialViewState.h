@@ -35,6 +35,9 @@ class GlassDialViewState : public QObject {
     Q_PROPERTY(QString screenName READ screenName NOTIFY screenChanged)
     Q_PROPERTY(bool showsMoreActions READ showsMoreActions NOTIFY showsMoreActionsChanged)
     Q_PROPERTY(bool mediaKeyCaptureActive READ mediaKeyCaptureActive NOTIFY mediaKeyCaptureActiveChanged)
+    // Whether Kelvane starts at login, and the tray row that says so.
+    Q_PROPERTY(bool startAtLogin READ startAtLogin NOTIFY startAtLoginChanged)
+    Q_PROPERTY(QString startAtLoginTitle READ startAtLoginTitle NOTIFY startAtLoginChanged)
     Q_PROPERTY(QString lastMediaKeyCaptureDescription READ lastMediaKeyCaptureDescriptionText
                    NOTIFY lastMediaKeyCaptureDescriptionChanged)
     // A number, or undefined while no band is focused.
@@ -52,6 +55,7 @@ public:
     [[nodiscard]] Screen screen() const { return screen_; }
     [[nodiscard]] bool showsMoreActions() const { return showsMoreActions_; }
     [[nodiscard]] bool mediaKeyCaptureActive() const { return mediaKeyCaptureActive_; }
+    [[nodiscard]] bool startAtLogin() const { return startAtLogin_; }
     [[nodiscard]] const std::string& lastMediaKeyCaptureDescription() const { return lastMediaKeyCaptureDescription_; }
     [[nodiscard]] std::optional<std::int64_t> focusedEQBandID() const { return focusedEQBandID_; }
 
@@ -75,6 +79,7 @@ public:
     std::function<void()> onDismissBoostHint;
     std::function<void()> onSwitchToSoftwareProcessing;
     std::function<void()> onQuit;
+    std::function<void()> onToggleStartAtLogin;
 
     // Pushes from the status controller.
     // Publishes the levels too.
@@ -83,6 +88,7 @@ public:
     void updateLevels(const SoundLevelSnapshot& levels);
     void updateSetupSnapshot(const SetupGuideSnapshot& setupSnapshot);
     void updateMediaKeyCapture(bool isActive, const std::string& lastEventDescription);
+    void updateStartAtLogin(bool startsAtLogin);
 
     void selectPreset(EQPresetName preset);
 
@@ -96,6 +102,7 @@ public:
     Q_INVOKABLE void copyDiagnosticsFromMore();
     Q_INVOKABLE void openSettingsFromMore();
     Q_INVOKABLE void openSetupGuideFromMore();
+    Q_INVOKABLE void toggleStartAtLoginFromMore();
     Q_INVOKABLE void quit();
     Q_INVOKABLE void finishSetup();
     Q_INVOKABLE void requestAccessibility();
@@ -127,6 +134,7 @@ public:
     [[nodiscard]] SoundLevelSnapshotValue levelsValue() const { return snapshot_.eqLevels(); }
     [[nodiscard]] QString screenName() const;
     [[nodiscard]] QString lastMediaKeyCaptureDescriptionText() const;
+    [[nodiscard]] QString startAtLoginTitle() const;
     [[nodiscard]] QVariant focusedEQBandIDValue() const;
 
 signals:
@@ -136,6 +144,7 @@ signals:
     void screenChanged();
     void showsMoreActionsChanged();
     void mediaKeyCaptureActiveChanged();
+    void startAtLoginChanged();
     void lastMediaKeyCaptureDescriptionChanged();
     void focusedEQBandIDChanged();
 
@@ -150,6 +159,7 @@ private:
     Screen screen_ = Screen::dial;
     bool showsMoreActions_ = false;
     bool mediaKeyCaptureActive_ = false;
+    bool startAtLogin_ = false;
     std::string lastMediaKeyCaptureDescription_ = messageText(MessageID::keyCaptureNone);
     std::optional<std::int64_t> focusedEQBandID_;
 };

@@ -1,10 +1,12 @@
 #include "app/KelvaneControlInterface.h"
 
+#include "app/ControlCommandLine.h"
 #include "app/KelvaneControlNames.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 
+#include <cstdio>
 #include <utility>
 
 namespace kelvane {
@@ -30,6 +32,22 @@ void KelvaneControlInterface::VolumeDown() { run(handlers.volumeDown); }
 void KelvaneControlInterface::ToggleMute() { run(handlers.toggleMute); }
 void KelvaneControlInterface::TogglePanel() { run(handlers.togglePanel); }
 void KelvaneControlInterface::CopyDiagnostics() { run(handlers.copyDiagnostics); }
+
+void KelvaneControlInterface::RunCommand(const QString& method, qlonglong deadline) {
+    if (controlClockMilliseconds() > deadline) {
+        std::fprintf(stderr, "kelvane: dropped %s, which came after its caller had given up\n", qPrintable(method));
+        return;
+    }
+    const std::pair<const char*, const std::function<void()>*> commands[] = {
+        {"VolumeUp", &handlers.volumeUp},
+        {"VolumeDown", &handlers.volumeDown},
+        {"ToggleMute", &handlers.toggleMute},
+        {"TogglePanel", &handlers.togglePanel},
+    };
+    for (const auto& [name, handler] : commands) {
+        if (method == QLatin1String(name)) run(*handler);
+    }
+}
 
 bool registerKelvaneControl(QObject* host) {
     auto bus = QDBusConnection::sessionBus();

@@ -42,6 +42,11 @@ public Q_SLOTS:
     void ToggleMute();
     void TogglePanel();
     void CopyDiagnostics();
+    // The command line's call: one of the four command methods by name, with
+    // the deadline (controlClockMilliseconds) past which its caller has given
+    // up; a command that arrives later, from an instance that was stalled, is
+    // dropped and said once on standard error.
+    void RunCommand(const QString& method, qlonglong deadline);
 
 private:
     Handlers handlers;

@@ -91,6 +91,11 @@ void StatusMenuController::configureActions() {
     state.onDismissBoostHint = [this] { dismissBoostHint(); };
     state.onSwitchToSoftwareProcessing = [this] { switchToSoftwareProcessing(); };
     state.onQuit = [this] { quitApplication(); };
+    state.onToggleStartAtLogin = [this] {
+        (void)services_.startAtLogin->setEnabled(!services_.startAtLogin->enabled());  // a failure is said on stderr
+        viewState_->updateStartAtLogin(services_.startAtLogin->enabled());
+    };
+    state.updateStartAtLogin(services_.startAtLogin->enabled());
 }
 
 void StatusMenuController::refreshStatusButton(const GlassDialSnapshot& snapshot) {

@@ -12,6 +12,8 @@
 #include "app/GlassDialViewState.h"
 #include "app/KelvanePanelGeometry.h"
 #include "app/SetupGuidePreferences.h"
+#include "app/StartAtLogin.h"
+#include "app/SystemReport.h"
 #include "core/EQPresetName.h"
 #include "core/GlassDialSnapshot.h"
 #include "core/KelvaneState.h"
@@ -49,6 +51,10 @@ public:
         std::shared_ptr<platform::Formatting> formatting;
         std::shared_ptr<platform::SettingsPageOpener> settingsPages;
         std::shared_ptr<platform::MainThreadTaskQueue> mainThread;
+        // The report's System facts, gathered on the control thread; empty: this machine's.
+        std::function<SystemFacts()> systemFacts;
+        // Where Start at Login is kept; empty: this user's autostart entry.
+        std::shared_ptr<StartAtLogin> startAtLogin;
     };
 
     struct Options {

@@ -4,6 +4,7 @@
 
 #include "app/BoundedAttempts.h"
 #include "app/DiagnosticsReport.h"
+#include "app/SystemFactsGatherer.h"
 #include "app/KelvanePanel.h"
 #include "app/MediaKeyCaptureDescription.h"
 #include "app/PanelKeyEventFromQt.h"
@@ -59,6 +60,11 @@ void StatusMenuController::useServices(Services services) {
     if (!services_.formatting) services_.formatting = std::make_shared<platform::QtFormatting>();
     if (!services_.settingsPages) services_.settingsPages = std::make_shared<platform::QtSettingsPageOpener>();
     if (!services_.mainThread) services_.mainThread = std::make_shared<platform::QtMainThreadTaskQueue>();
+    if (!services_.systemFacts) services_.systemFacts = gatherSystemFacts;
+    if (!services_.startAtLogin) {
+        services_.startAtLogin = std::make_shared<StartAtLogin>(
+            StartAtLogin::currentPlaces(), QCoreApplication::applicationFilePath().toStdString());
+    }
 }
 
 void StatusMenuController::updateMediaKeyCapture(bool isActive) {
@@ -157,11 +163,17 @@ void StatusMenuController::scheduleAccessibilityRefreshRetries() {
 void StatusMenuController::copyDiagnostics() {
     const KeyCaptureReport keys{isGranted(lastState_.permissions.accessibility), mediaKeyCaptureActive,
                                 lastMediaKeyCaptureDescription};
-    // The report reflects the last refresh; the export itself runs where the controller lives.
-    control_.post<std::string>([](KelvaneController& controller) { return controller.exportedDiagnostics(); }, this,
-                               [this, keys](const std::string& exported) {
-                                   services_.clipboard->setPlainText(diagnosticsReport(exported, keys));
-                               });
+    // The report reflects the last refresh; the export itself runs where the controller lives, and so does
+    // the gathering of the System facts, which may wait a moment for the sound server.
+    using Parts = std::pair<std::string, SystemFacts>;
+    control_.post<Parts>(
+        [gather = services_.systemFacts](KelvaneController& controller) {
+            return Parts{controller.exportedDiagnostics(), gather()};
+        },
+        this,
+        [this, keys](const Parts& parts) {
+            services_.clipboard->setPlainText(reportWithSystem(diagnosticsReport(parts.first, keys), parts.second));
+        });
 }
 
 void StatusMenuController::resetEQ(bool confirm) {

@@ -143,6 +143,13 @@ enum class MessageID : std::uint16_t {
     eqNoClipping,
     levelWindowTitle,
     controlNotRunning,
+    controlNotAnswering,
+    // The command line's usage text and its usage errors.
+    commandLineUsage,
+    commandLineUnknownOption,
+    commandLineUnexpectedArgument,
+    commandLineOneCommand,
+    commandLineMissingValue,
     // The dial screen and its tray of more actions.
     dialAppName,
     dialSwitchOn,
@@ -164,6 +171,8 @@ enum class MessageID : std::uint16_t {
     trayCopyLogs,
     traySoundSettings,
     trayQuit,
+    trayStartAtLoginOn,
+    trayStartAtLoginOff,
 
     // Key capture and the lines the copied diagnostics end with.
     keyCaptureNone,
@@ -175,6 +184,22 @@ enum class MessageID : std::uint16_t {
     reportKeyCaptureActive,
     reportKeyCaptureInactive,
     reportKeyTroubleshooting,
+    // The report's System block.
+    reportSystemHeader,
+    reportSystemVersion,
+    reportSystemSoundServer,
+    reportSystemSoundServerUnreachable,
+    reportSystemSession,
+    reportSystemUnknown,
+    reportSystemI2CNotLoaded,
+    reportSystemI2CNoNodes,
+    reportSystemI2CNodes,
+    reportSystemNone,
+    reportSystemMonitors,
+    reportSystemStartAtLogin,
+    reportSystemStartAtLoginOn,
+    reportSystemStartAtLoginOff,
+    reportDDCNoNodes,
 
     // Failures of the sound server and of the software volume session.
     statusFailure,

@@ -180,6 +180,30 @@ constexpr std::array<MessageEntry, static_cast<std::size_t>(count)> table{{
     // Our volume level window's title, {0} the percent.
     {levelWindowTitle, "levelWindowTitle", "Kelvane volume {0}%", 1},
     {controlNotRunning, "controlNotRunning", "kelvane: Kelvane is not running, so there is nothing to control.", 0},
+    {controlNotAnswering, "controlNotAnswering",
+     "kelvane: the running Kelvane does not answer, so the command was dropped.", 0},
+    {commandLineUsage, "commandLineUsage",
+     "Usage: kelvane [OPTION]\n"
+     "Volume keys and a dial for monitors with built-in speakers, from the tray.\n"
+     "Without an option Kelvane starts, or opens the running instance's panel.\n"
+     "\n"
+     "Commands for the running instance (exit status 1 when none answers):\n"
+     "  --volume-up      raise the volume one step\n"
+     "  --volume-down    lower the volume one step\n"
+     "  --toggle-mute    mute or unmute\n"
+     "  --toggle-panel   open or close the panel\n"
+     "\n"
+     "  -h, --help       show this text and exit\n"
+     "      --version    show the version and exit\n"
+     "\n"
+     "See kelvane(1) for the files and the session D-Bus interface.",
+     0},
+    // {0} the argument as given.
+    {commandLineUnknownOption, "commandLineUnknownOption", "kelvane: unknown option {0} (kelvane --help lists them)", 1},
+    {commandLineUnexpectedArgument, "commandLineUnexpectedArgument",
+     "kelvane: unexpected argument {0} (kelvane --help lists the options)", 1},
+    {commandLineOneCommand, "commandLineOneCommand", "kelvane: one command at a time, not also {0}", 1},
+    {commandLineMissingValue, "commandLineMissingValue", "kelvane: option {0} needs a value", 1},
     // The dial screen and its tray of more actions.
     {dialAppName, "dialAppName", "Kelvane", 0},
     {dialSwitchOn, "dialSwitchOn", "ON", 0},
@@ -203,6 +227,8 @@ constexpr std::array<MessageEntry, static_cast<std::size_t>(count)> table{{
     {trayCopyLogs, "trayCopyLogs", "Copy Logs", 0},
     {traySoundSettings, "traySoundSettings", "Sound Settings", 0},
     {trayQuit, "trayQuit", "Quit Kelvane", 0},
+    {trayStartAtLoginOn, "trayStartAtLoginOn", "Start at Login: On", 0},
+    {trayStartAtLoginOff, "trayStartAtLoginOff", "Start at Login: Off", 0},
 
     {keyCaptureNone, "keyCaptureNone", "No volume key events captured yet", 0},
     // {0} a key's label, {1} the time as HH:MM:SS.
@@ -216,6 +242,31 @@ constexpr std::array<MessageEntry, static_cast<std::size_t>(count)> table{{
     {reportKeyTroubleshooting, "reportKeyTroubleshooting",
      "[info] mediaKeyTroubleshooting: If the volume keys do not work, turn off the desktop's own volume shortcuts in "
      "its keyboard settings, or bind kelvane --volume-up, --volume-down and --toggle-mute as custom shortcuts.",
+     0},
+    {reportSystemHeader, "reportSystemHeader", "System:", 0},
+    // {0} the version, "0.1.0".
+    {reportSystemVersion, "reportSystemVersion", "  Kelvane {0}", 1},
+    // {0} the server's name, {1} its version, as the server gives them.
+    {reportSystemSoundServer, "reportSystemSoundServer", "  Sound server: {0} {1}", 2},
+    {reportSystemSoundServerUnreachable, "reportSystemSoundServerUnreachable", "  Sound server: not reachable", 0},
+    // {0} the session type (X11, Wayland), {1} the desktop.
+    {reportSystemSession, "reportSystemSession", "  Desktop session: {0}, {1}", 2},
+    {reportSystemUnknown, "reportSystemUnknown", "unknown", 0},
+    {reportSystemI2CNotLoaded, "reportSystemI2CNotLoaded", "  i2c-dev: not loaded, so no /dev/i2c-* exists", 0},
+    {reportSystemI2CNoNodes, "reportSystemI2CNoNodes", "  i2c-dev: loaded, but no /dev/i2c-* exists", 0},
+    // {0} the readable /dev/i2c-* nodes, {1} the others (each a list or reportSystemNone).
+    {reportSystemI2CNodes, "reportSystemI2CNodes", "  i2c-dev: loaded; readable: {0}; not readable: {1}", 2},
+    {reportSystemNone, "reportSystemNone", "none", 0},
+    // {0} the monitors by name, or reportSystemNone.
+    {reportSystemMonitors, "reportSystemMonitors", "  Monitors: {0}", 1},
+    // {0} reportSystemStartAtLoginOn or ...Off.
+    {reportSystemStartAtLogin, "reportSystemStartAtLogin", "  Start at login: {0}", 1},
+    {reportSystemStartAtLoginOn, "reportSystemStartAtLoginOn", "on", 0},
+    {reportSystemStartAtLoginOff, "reportSystemStartAtLoginOff", "off", 0},
+    // The DDC/CI line where no I2C device node exists at all: the monitor was never asked.
+    {reportDDCNoNodes, "reportDDCNoNodes",
+     "No /dev/i2c-* exists (the i2c-dev module is not loaded), so no monitor could be asked for DDC/CI volume "
+     "control.",
      0},
 
     // {0} one of the operation texts below, {1} the sound server's own words

@@ -46,6 +46,7 @@ Item {
         TrayButton { objectName: "traySetupGuide"; icon: "sparkles"; title: GlassRules.text("traySetupGuide"); onTriggered: tray.viewState.openSetupGuideFromMore() }
         TrayButton { objectName: "trayCopyLogs"; icon: "doc.on.doc"; title: GlassRules.text("trayCopyLogs"); onTriggered: tray.viewState.copyDiagnosticsFromMore() }
         TrayButton { objectName: "traySoundSettings"; icon: "speaker.wave.2"; title: GlassRules.text("traySoundSettings"); onTriggered: tray.viewState.openSettingsFromMore() }
+        TrayButton { objectName: "trayStartAtLogin"; icon: "gearshape"; title: tray.viewState.startAtLoginTitle; onTriggered: tray.viewState.toggleStartAtLoginFromMore() }
         Item { width: 158; height: 5; Rectangle { anchors.centerIn: parent; width: parent.width - 8; height: 1; color: GlassTokens.hairline } }
         TrayButton { objectName: "trayQuit"; icon: "power"; title: GlassRules.text("trayQuit"); onTriggered: tray.viewState.quit() }
     }

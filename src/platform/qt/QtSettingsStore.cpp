@@ -1,5 +1,7 @@
 #include "platform/qt/QtSettingsStore.h"
 
+#include "platform/qt/CorruptSettingsBackups.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -148,14 +150,12 @@ void QtSettingsStore::write(const std::string& key, const QVariant& value) {
         keepInMemory(name, value, QStringLiteral("the file cannot be read"));
         return;
     case FileState::garbled: {
-        const QString aside = path_ + QStringLiteral(".corrupt");
-        QFile::remove(aside);
-        if (!QFile::rename(path_, aside)) {
+        const auto aside = CorruptSettingsBackups::moveAside(path_);
+        if (!aside.moved) {
             keepInMemory(name, value, QStringLiteral("the unreadable file cannot be moved aside"));
             return;
         }
-        std::fprintf(stderr, "kelvane: %s was not a settings file; moved it to %s and started afresh\n",
-                     qPrintable(QDir::toNativeSeparators(path_)), qPrintable(QDir::toNativeSeparators(aside)));
+        std::fprintf(stderr, "%s\n", qPrintable(CorruptSettingsBackups::describe(path_, aside)));
         break;
     }
     case FileState::missing:

@@ -16,7 +16,8 @@ namespace kelvane::platform {
 // reaches the disk at once and atomically (QSettings writes a temporary file
 // and renames it). A garbled file (not text, or lines that are not settings)
 // or one that cannot be read reads as empty and is never replaced by a read;
-// the first write moves a garbled file aside to "<file>.corrupt" and starts a
+// the first write moves a garbled file aside to "<file>.corrupt" (earlier
+// ones kept as "<file>.corrupt.1" and up, CorruptSettingsBackups) and starts a
 // fresh one, and leaves one it cannot read alone. When the
 // file cannot be written the values live on in memory for the rest of the
 // run, said once on standard error. Safe from any thread: every call opens

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -45,6 +46,13 @@ std::vector<std::string> visibleWindows(const std::string& name) {
 }
 
 std::string clipboard() { return runCommand({"xclip", "-o", "-selection", "clipboard"}).out; }
+
+// The copied report up to its System block, which says what machine it ran on.
+std::string reportLines() {
+    const std::string text = clipboard();
+    const std::size_t system = text.find("\n\nSystem:\n");
+    return system == std::string::npos ? "(no System block) " + text : text.substr(0, system);
+}
 
 class VolumeKeysTest : public ::testing::Test {
 protected:
@@ -114,6 +122,29 @@ TEST_F(VolumeKeysTest, TheCommandLineControlsTheRunningInstance) {
     EXPECT_FALSE(kelvane->pulse().sinkMuted(speakers));
 }
 
+TEST_F(VolumeKeysTest, ACommandToAStalledInstanceSaysSoAndNeverActsLater) {
+    launchAndWaitForTheKeys();
+    const int pid = kelvane->instancePid();
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+    const auto sent = std::chrono::steady_clock::now();
+    const auto stalled = kelvane->command({"--volume-up"});
+    const auto waited = std::chrono::steady_clock::now() - sent;
+    ASSERT_EQ(::kill(pid, SIGCONT), 0);
+    EXPECT_EQ(stalled.exitCode, 1);
+    EXPECT_EQ(stalled.err, "kelvane: the running Kelvane does not answer, so the command was dropped.\n");
+    // The command waits 5 s; only a fault takes it past 6.
+    EXPECT_LT(waited, 6s);
+
+    // The instance handles its bus messages in order: once it answers, the stalled command has been seen.
+    ASSERT_TRUE(KelvaneUnderTest::waitUntil([&] { return kelvane->runningInstance(); })) << kelvane->log();
+    EXPECT_EQ(speakersVolume(), raw(0.5));
+    // Had it acted late, the level would pass 0.5625 and this step would end at 0.5, not 0.4375.
+    ASSERT_EQ(kelvane->command({"--volume-down"}).exitCode, 0);
+    EXPECT_TRUE(speakersReach(0.4375)) << speakersVolume();
+    EXPECT_NE(kelvane->log().find("dropped VolumeUp"), std::string::npos) << kelvane->log();
+}
+
 TEST_F(VolumeKeysTest, KeysHeldByAnotherProgramAreReportedInTheCopiedDiagnostics) {
     OtherX11Program mediaKeyDaemon;
     ASSERT_TRUE(mediaKeyDaemon.grab(raiseVolume, 0));
@@ -125,7 +156,7 @@ TEST_F(VolumeKeysTest, KeysHeldByAnotherProgramAreReportedInTheCopiedDiagnostics
         "[info] eqUnavailable: EQ is unavailable in system volume mode.\n"
         "[info] volumeKeys: Kelvane sees the volume keys as taken by another program.\n"
         "[info] mediaKeyCapture: volume key listener is inactive. Last event: No volume key events captured yet.";
-    EXPECT_TRUE(KelvaneUnderTest::waitUntil([&] { return clipboard() == expected; })) << clipboard();
+    EXPECT_TRUE(KelvaneUnderTest::waitUntil([&] { return reportLines() == expected; })) << clipboard();
 
     ASSERT_TRUE(xdotool({"key", "XF86AudioRaiseVolume"}).succeeded());
     ASSERT_TRUE(kelvane->command({"--volume-down"}).succeeded()) << "the command works without the keys";
@@ -142,7 +173,7 @@ TEST_F(VolumeKeysTest, TheCopiedDiagnosticsNameTheLastKey) {
         "[info] mediaKeyTroubleshooting: If the volume keys do not work, turn off the desktop's own volume "
         "shortcuts in its keyboard settings, or bind kelvane --volume-up, --volume-down and --toggle-mute as "
         "custom shortcuts.";
-    EXPECT_TRUE(KelvaneUnderTest::waitUntil([&] { return clipboard() == beforeAnyKey; })) << clipboard();
+    EXPECT_TRUE(KelvaneUnderTest::waitUntil([&] { return reportLines() == beforeAnyKey; })) << clipboard();
 
     ASSERT_TRUE(xdotool({"key", "XF86AudioRaiseVolume"}).succeeded());
     ASSERT_TRUE(speakersReach(0.5625));
@@ -151,12 +182,17 @@ TEST_F(VolumeKeysTest, TheCopiedDiagnosticsNameTheLastKey) {
         "[info] eqUnavailable: EQ is unavailable in system volume mode.\n"
         "[info] volumeKeys: Kelvane sees the volume keys as free.\n"
         "[info] mediaKeyCapture: volume key listener is active. Last event: Volume Up key at ";
-    ASSERT_TRUE(KelvaneUnderTest::waitUntil([&] { return clipboard().rfind(prefix, 0) == 0; })) << clipboard();
-    const std::string time = clipboard().substr(prefix.size());
+    ASSERT_TRUE(KelvaneUnderTest::waitUntil([&] { return reportLines().rfind(prefix, 0) == 0; })) << clipboard();
+    const std::string time = reportLines().substr(prefix.size());
     ASSERT_EQ(time.size(), 9U) << time;
     EXPECT_EQ(time[2], ':');
     EXPECT_EQ(time[5], ':');
     EXPECT_EQ(time[8], '.');
+    // The System block names this build and the sound server the program runs on.
+    const std::string text = clipboard();
+    EXPECT_NE(text.find("\n\nSystem:\n  Kelvane "), std::string::npos) << text;
+    EXPECT_NE(text.find("\n  Sound server: "), std::string::npos) << text;
+    EXPECT_EQ(text.find("Sound server: not reachable"), std::string::npos) << text;
 }
 
 TEST_F(VolumeKeysTest, AKeyPressShowsOneLevelWindowOrTheDesktopsOwnDisplay) {

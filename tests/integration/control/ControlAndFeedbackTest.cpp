@@ -10,6 +10,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusInterface>
+#include <QDBusMessage>
 #include <QElapsedTimer>
 
 #include <gtest/gtest.h>
@@ -83,6 +84,29 @@ TEST_F(ControlAndFeedbackTest, CommandsReachTheRunningInstance) {
     QDBusConnection::sessionBus().unregisterObject(KelvaneControlNames::path);
     (void)QDBusConnection::sessionBus().interface()->unregisterService(KelvaneControlNames::service);
     EXPECT_EQ(sendControlCommand(ControlCommand::volumeUp), 1) << "the instance has gone";
+}
+
+// A command that reaches a stalled instance after its caller gave up must not act then.
+TEST_F(ControlAndFeedbackTest, ACommandPastItsDeadlineIsDropped) {
+    int ups = 0;
+    QObject host;
+    KelvaneControlInterface::Handlers handlers;
+    handlers.volumeUp = [&] { ++ups; };
+    new KelvaneControlInterface(&host, handlers);
+    ASSERT_TRUE(registerKelvaneControl(&host));
+    QDBusInterface remote(KelvaneControlNames::service, KelvaneControlNames::path, KelvaneControlNames::interface);
+
+    const QDBusMessage late = remote.call(QStringLiteral("RunCommand"), QStringLiteral("VolumeUp"),
+                                          static_cast<qlonglong>(controlClockMilliseconds() - 1));
+    EXPECT_EQ(late.type(), QDBusMessage::ReplyMessage) << late.errorMessage().toStdString();
+    EXPECT_EQ(ups, 0) << "past its deadline";
+    const QDBusMessage inTime = remote.call(QStringLiteral("RunCommand"), QStringLiteral("VolumeUp"),
+                                            static_cast<qlonglong>(controlClockMilliseconds() + 60000));
+    EXPECT_EQ(inTime.type(), QDBusMessage::ReplyMessage) << inTime.errorMessage().toStdString();
+    EXPECT_EQ(ups, 1) << "within its deadline";
+
+    QDBusConnection::sessionBus().unregisterObject(KelvaneControlNames::path);
+    (void)QDBusConnection::sessionBus().interface()->unregisterService(KelvaneControlNames::service);
 }
 
 TEST_F(ControlAndFeedbackTest, OurLevelWindowShowsOneLevelAtATime) {

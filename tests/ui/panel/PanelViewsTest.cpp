@@ -116,13 +116,24 @@ TEST(PanelViews, TrayRowsHideTheTrayBeforeTheirAction) {
         calls.push_back(panel.state().showsMoreActions() ? "copy with the tray open" : "copy");
     };
     panel.state().onQuit = [&] { calls.push_back("quit"); };
-    for (const char* row : {"trayCopyLogs", "trayQuit"}) {
+    panel.state().onToggleStartAtLogin = [&] { calls.push_back("start at login"); };
+    for (const char* row : {"trayCopyLogs", "trayStartAtLogin", "trayQuit"}) {
         panel.state().toggleMoreActions();
         panel.settle(50);
         QMetaObject::invokeMethod(&panel.find(row), "triggered");
         EXPECT_FALSE(panel.state().showsMoreActions()) << row;
     }
-    EXPECT_EQ(calls, (std::vector<std::string>{"copy", "quit"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"copy", "start at login", "quit"}));
+}
+
+TEST(PanelViews, TheStartAtLoginRowSaysWhetherItIsOn) {
+    PanelViewFixture panel;
+    for (const bool on : {true, false}) {
+        panel.state().updateStartAtLogin(on);
+        panel.settle(20);
+        EXPECT_EQ(panel.find("trayStartAtLogin").property("title").toString().toStdString(),
+                  on ? "Start at Login: On" : "Start at Login: Off");
+    }
 }
 
 // A press and a move on the dial, in the window's coordinates.

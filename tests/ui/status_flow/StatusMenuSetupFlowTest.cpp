@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <QKeyEvent>
 
 #include <chrono>
@@ -70,7 +72,25 @@ struct FlowRig {
         item = statusItem.get();
         StatusMenuController::Options options;
         options.withPanel = false;
-        options.services = {clipboard, alert, formatting, pages, mainThread};
+        // A machine of fixed facts, so the report does not depend on the one the test runs on.
+        const auto facts = [] {
+            SystemFacts system;
+            system.version = "9.8.7";
+            system.soundServerName = "pulseaudio";
+            system.soundServerVersion = "16.1";
+            system.sessionType = "x11";
+            system.desktop = "XFCE";
+            system.i2cDevLoaded = true;
+            system.i2cNodes = {{"/dev/i2c-4", true}};
+            system.monitors = {{"DELL U2720Q", "card0-DP-1"}};
+            return system;
+        };
+        // Never this machine's autostart entry: a place no test writes.
+        const auto autostart = std::make_shared<StartAtLogin>(
+            StartAtLogin::Places{std::filesystem::temp_directory_path() / "kelvane-no-autostart" / "entry.desktop",
+                                 std::nullopt},
+            "kelvane");
+        options.services = {clipboard, alert, formatting, pages, mainThread, facts, autostart};
         status = std::make_unique<StatusMenuController>(*control, initial, std::move(statusItem), settings, options);
         status->onAccessibilityRequested = [this] { ++trustMarkedStale; };
     }
@@ -117,7 +137,7 @@ TEST(StatusMenuSetupFlow, RequestingTheKeysOpensTheShortcutsPageAndRetriesUntilG
     }
 }
 
-TEST(StatusMenuSetupFlow, CopiedDiagnosticsEndWithTheKeyLines) {
+TEST(StatusMenuSetupFlow, CopiedDiagnosticsEndWithTheKeyLinesAndTheSystemBlock) {
     FlowRig rig(true);
     rig.status->updateMediaKeyCapture(true);
     rig.formatting->timeText = "09:05:03";
@@ -133,7 +153,14 @@ TEST(StatusMenuSetupFlow, CopiedDiagnosticsEndWithTheKeyLines) {
     EXPECT_EQ(rig.clipboard->texts.back(),
               "[info] eqUnavailable: EQ is unavailable in system volume mode.\n"
               "[info] volumeKeys: Kelvane sees the volume keys as free.\n"
-              "[info] mediaKeyCapture: volume key listener is active. Last event: Mute key at 09:05:03.");
+              "[info] mediaKeyCapture: volume key listener is active. Last event: Mute key at 09:05:03.\n"
+              "\n"
+              "System:\n"
+              "  Kelvane 9.8.7\n"
+              "  Sound server: pulseaudio 16.1\n"
+              "  Desktop session: X11, XFCE\n"
+              "  i2c-dev: loaded; readable: /dev/i2c-4; not readable: none\n"
+              "  Monitors: DELL U2720Q (card0-DP-1)");
 }
 
 TEST(StatusMenuSetupFlow, ResetAsksOnlyForAChangedProfileAndCancelKeepsIt) {
