@@ -13,7 +13,6 @@
 #include "app/VolumeFeedback.h"
 #include "core/StatusTitle.h"
 #include "core/MediaKeyTapActivationPolicy.h"
-#include "platform/linux/PulseEventSubscription.h"
 #include "platform/CachedAccessibilityTrust.h"
 #include "platform/linux/UdevDrmMonitor.h"
 #include "platform/linux/X11AccessibilityTrust.h"
@@ -40,10 +39,12 @@ void AppDelegate::applicationDidFinishLaunching() {
     ControlThread::Factory backend = options_.backend;
     if (!backend) {
         // Each output's equalizer profile survives a restart in the settings file.
-        // Taps and bridges made again after a server restart: the state is read afresh at once.
+        // Taps and bridges made again after a server restart, and any change of
+        // the server's sinks, default or reachability: the state is read afresh.
         backend = [this, trust = trust_] {
+            auto refresh = [relay = &refreshRequests_] { relay->request(); };
             return std::make_unique<KelvaneBackend>(std::make_shared<SettingsEQProfileStore>(settings_), trust,
-                                                    [relay = &refreshRequests_] { relay->request(); });
+                                                    refresh, refresh);
         };
     }
     // The controller and its adapters, built on their own thread; its first state.
@@ -65,9 +66,6 @@ void AppDelegate::applicationDidFinishLaunching() {
 }
 
 void AppDelegate::watchOutsideEvents() {
-    // The subscription's thread: the refresh is scheduled on the GUI thread.
-    soundServerEvents_ = std::make_unique<platform::PulseEventSubscription>(
-        [relay = &refreshRequests_] { relay->request(); });
     monitorEvents_ = std::make_unique<platform::UdevDrmMonitor>();
     if (monitorEvents_->fd() >= 0) {
         monitorNotifier_ = std::make_unique<QSocketNotifier>(monitorEvents_->fd(), QSocketNotifier::Read);
@@ -159,7 +157,6 @@ void AppDelegate::applicationWillTerminate() {
     if (mediaKeyTap_) mediaKeyTap_->stop();
     controlHost_.reset();
     monitorNotifier_.reset();
-    soundServerEvents_.reset();
     control_->call<bool>([](KelvaneController& controller) {
         controller.shutdown();
         return true;

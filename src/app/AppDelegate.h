@@ -20,7 +20,6 @@ class StatusMenuController;
 class VolumeFeedback;
 namespace platform {
 class CachedAccessibilityTrust;
-class PulseEventSubscription;
 class UdevDrmMonitor;
 }  // namespace platform
 
@@ -72,7 +71,6 @@ private:
     std::unique_ptr<VolumeFeedback> feedback_;
     std::unique_ptr<MediaKeyTap> mediaKeyTap_;
     std::unique_ptr<QObject> controlHost_;
-    std::unique_ptr<platform::PulseEventSubscription> soundServerEvents_;
     std::unique_ptr<platform::UdevDrmMonitor> monitorEvents_;
     std::unique_ptr<QSocketNotifier> monitorNotifier_;
     bool terminated_ = false;
