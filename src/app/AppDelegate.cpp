@@ -43,8 +43,12 @@ void AppDelegate::applicationDidFinishLaunching() {
         // the server's sinks, default or reachability: the state is read afresh.
         backend = [this, trust = trust_] {
             auto refresh = [relay = &refreshRequests_] { relay->request(); };
+            auto serverChanged = [relay = &refreshRequests_, reachable = soundServerReachable_](bool now) {
+                reachable->store(now);
+                relay->request();
+            };
             return std::make_unique<KelvaneBackend>(std::make_shared<SettingsEQProfileStore>(settings_), trust,
-                                                    refresh, refresh);
+                                                    refresh, serverChanged);
         };
     }
     // The controller and its adapters, built on their own thread; its first state.
@@ -55,6 +59,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     statusController_ = std::make_unique<StatusMenuController>(
         *control_, initial, std::make_unique<platform::DesktopStatusItem>(QDBusConnection::sessionBus()), settings_);
     statusController_->onQuitRequested = [this] { emit quitRequested(); };
+    statusController_->soundServerReachable = [reachable = soundServerReachable_] { return reachable->load(); };
     refreshRequests_.setTarget([this] {
         if (statusController_) statusController_->scheduleRefresh();
     });

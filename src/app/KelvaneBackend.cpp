@@ -24,10 +24,14 @@ constexpr double volumeStep = 0.0625;
 
 KelvaneBackend::KelvaneBackend(std::shared_ptr<EQProfileStoring> eqProfileStore,
                                std::shared_ptr<platform::AccessibilityTrust> trust,
-                               std::function<void()> streamsRevived, std::function<void()> soundServerChanged) {
+                               std::function<void()> streamsRevived,
+                               std::function<void(bool reachable)> soundServerChanged) {
     // Before the controller's first refresh, which may make the first tap.
     hardware_.setStreamsRevivedListener(std::move(streamsRevived));
-    if (soundServerChanged) soundServer_.setChangeListener(std::move(soundServerChanged));
+    if (soundServerChanged) {
+        soundServer_.setChangeListener(
+            [this, soundServerChanged] { soundServerChanged(soundServer_.reachableNow()); });
+    }
     KVInstallAudioHardware(&hardware_);
     KVInstallI2CBusLayer(&pacedBuses_);
     unsigned repaired = 0;
@@ -46,6 +50,8 @@ KelvaneBackend::KelvaneBackend(std::shared_ptr<EQProfileStoring> eqProfileStore,
         std::make_shared<DeviceVolumeController>(soundServer_),
         std::make_shared<NativeDDCVolumeController>(probeCache), std::make_shared<TapSoftwareVolumeController>(),
         std::move(eqProfileStore), ModeSelector(), VolumeReducer(volumeStep), VolumeSnapshot::defaultAudible());
+    // The controller's first refresh waited for the server's table, or found none.
+    if (soundServerChanged) soundServerChanged(soundServer_.reachableNow());
 }
 
 KelvaneBackend::~KelvaneBackend() {

@@ -25,10 +25,11 @@ public:
     // taps and bridges again on a server that came back: hand it on, never
     // block (PulseAudioHardware::setStreamsRevivedListener). `soundServerChanged`
     // runs on the sound server connection's thread whenever its sinks, its
-    // default or its reachability changed; the same rules hold.
+    // default or its reachability changed, with whether it is reachable (and
+    // once on the control thread as the backend is built); the same rules hold.
     KelvaneBackend(std::shared_ptr<EQProfileStoring> eqProfileStore,
                    std::shared_ptr<platform::AccessibilityTrust> trust, std::function<void()> streamsRevived = {},
-                   std::function<void()> soundServerChanged = {});
+                   std::function<void(bool reachable)> soundServerChanged = {});
     ~KelvaneBackend() override;
     KelvaneBackend(const KelvaneBackend&) = delete;
     KelvaneBackend& operator=(const KelvaneBackend&) = delete;

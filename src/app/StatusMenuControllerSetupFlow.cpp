@@ -1,6 +1,7 @@
 // The status controller's setup and auxiliary actions, the capture reports
 // from the key tap, and the panel's keyboard.
 #include "app/StatusMenuController.h"
+#include "app/SoundServerAbsence.h"
 
 #include "app/BoundedAttempts.h"
 #include "app/DiagnosticsReport.h"
@@ -160,7 +161,8 @@ void StatusMenuController::copyDiagnostics() {
     // The report reflects the last refresh; the export itself runs where the controller lives.
     control_.post<std::string>([](KelvaneController& controller) { return controller.exportedDiagnostics(); }, this,
                                [this, keys](const std::string& exported) {
-                                   services_.clipboard->setPlainText(diagnosticsReport(exported, keys));
+                                   services_.clipboard->setPlainText(
+                                       reportForSoundServer(diagnosticsReport(exported, keys), isSoundServerReachable()));
                                });
 }
 

@@ -174,6 +174,7 @@ void PulseSoundServer::onContextState() {
     ++attemptsEnded_;
     const bool had = synced_ || !sinks_.empty();
     synced_ = false;
+    reachable_.store(false, std::memory_order_relaxed);
     pendingFetches_ = 0;
     sinks_.clear();
     cards_.clear();
@@ -222,6 +223,7 @@ void PulseSoundServer::fetched(bool firstFill) {
     if (pendingFetches_ > 0 && --pendingFetches_ > 0) return;
     if (!synced_) {
         synced_ = true;
+        reachable_.store(true, std::memory_order_relaxed);
         wasReachable_ = true;
         pa_threaded_mainloop_signal(mainloop_, 0);
     }

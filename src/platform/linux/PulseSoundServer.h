@@ -57,6 +57,10 @@ public:
     void setChangeListener(std::function<void()> listener) override;
     const char* describeStatus(AudioStatus status) const noexcept override;
 
+    // Whether the table holds the server's objects now; never waits or
+    // connects, so the change listener may ask it.
+    [[nodiscard]] bool reachableNow() const { return reachable_.load(std::memory_order_relaxed); }
+
     RequestCounts requestCounts();
     // Returns once every event the server sent before the call has been
     // fetched into the table (two uncounted round trips); false without a
@@ -116,6 +120,7 @@ private:
     bool synced_ = false;          // the table holds the server's objects
     unsigned pendingFetches_ = 0;  // of the first fill
     bool wasReachable_ = false;
+    std::atomic<bool> reachable_{false};  // mirrors synced_ for reachableNow
 
     std::map<std::uint32_t, PulseSinkRecord> sinks_;  // by index
     std::map<std::uint32_t, Card> cards_;             // by index
