@@ -1,6 +1,5 @@
 #include "app/MediaKeyTap.h"
 
-#include "app/MediaKeyDecoding.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -26,7 +25,7 @@ void MediaKeyTap::start() {
         wiring.onTrustMayHaveChanged();
     }
     platform::MediaKeyGrab::Handlers handlers;
-    handlers.onEvent = [this](const platform::SystemDefinedEvent& event) { onSystemEvent(event); };
+    handlers.onEvent = [this](const platform::VolumeKeyEvent& event) { onKeyEvent(event); };
     handlers.onMappingChanged = [this] {
         if (wiring.onTrustMayHaveChanged) {
             wiring.onTrustMayHaveChanged();
@@ -87,11 +86,22 @@ void MediaKeyTap::restart() {
 
 void MediaKeyTap::pressFromShortcut(MediaKeyRouter::Key key) { send(key, MediaKeySource::desktopShortcut); }
 
-void MediaKeyTap::onSystemEvent(const platform::SystemDefinedEvent& event) {
-    // The grab has consumed the event; only the handling is deferred.
-    if (const auto key = decodeMediaKey(event)) {
-        QMetaObject::invokeMethod(this, [this, pressed = *key] { handle(pressed); }, Qt::QueuedConnection);
+MediaKeyRouter::Key MediaKeyTap::routerKey(platform::VolumeKey key) noexcept {
+    switch (key) {
+    case platform::VolumeKey::volumeUp:
+        return MediaKeyRouter::Key::volumeUp;
+    case platform::VolumeKey::volumeDown:
+        return MediaKeyRouter::Key::volumeDown;
+    case platform::VolumeKey::mute:
+        break;
     }
+    return MediaKeyRouter::Key::mute;
+}
+
+void MediaKeyTap::onKeyEvent(const platform::VolumeKeyEvent& event) {
+    // The grab has consumed the key; only the handling is deferred. A release does nothing.
+    if (!event.pressed) return;
+    QMetaObject::invokeMethod(this, [this, pressed = routerKey(event.key)] { handle(pressed); }, Qt::QueuedConnection);
 }
 
 void MediaKeyTap::handle(MediaKeyRouter::Key key) {

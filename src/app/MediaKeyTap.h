@@ -53,6 +53,9 @@ public:
     // path as a captured key press, without recording it as captured.
     void pressFromShortcut(MediaKeyRouter::Key key);
 
+    // The router's key for a grabbed volume key.
+    [[nodiscard]] static MediaKeyRouter::Key routerKey(platform::VolumeKey key) noexcept;
+
 private:
     std::unique_ptr<platform::MediaKeyGrab> grab;
     Wiring wiring;
@@ -60,7 +63,7 @@ private:
     std::unique_ptr<QSocketNotifier> notifier;
     bool lastStartFailed = false;
 
-    void onSystemEvent(const platform::SystemDefinedEvent& event);
+    void onKeyEvent(const platform::VolumeKeyEvent& event);
     void handle(MediaKeyRouter::Key key);
     void send(MediaKeyRouter::Key key, MediaKeySource source);
     void volumeKeyApplied(const KelvaneState& state);
