@@ -94,14 +94,10 @@ void AppDelegate::buildMediaKeyTap(const KelvaneState& initial) {
     wiring.scheduleRefresh = [status] {
         if (status) status->scheduleRefresh();
     };
-    wiring.runOnController = [this](MediaKeyTap::ControllerJob job) {
+    // Results come back the one way every control thread result does (ControlThread::post).
+    wiring.runOnController = [this](MediaKeyTap::ControllerJob job, QObject* context, MediaKeyTap::JobDone done) {
         if (!control_) return;
-        control_->post<bool>(
-            [job = std::move(job)](KelvaneController& controller) {
-                job(controller);
-                return true;
-            },
-            this, [](bool) {});
+        control_->post<std::optional<KelvaneState>>(std::move(job), context, std::move(done));
     };
     wiring.onVolumeKeyApplied = [this](const KelvaneState& state) {
         if (feedback_) feedback_->show(static_cast<int>(levelPercent(state.volume.level)), state.volume.isMuted);

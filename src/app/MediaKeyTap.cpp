@@ -115,23 +115,14 @@ void MediaKeyTap::send(MediaKeyRouter::Key key, MediaKeySource source) {
     if (!wiring.runOnController) {
         return;
     }
-    QPointer<MediaKeyTap> self(this);
-    wiring.runOnController([self, keyRouter = router, key, source](KelvaneController& controller) {
-        auto state = applyMediaKeyPress(controller, keyRouter, key, source);
-        if (!state) {
-            return;
-        }
-        // Back on the GUI thread, through the application object, which
-        // outlives the tap; nothing happens once the tap is gone.
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self, applied = std::move(*state)] {
-                if (MediaKeyTap* tap = self.data()) {
-                    tap->volumeKeyApplied(applied);
-                }
-            },
-            Qt::QueuedConnection);
-    });
+    wiring.runOnController(
+        [keyRouter = router, key, source](KelvaneController& controller) {
+            return applyMediaKeyPress(controller, keyRouter, key, source);
+        },
+        this,
+        [this](const std::optional<KelvaneState>& applied) {
+            if (applied) volumeKeyApplied(*applied);
+        });
 }
 
 void MediaKeyTap::volumeKeyApplied(const KelvaneState& state) {

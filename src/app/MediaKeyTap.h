@@ -11,18 +11,22 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace kelvane {
 
 // Captures the volume keys system-wide through a key grab and turns each
 // key-down into a command for the controller. Lives on the GUI thread; the
 // controller is reached only through `runOnController`, which runs a job on
-// the thread that owns it.
+// the control thread and hands its result back on the GUI thread.
 class MediaKeyTap : public QObject {
     Q_OBJECT
 
 public:
-    using ControllerJob = std::function<void(KelvaneController&)>;
+    // Control thread: the state after a press that changed the volume, else none.
+    using ControllerJob = std::function<std::optional<KelvaneState>(KelvaneController&)>;
+    // GUI thread: the job's result, unless `context` is gone by then.
+    using JobDone = std::function<void(const std::optional<KelvaneState>&)>;
 
     // What the tap calls; each may be left empty. The status controller's
     // three are meant to hold it weakly.
@@ -30,7 +34,7 @@ public:
         std::function<void(bool isActive)> updateMediaKeyCapture;
         std::function<void(MediaKeyRouter::Key key)> recordMediaKeyCapture;
         std::function<void()> scheduleRefresh;
-        std::function<void(ControllerJob job)> runOnController;
+        std::function<void(ControllerJob job, QObject* context, JobDone done)> runOnController;
         // A key press changed the volume: the state after it (GUI thread).
         std::function<void(const KelvaneState& state)> onVolumeKeyApplied;
         // Whether our own grab holds the keys now; the trust check answers from it.
