@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <vector>
 
 #include "platform/linux/PulseAudioRequests.h"
 #include "platform/linux/PulseAudioStatus.h"
@@ -491,28 +492,27 @@ std::optional<SoundServerSink> PulseSoundServer::sink(const std::string& name) {
     return sink;
 }
 
-AudioStatus PulseSoundServer::setSinkVolume(const std::string& name, float volume) {
+AudioStatus PulseSoundServer::write(const std::string& name, const WriteRequest& issue,
+                                    const std::function<void(PulseSinkRecord&)>& written) {
     pa_threaded_mainloop_lock(mainloop_);
     int error = PA_ERR_CONNECTIONREFUSED;
     if (ensureSynced()) {
         error = PA_ERR_NOENTITY;
-        if (auto* record = recordNamed(name);
-            record != nullptr && !record->channelVolumes.empty() && record->channelVolumes.size() <= PA_CHANNELS_MAX) {
-            const auto scaled = pulseScaledVolumes(record->channelVolumes, volume);
-            pa_cvolume target{};
-            target.channels = static_cast<std::uint8_t>(scaled.size());
-            std::copy(scaled.begin(), scaled.end(), target.values);
-            WriteResult result;
+        WriteResult result;
+        pa_operation* operation = nullptr;
+        if (const PulseSinkRecord* record = recordNamed(name)) {
+            operation = issue(*record, &PulseSoundServer::successTrampoline, &result);
+        }
+        if (operation != nullptr) {
             ++counts_.requests;
-            error = await(pa_context_set_sink_volume_by_index(context_, record->index, &target,
-                                                              &PulseSoundServer::successTrampoline, &result));
+            error = await(operation);
             if (error == 0 && !result.succeeded) {
                 error = pa_context_errno(context_);
                 if (error == 0) error = PA_ERR_UNKNOWN;
             }
             // The table has what was written at once; the event's refetch confirms it.
             if (error == 0) {
-                if (auto* written = recordNamed(name)) written->channelVolumes = scaled;
+                if (PulseSinkRecord* record = recordNamed(name)) written(*record);
             }
         }
     }
@@ -520,27 +520,29 @@ AudioStatus PulseSoundServer::setSinkVolume(const std::string& name, float volum
     return audioStatusFromPulseError(error);
 }
 
+AudioStatus PulseSoundServer::setSinkVolume(const std::string& name, float volume) {
+    std::vector<std::uint32_t> scaled;
+    return write(
+        name,
+        [this, volume, &scaled](const PulseSinkRecord& record, pa_context_success_cb_t done,
+                                void* result) -> pa_operation* {
+            if (record.channelVolumes.empty() || record.channelVolumes.size() > PA_CHANNELS_MAX) return nullptr;
+            scaled = pulseScaledVolumes(record.channelVolumes, volume);
+            pa_cvolume target{};
+            target.channels = static_cast<std::uint8_t>(scaled.size());
+            std::copy(scaled.begin(), scaled.end(), target.values);
+            return pa_context_set_sink_volume_by_index(context_, record.index, &target, done, result);
+        },
+        [&scaled](PulseSinkRecord& record) { record.channelVolumes = scaled; });
+}
+
 AudioStatus PulseSoundServer::setSinkMute(const std::string& name, bool muted) {
-    pa_threaded_mainloop_lock(mainloop_);
-    int error = PA_ERR_CONNECTIONREFUSED;
-    if (ensureSynced()) {
-        error = PA_ERR_NOENTITY;
-        if (const PulseSinkRecord* record = recordNamed(name)) {
-            WriteResult result;
-            ++counts_.requests;
-            error = await(pa_context_set_sink_mute_by_index(context_, record->index, muted ? 1 : 0,
-                                                            &PulseSoundServer::successTrampoline, &result));
-            if (error == 0 && !result.succeeded) {
-                error = pa_context_errno(context_);
-                if (error == 0) error = PA_ERR_UNKNOWN;
-            }
-            if (error == 0) {
-                if (auto* written = recordNamed(name)) written->muted = muted;
-            }
-        }
-    }
-    pa_threaded_mainloop_unlock(mainloop_);
-    return audioStatusFromPulseError(error);
+    return write(
+        name,
+        [this, muted](const PulseSinkRecord& record, pa_context_success_cb_t done, void* result) {
+            return pa_context_set_sink_mute_by_index(context_, record.index, muted ? 1 : 0, done, result);
+        },
+        [muted](PulseSinkRecord& record) { record.muted = muted; });
 }
 
 PulseSoundServer::RequestCounts PulseSoundServer::requestCounts() {

@@ -76,6 +76,13 @@ private:
     // Caller's thread, with the lock: connects at once when away, then waits
     // for the first table, at most the connect bound. Answers whether synced.
     bool ensureSynced();
+    // Starts one write on the sink's record (null when the record cannot take it).
+    using WriteRequest =
+        std::function<pa_operation*(const PulseSinkRecord& record, pa_context_success_cb_t done, void* result)>;
+    // Caller's thread: one write request to the sink `name`, answered within
+    // the operation bound; `written` puts what the server accepted into the table.
+    AudioStatus write(const std::string& name, const WriteRequest& issue,
+                      const std::function<void(PulseSinkRecord&)>& written);
     // Waits for `operation` (null when refused), at most the operation bound.
     int await(pa_operation* operation);
     PulseSinkRecord* recordNamed(const std::string& name);
