@@ -4,7 +4,6 @@
 #include "platform/EDIDMonitorName.h"
 
 #include <algorithm>
-#include <charconv>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,23 +12,15 @@ namespace kelvane {
 
 ConnectedDisplayProvider::ConnectedDisplayProvider(std::shared_ptr<platform::DisplayList> list,
                                                    std::shared_ptr<DDCProbeCache> cache,
-                                                   platform::AudioHardware* soundLayer)
+                                                   platform::SoundServer* soundLayer)
     : displays(std::move(list)),
       probeCache(cache != nullptr ? std::move(cache) : std::make_shared<DDCProbeCache>()),
       sound(soundLayer) {}
 
 std::string ConnectedDisplayProvider::monitorNameOf(const AudioOutputDevice& device) {
-    platform::AudioObjectID object = platform::kAudioObjectUnknown;
-    const auto* const end = device.id.data() + device.id.size();
-    if (sound == nullptr || std::from_chars(device.id.data(), end, object).ptr != end) {
-        return {};
-    }
-    std::string name;
-    if (platform::readProperty(*sound, object, platform::globalAddress(platform::kAudioPropertyMonitorName), &name)
-        != platform::kAudioNoError) {
-        return {};
-    }
-    return name;
+    if (sound == nullptr || device.id.empty()) return {};
+    const auto sink = sound->sink(device.id);
+    return sink ? sink->monitorName : std::string();
 }
 
 std::optional<DisplayControlTarget> ConnectedDisplayProvider::displayTarget(const AudioOutputDevice& device) {

@@ -2,7 +2,7 @@
 
 #include "adapters/DDCProbeCache.h"
 #include "core/DisplayTargetProviding.h"
-#include "platform/AudioHardware.h"
+#include "platform/SoundServer.h"
 #include "platform/DisplayList.h"
 
 #include <memory>
@@ -23,14 +23,14 @@ public:
     // be null; it outlives the provider) tells the output's monitor name.
     ConnectedDisplayProvider(std::shared_ptr<platform::DisplayList> displays,
                              std::shared_ptr<DDCProbeCache> probeCache,
-                             platform::AudioHardware* sound = nullptr);
+                             platform::SoundServer* sound = nullptr);
 
     std::optional<DisplayControlTarget> displayTarget(const AudioOutputDevice& device) override;
 
 private:
     std::shared_ptr<platform::DisplayList> displays;
     std::shared_ptr<DDCProbeCache> probeCache;
-    platform::AudioHardware* sound;
+    platform::SoundServer* sound;
 
     std::string monitorNameOf(const AudioOutputDevice& device);
 };

@@ -1,45 +1,34 @@
 #pragma once
 
-#include <cstdint>
-#include <optional>
-#include <vector>
-
 #include "core/SystemVolumeControlling.h"
-#include "platform/AudioHardware.h"
+#include "platform/SoundServer.h"
 
 namespace kelvane {
 
-// The device's own output volume and mute on the audio hardware layer. No
-// state of its own: every call reads or writes the layer afresh. Main thread.
+// The device's own output volume and mute: the volume and mute of the sink
+// the device's id names, read from the server's table and written with one
+// request each. Control thread.
 class DeviceVolumeController final : public SystemVolumeControlling {
 public:
-    explicit DeviceVolumeController(platform::AudioHardware& hardware) : hardware_(hardware) {}
+    explicit DeviceVolumeController(platform::SoundServer& server) : server_(server) {}
 
-    // Throws KelvaneError::unsupportedDevice for an id that is not a decimal
-    // 32-bit number or a device with no readable volume element.
+    // Throws KelvaneError::unsupportedDevice for a sink that is not there or
+    // offers no volume of its own.
     [[nodiscard]] VolumeSnapshot readVolume(const AudioOutputDevice& device) override;
-    // Writes the level to every settable volume element, then the mute flag.
-    // Throws unsupportedDevice (bad id, nothing settable) or commandFailed
-    // (a write refused; elements written before keep the new level).
+    // Writes the level, then the mute flag only when it differs from the
+    // sink's. Throws unsupportedDevice (as above) or commandFailed (the level
+    // refused); a refused mute is not reported.
     void setVolume(const VolumeSnapshot& volume, const AudioOutputDevice& device) override;
 
-    // Whether the device has the volume property on element 0, 1 or 2;
-    // settability is not asked.
-    [[nodiscard]] static bool supportsVolume(platform::AudioHardware& hardware, platform::AudioObjectID device);
+    // Whether the sink offers a volume to us: a hardware volume always; the
+    // server's own volume unless it is an HDMI or DisplayPort output, where
+    // the monitor's DDC/CI volume or software volume serve instead.
+    [[nodiscard]] static bool supportsVolume(const platform::SoundServerSink& sink);
 
 private:
-    [[nodiscard]] static platform::AudioObjectID audioObjectID(const AudioOutputDevice& device);
-    [[nodiscard]] static double readVolumeScalar(platform::AudioHardware& hardware, platform::AudioObjectID device);
-    static void setVolumeScalar(platform::AudioHardware& hardware, double value, platform::AudioObjectID device);
-    [[nodiscard]] static std::vector<std::uint32_t> channelElements(platform::AudioHardware& hardware,
-                                                                    platform::AudioObjectID device);
-    [[nodiscard]] static std::optional<bool> readMute(platform::AudioHardware& hardware,
-                                                      platform::AudioObjectID device);
-    static void setMute(platform::AudioHardware& hardware, bool muted, platform::AudioObjectID device);
-    [[nodiscard]] static platform::AudioPropertyAddress volumeAddress(std::uint32_t element);
-    [[nodiscard]] static platform::AudioPropertyAddress muteAddress();
+    [[nodiscard]] platform::SoundServerSink controllableSink(const AudioOutputDevice& device);
 
-    platform::AudioHardware& hardware_;
+    platform::SoundServer& server_;
 };
 
 }  // namespace kelvane

@@ -2,85 +2,39 @@
 
 #include "adapters/DeviceVolumeController.h"
 #include "messages/MessageTable.h"
-#include "platform/AudioTransportType.h"
 
 namespace kelvane {
-namespace {
 
-using platform::AudioObjectID;
-
-// A text property that reads as text and is not empty.
-std::optional<std::string> readText(platform::AudioHardware& hardware, AudioObjectID device, std::uint32_t selector) {
-    std::string text;
-    if (platform::readProperty(hardware, device, platform::globalAddress(selector), &text) != platform::kAudioNoError ||
-        text.empty()) {
-        return std::nullopt;
+AudioTransport OutputDeviceProvider::transportFor(platform::SinkTransport transport) {
+    switch (transport) {
+        case platform::SinkTransport::builtIn: return AudioTransport::builtIn;
+        case platform::SinkTransport::bluetooth: return AudioTransport::bluetooth;
+        case platform::SinkTransport::usb: return AudioTransport::usb;
+        case platform::SinkTransport::hdmi: return AudioTransport::hdmi;
+        case platform::SinkTransport::displayPort: return AudioTransport::displayPort;
+        case platform::SinkTransport::airPlay: return AudioTransport::airPlay;
+        case platform::SinkTransport::aggregate: return AudioTransport::aggregate;
+        case platform::SinkTransport::unknown: break;
     }
-    return text;
+    return AudioTransport::unknown;
 }
 
-}  // namespace
-
-std::optional<AudioObjectID> OutputDeviceProvider::defaultOutputDeviceID() {
-    std::uint32_t id = platform::kAudioObjectUnknown;
-    if (platform::readProperty(hardware_, platform::kAudioObjectSystemObject,
-                               platform::globalAddress(platform::kAudioPropertyDefaultOutputDevice),
-                               &id) != platform::kAudioNoError ||
-        id == platform::kAudioObjectUnknown) {
-        return std::nullopt;
-    }
-    return id;
-}
-
-std::string OutputDeviceProvider::deviceName(AudioObjectID device) {
-    return readText(hardware_, device, platform::kAudioPropertyName).value_or(messageText(MessageID::unknownOutput));
-}
-
-std::optional<std::string> OutputDeviceProvider::deviceUID(AudioObjectID device) {
-    return readText(hardware_, device, platform::kAudioPropertyDeviceUID);
-}
-
-AudioTransport OutputDeviceProvider::transportForCode(std::uint32_t code) {
-    switch (code) {
-        case platform::kAudioTransportBuiltIn:
-            return AudioTransport::builtIn;
-        case platform::kAudioTransportBluetooth:
-        case platform::kAudioTransportBluetoothLE:
-            return AudioTransport::bluetooth;
-        case platform::kAudioTransportUSB:
-            return AudioTransport::usb;
-        case platform::kAudioTransportHDMI:
-            return AudioTransport::hdmi;
-        case platform::kAudioTransportDisplayPort:
-            return AudioTransport::displayPort;
-        case platform::kAudioTransportAirPlay:
-            return AudioTransport::airPlay;
-        case platform::kAudioTransportAggregate:
-            return AudioTransport::aggregate;
-        default:
-            return AudioTransport::unknown;
-    }
-}
-
-AudioTransport OutputDeviceProvider::transport(AudioObjectID device) {
-    std::uint32_t code = platform::kAudioTransportUnknown;
-    if (platform::readProperty(hardware_, device, platform::globalAddress(platform::kAudioPropertyTransportType),
-                               &code) != platform::kAudioNoError) {
-        return AudioTransport::unknown;
-    }
-    return transportForCode(code);
+AudioOutputDevice OutputDeviceProvider::deviceOf(const platform::SoundServerSink& sink) {
+    AudioOutputDevice device;
+    device.id = sink.name;
+    device.name = sink.description.empty() ? messageText(MessageID::unknownOutput) : sink.description;
+    device.transport = transportFor(sink.transport);
+    device.supportsNativeVolume = DeviceVolumeController::supportsVolume(sink);
+    if (!sink.name.empty()) device.coreAudioUID = sink.name;
+    return device;
 }
 
 std::optional<AudioOutputDevice> OutputDeviceProvider::defaultOutputDevice() {
-    const auto id = defaultOutputDeviceID();
-    if (!id) return std::nullopt;
-    AudioOutputDevice device;
-    device.id = std::to_string(*id);
-    device.name = deviceName(*id);
-    device.transport = transport(*id);
-    device.supportsNativeVolume = DeviceVolumeController::supportsVolume(hardware_, *id);
-    device.coreAudioUID = deviceUID(*id);
-    return device;
+    const auto name = server_.defaultSinkName();
+    if (!name) return std::nullopt;
+    const auto sink = server_.sink(*name);
+    if (!sink || sink->name.empty()) return std::nullopt;
+    return deviceOf(*sink);
 }
 
 }  // namespace kelvane

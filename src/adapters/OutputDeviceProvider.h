@@ -4,32 +4,25 @@
 #include <string>
 
 #include "core/AudioDeviceProviding.h"
-#include "platform/AudioHardware.h"
+#include "platform/SoundServer.h"
 
 namespace kelvane {
 
-// Describes the current default output device from the audio hardware layer.
-// No state of its own: every call reads the layer afresh. Main thread.
+// Describes the sound server's default sink as the current output device: its
+// sink name is the device's identity (id and UID), its description the name.
+// No state of its own; the server keeps its table. Control thread.
 class OutputDeviceProvider final : public AudioDeviceProviding {
 public:
-    explicit OutputDeviceProvider(platform::AudioHardware& hardware) : hardware_(hardware) {}
+    explicit OutputDeviceProvider(platform::SoundServer& server) : server_(server) {}
 
     [[nodiscard]] std::optional<AudioOutputDevice> defaultOutputDevice() override;
 
-    // None when the read fails or names no device (ID 0).
-    [[nodiscard]] std::optional<platform::AudioObjectID> defaultOutputDeviceID();
-    // "Unknown Output" when the name cannot be read or is empty.
-    [[nodiscard]] std::string deviceName(platform::AudioObjectID device);
-    // unknown for a failed read or a code outside the table.
-    [[nodiscard]] AudioTransport transport(platform::AudioObjectID device);
-    // None when the UID cannot be read or is empty.
-    [[nodiscard]] std::optional<std::string> deviceUID(platform::AudioObjectID device);
-
-    // The transport for a layer's transport code.
-    [[nodiscard]] static AudioTransport transportForCode(std::uint32_t code);
+    // The device a sink is ("Unknown Output" for an empty description).
+    [[nodiscard]] static AudioOutputDevice deviceOf(const platform::SoundServerSink& sink);
+    [[nodiscard]] static AudioTransport transportFor(platform::SinkTransport transport);
 
 private:
-    platform::AudioHardware& hardware_;
+    platform::SoundServer& server_;
 };
 
 }  // namespace kelvane

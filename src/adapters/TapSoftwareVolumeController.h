@@ -16,7 +16,7 @@ namespace kelvane {
 // devices, so only the device the core asks about keeps one. The last volume
 // set per device is remembered for the controller's life, so a new session
 // starts where the last one was left, also one made anew because the device
-// went away and came back. Main thread only.
+// went away and came back. Control thread only.
 class TapSoftwareVolumeController final : public SoftwareVolumeControlling {
 public:
     TapSoftwareVolumeController() = default;

@@ -12,7 +12,7 @@ struct KVSoftwareVolumeSession;
 namespace kelvane {
 
 // Owns one running native software volume session of one output device, from
-// construction until `stop` or destruction. Main thread only.
+// construction until `stop` or destruction. Control thread only.
 class TapSoftwareVolumeSession {
 public:
     // Starts a session on the device with that UID at the volume's gain;

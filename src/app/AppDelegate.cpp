@@ -13,7 +13,6 @@
 #include "app/VolumeFeedback.h"
 #include "core/StatusTitle.h"
 #include "core/MediaKeyTapActivationPolicy.h"
-#include "platform/linux/PulseEventSubscription.h"
 #include "platform/CachedAccessibilityTrust.h"
 #include "platform/linux/UdevDrmMonitor.h"
 #include "platform/linux/X11AccessibilityTrust.h"
@@ -40,10 +39,16 @@ void AppDelegate::applicationDidFinishLaunching() {
     ControlThread::Factory backend = options_.backend;
     if (!backend) {
         // Each output's equalizer profile survives a restart in the settings file.
-        // Taps and bridges made again after a server restart: the state is read afresh at once.
+        // Taps and bridges made again after a server restart, and any change of
+        // the server's sinks, default or reachability: the state is read afresh.
         backend = [this, trust = trust_] {
+            auto refresh = [relay = &refreshRequests_] { relay->request(); };
+            auto serverChanged = [relay = &refreshRequests_, reachable = soundServerReachable_](bool now) {
+                reachable->store(now);
+                relay->request();
+            };
             return std::make_unique<KelvaneBackend>(std::make_shared<SettingsEQProfileStore>(settings_), trust,
-                                                    [relay = &refreshRequests_] { relay->request(); });
+                                                    refresh, serverChanged);
         };
     }
     // The controller and its adapters, built on their own thread; its first state.
@@ -54,6 +59,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     statusController_ = std::make_unique<StatusMenuController>(
         *control_, initial, std::make_unique<platform::DesktopStatusItem>(QDBusConnection::sessionBus()), settings_);
     statusController_->onQuitRequested = [this] { emit quitRequested(); };
+    statusController_->soundServerReachable = [reachable = soundServerReachable_] { return reachable->load(); };
     refreshRequests_.setTarget([this] {
         if (statusController_) statusController_->scheduleRefresh();
     });
@@ -65,9 +71,6 @@ void AppDelegate::applicationDidFinishLaunching() {
 }
 
 void AppDelegate::watchOutsideEvents() {
-    // The subscription's thread: the refresh is scheduled on the GUI thread.
-    soundServerEvents_ = std::make_unique<platform::PulseEventSubscription>(
-        [relay = &refreshRequests_] { relay->request(); });
     monitorEvents_ = std::make_unique<platform::UdevDrmMonitor>();
     if (monitorEvents_->fd() >= 0) {
         monitorNotifier_ = std::make_unique<QSocketNotifier>(monitorEvents_->fd(), QSocketNotifier::Read);
@@ -91,14 +94,10 @@ void AppDelegate::buildMediaKeyTap(const KelvaneState& initial) {
     wiring.scheduleRefresh = [status] {
         if (status) status->scheduleRefresh();
     };
-    wiring.runOnController = [this](MediaKeyTap::ControllerJob job) {
+    // Results come back the one way every control thread result does (ControlThread::post).
+    wiring.runOnController = [this](MediaKeyTap::ControllerJob job, QObject* context, MediaKeyTap::JobDone done) {
         if (!control_) return;
-        control_->post<bool>(
-            [job = std::move(job)](KelvaneController& controller) {
-                job(controller);
-                return true;
-            },
-            this, [](bool) {});
+        control_->post<std::optional<KelvaneState>>(std::move(job), context, std::move(done));
     };
     wiring.onVolumeKeyApplied = [this](const KelvaneState& state) {
         if (feedback_) feedback_->show(static_cast<int>(levelPercent(state.volume.level)), state.volume.isMuted);
@@ -159,7 +158,6 @@ void AppDelegate::applicationWillTerminate() {
     if (mediaKeyTap_) mediaKeyTap_->stop();
     controlHost_.reset();
     monitorNotifier_.reset();
-    soundServerEvents_.reset();
     control_->call<bool>([](KelvaneController& controller) {
         controller.shutdown();
         return true;

@@ -8,10 +8,10 @@
 
 namespace kelvane {
 
-// A main-thread task that tries something at most `attempts` times: the first
+// A GUI thread task that tries something at most `attempts` times: the first
 // try after `firstDelay` (zero: once everything queued before it has run), each
 // further try `interval` after the one before, until a try answers true. It
-// holds its owner weakly and stops once the owner is gone. The main thread is
+// holds its owner weakly and stops once the owner is gone. The GUI thread is
 // never blocked between tries.
 struct BoundedAttempts {
     int attempts = 1;

@@ -9,7 +9,7 @@
 
 namespace kelvane {
 
-// Hands results from the control thread to the GUI thread: the control
+// The one way results come back to the GUI thread: the control
 // thread queues a continuation under a lock and pokes the pump, which runs
 // every queued one on its own (GUI) thread, skipping those whose context has
 // gone. The lock, not the event, carries the data across, so the handover is

@@ -24,9 +24,14 @@ constexpr double volumeStep = 0.0625;
 
 KelvaneBackend::KelvaneBackend(std::shared_ptr<EQProfileStoring> eqProfileStore,
                                std::shared_ptr<platform::AccessibilityTrust> trust,
-                               std::function<void()> streamsRevived) {
+                               std::function<void()> streamsRevived,
+                               std::function<void(bool reachable)> soundServerChanged) {
     // Before the controller's first refresh, which may make the first tap.
     hardware_.setStreamsRevivedListener(std::move(streamsRevived));
+    if (soundServerChanged) {
+        soundServer_.setChangeListener(
+            [this, soundServerChanged] { soundServerChanged(soundServer_.reachableNow()); });
+    }
     KVInstallAudioHardware(&hardware_);
     KVInstallI2CBusLayer(&pacedBuses_);
     unsigned repaired = 0;
@@ -38,12 +43,15 @@ KelvaneBackend::KelvaneBackend(std::shared_ptr<EQProfileStoring> eqProfileStore,
     }
     auto probeCache = std::make_shared<DDCProbeCache>();
     controller_ = std::make_unique<KelvaneController>(
-        std::make_shared<OutputDeviceProvider>(hardware_),
+        std::make_shared<OutputDeviceProvider>(soundServer_),
         std::make_shared<ConnectedDisplayProvider>(std::make_shared<platform::LinuxDisplayList>(), probeCache,
-                                                   &hardware_),
-        std::make_shared<DesktopPermissionProvider>(std::move(trust)), std::make_shared<DeviceVolumeController>(hardware_),
+                                                   &soundServer_),
+        std::make_shared<DesktopPermissionProvider>(std::move(trust)),
+        std::make_shared<DeviceVolumeController>(soundServer_),
         std::make_shared<NativeDDCVolumeController>(probeCache), std::make_shared<TapSoftwareVolumeController>(),
         std::move(eqProfileStore), ModeSelector(), VolumeReducer(volumeStep), VolumeSnapshot::defaultAudible());
+    // The controller's first refresh waited for the server's table, or found none.
+    if (soundServerChanged) soundServerChanged(soundServer_.reachableNow());
 }
 
 KelvaneBackend::~KelvaneBackend() {

@@ -10,6 +10,7 @@
 #include "platform/PacedI2CBusLayer.h"
 #include "platform/linux/LinuxI2CBusLayer.h"
 #include "platform/linux/PulseAudioHardware.h"
+#include "platform/linux/PulseSoundServer.h"
 
 namespace kelvane {
 
@@ -22,17 +23,25 @@ class KelvaneBackend final : public ControlBackend {
 public:
     // `streamsRevived` runs on the sound layer's recovery thread after it made
     // taps and bridges again on a server that came back: hand it on, never
-    // block (PulseAudioHardware::setStreamsRevivedListener).
+    // block (PulseAudioHardware::setStreamsRevivedListener). `soundServerChanged`
+    // runs on the sound server connection's thread whenever its sinks, its
+    // default or its reachability changed, with whether it is reachable (and
+    // once on the control thread as the backend is built); the same rules hold.
     KelvaneBackend(std::shared_ptr<EQProfileStoring> eqProfileStore,
-                   std::shared_ptr<platform::AccessibilityTrust> trust, std::function<void()> streamsRevived = {});
+                   std::shared_ptr<platform::AccessibilityTrust> trust, std::function<void()> streamsRevived = {},
+                   std::function<void(bool reachable)> soundServerChanged = {});
     ~KelvaneBackend() override;
     KelvaneBackend(const KelvaneBackend&) = delete;
     KelvaneBackend& operator=(const KelvaneBackend&) = delete;
 
     KelvaneController& controller() override { return *controller_; }
     platform::PulseAudioHardware& hardware() { return hardware_; }
+    platform::PulseSoundServer& soundServer() { return soundServer_; }
 
 private:
+    // The control path's view of the server: devices, their volume and mute.
+    platform::PulseSoundServer soundServer_;
+    // The software path's layer: taps, bridges, IO callbacks.
     platform::PulseAudioHardware hardware_;
     platform::LinuxI2CBusLayer buses_;
     // Monitors want 50 ms between DDC/CI messages on a bus.

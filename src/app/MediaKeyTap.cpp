@@ -1,6 +1,5 @@
 #include "app/MediaKeyTap.h"
 
-#include "app/MediaKeyDecoding.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -26,7 +25,7 @@ void MediaKeyTap::start() {
         wiring.onTrustMayHaveChanged();
     }
     platform::MediaKeyGrab::Handlers handlers;
-    handlers.onEvent = [this](const platform::SystemDefinedEvent& event) { onSystemEvent(event); };
+    handlers.onEvent = [this](const platform::VolumeKeyEvent& event) { onKeyEvent(event); };
     handlers.onMappingChanged = [this] {
         if (wiring.onTrustMayHaveChanged) {
             wiring.onTrustMayHaveChanged();
@@ -87,11 +86,22 @@ void MediaKeyTap::restart() {
 
 void MediaKeyTap::pressFromShortcut(MediaKeyRouter::Key key) { send(key, MediaKeySource::desktopShortcut); }
 
-void MediaKeyTap::onSystemEvent(const platform::SystemDefinedEvent& event) {
-    // The grab has consumed the event; only the handling is deferred.
-    if (const auto key = decodeMediaKey(event)) {
-        QMetaObject::invokeMethod(this, [this, pressed = *key] { handle(pressed); }, Qt::QueuedConnection);
+MediaKeyRouter::Key MediaKeyTap::routerKey(platform::VolumeKey key) noexcept {
+    switch (key) {
+    case platform::VolumeKey::volumeUp:
+        return MediaKeyRouter::Key::volumeUp;
+    case platform::VolumeKey::volumeDown:
+        return MediaKeyRouter::Key::volumeDown;
+    case platform::VolumeKey::mute:
+        break;
     }
+    return MediaKeyRouter::Key::mute;
+}
+
+void MediaKeyTap::onKeyEvent(const platform::VolumeKeyEvent& event) {
+    // The grab has consumed the key; only the handling is deferred. A release does nothing.
+    if (!event.pressed) return;
+    QMetaObject::invokeMethod(this, [this, pressed = routerKey(event.key)] { handle(pressed); }, Qt::QueuedConnection);
 }
 
 void MediaKeyTap::handle(MediaKeyRouter::Key key) {
@@ -105,23 +115,14 @@ void MediaKeyTap::send(MediaKeyRouter::Key key, MediaKeySource source) {
     if (!wiring.runOnController) {
         return;
     }
-    QPointer<MediaKeyTap> self(this);
-    wiring.runOnController([self, keyRouter = router, key, source](KelvaneController& controller) {
-        auto state = applyMediaKeyPress(controller, keyRouter, key, source);
-        if (!state) {
-            return;
-        }
-        // Back on the GUI thread, through the application object, which
-        // outlives the tap; nothing happens once the tap is gone.
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self, applied = std::move(*state)] {
-                if (MediaKeyTap* tap = self.data()) {
-                    tap->volumeKeyApplied(applied);
-                }
-            },
-            Qt::QueuedConnection);
-    });
+    wiring.runOnController(
+        [keyRouter = router, key, source](KelvaneController& controller) {
+            return applyMediaKeyPress(controller, keyRouter, key, source);
+        },
+        this,
+        [this](const std::optional<KelvaneState>& applied) {
+            if (applied) volumeKeyApplied(*applied);
+        });
 }
 
 void MediaKeyTap::volumeKeyApplied(const KelvaneState& state) {

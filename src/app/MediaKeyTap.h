@@ -11,18 +11,22 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace kelvane {
 
 // Captures the volume keys system-wide through a key grab and turns each
 // key-down into a command for the controller. Lives on the GUI thread; the
 // controller is reached only through `runOnController`, which runs a job on
-// the thread that owns it.
+// the control thread and hands its result back on the GUI thread.
 class MediaKeyTap : public QObject {
     Q_OBJECT
 
 public:
-    using ControllerJob = std::function<void(KelvaneController&)>;
+    // Control thread: the state after a press that changed the volume, else none.
+    using ControllerJob = std::function<std::optional<KelvaneState>(KelvaneController&)>;
+    // GUI thread: the job's result, unless `context` is gone by then.
+    using JobDone = std::function<void(const std::optional<KelvaneState>&)>;
 
     // What the tap calls; each may be left empty. The status controller's
     // three are meant to hold it weakly.
@@ -30,7 +34,7 @@ public:
         std::function<void(bool isActive)> updateMediaKeyCapture;
         std::function<void(MediaKeyRouter::Key key)> recordMediaKeyCapture;
         std::function<void()> scheduleRefresh;
-        std::function<void(ControllerJob job)> runOnController;
+        std::function<void(ControllerJob job, QObject* context, JobDone done)> runOnController;
         // A key press changed the volume: the state after it (GUI thread).
         std::function<void(const KelvaneState& state)> onVolumeKeyApplied;
         // Whether our own grab holds the keys now; the trust check answers from it.
@@ -53,6 +57,9 @@ public:
     // path as a captured key press, without recording it as captured.
     void pressFromShortcut(MediaKeyRouter::Key key);
 
+    // The router's key for a grabbed volume key.
+    [[nodiscard]] static MediaKeyRouter::Key routerKey(platform::VolumeKey key) noexcept;
+
 private:
     std::unique_ptr<platform::MediaKeyGrab> grab;
     Wiring wiring;
@@ -60,7 +67,7 @@ private:
     std::unique_ptr<QSocketNotifier> notifier;
     bool lastStartFailed = false;
 
-    void onSystemEvent(const platform::SystemDefinedEvent& event);
+    void onKeyEvent(const platform::VolumeKeyEvent& event);
     void handle(MediaKeyRouter::Key key);
     void send(MediaKeyRouter::Key key, MediaKeySource source);
     void volumeKeyApplied(const KelvaneState& state);

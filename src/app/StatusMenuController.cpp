@@ -7,6 +7,7 @@
 #include <QScreen>
 
 #include "app/KelvanePanel.h"
+#include "app/SoundServerAbsence.h"
 #include "core/GlassDialInteraction.h"
 #include "core/MediaKeyTapActivationPolicy.h"
 #include "core/SetupGuideSnapshot.h"
@@ -99,10 +100,14 @@ void StatusMenuController::configureActions() {
 }
 
 void StatusMenuController::refreshStatusButton(const GlassDialSnapshot& snapshot) {
-    statusItem_->show({snapshot.statusSymbolName, snapshot.statusTitle, snapshot.levelPercent, snapshot.isEnabled});
+    statusItem_->show({snapshot.statusSymbolName, snapshot.statusTitle, snapshot.levelPercent, snapshot.isEnabled,
+                       soundServerToolTipDetail(isSoundServerReachable())});
 }
 
-void StatusMenuController::sync(const KelvaneState& state) {
+bool StatusMenuController::isSoundServerReachable() const { return !soundServerReachable || soundServerReachable(); }
+
+void StatusMenuController::sync(const KelvaneState& controllerState) {
+    const KelvaneState state = presentedForSoundServer(controllerState, isSoundServerReachable());
     lastState_ = state;
     const GlassDialSnapshot snapshot(state);
     viewState_->update(snapshot);
@@ -118,13 +123,13 @@ void StatusMenuController::sync(const KelvaneState& state) {
 void StatusMenuController::syncPolledLevels(const KelvaneState& state) {
     // Ten times a second while the meters run: the whole screen, the tray and the setup
     // guide re-read for every poll cost more than the meters themselves.
-    KelvaneState withOldLevels = state;
+    KelvaneState withOldLevels = presentedForSoundServer(state, isSoundServerReachable());
     withOldLevels.audioProcessing.levels = lastState_.audioProcessing.levels;
     if (!(withOldLevels == lastState_)) {
         sync(state);
         return;
     }
-    lastState_ = state;
+    lastState_ = presentedForSoundServer(state, isSoundServerReachable());
     viewState_->updateLevels(state.audioProcessing.levels);
 }
 

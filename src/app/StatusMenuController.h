@@ -81,6 +81,9 @@ public:
     std::function<void()> onQuitRequested;
     // The setup guide asks for the volume keys: what the trust check knows may be stale.
     std::function<void()> onAccessibilityRequested;
+    // Whether the sound server answers; read on the GUI thread at each sync.
+    // Without it the server counts as reachable.
+    std::function<bool()> soundServerReachable;
 
     GlassDialViewState& viewState() { return *viewState_; }
     platform::StatusItem& statusItem() { return *statusItem_; }
@@ -92,6 +95,7 @@ public:
     KelvanePanel* panel() { return panel_.get(); }
 
     void refreshStatusButton(const GlassDialSnapshot& snapshot);
+    [[nodiscard]] bool isSoundServerReachable() const;
     void sync(const KelvaneState& state);
     // A level poll's state: when it brings nothing but new meter readings, only the meters
     // hear of it; anything else goes through `sync`.

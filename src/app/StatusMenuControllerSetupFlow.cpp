@@ -1,6 +1,7 @@
 // The status controller's setup and auxiliary actions, the capture reports
 // from the key tap, and the panel's keyboard.
 #include "app/StatusMenuController.h"
+#include "app/SoundServerAbsence.h"
 
 #include "app/BoundedAttempts.h"
 #include "app/DiagnosticsReport.h"
@@ -172,7 +173,9 @@ void StatusMenuController::copyDiagnostics() {
         },
         this,
         [this, keys](const Parts& parts) {
-            services_.clipboard->setPlainText(reportWithSystem(diagnosticsReport(parts.first, keys), parts.second));
+            const std::string report =
+                reportForSoundServer(diagnosticsReport(parts.first, keys), isSoundServerReachable());
+            services_.clipboard->setPlainText(reportWithSystem(report, parts.second));
         });
 }
 

@@ -227,6 +227,11 @@ enum class MessageID : std::uint16_t {
     tapFormatNotLinearPCM,
     ddcVolumeWriteFailed,
 
+    // The sound server gone, while Kelvane reconnects.
+    soundServerUnreachable,
+    soundServerUnreachableSuggestion,
+    reportSoundServerUnreachable,
+
     count
 };
 

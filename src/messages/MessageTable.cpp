@@ -297,6 +297,12 @@ constexpr std::array<MessageEntry, static_cast<std::size_t>(count)> table{{
     {tapFormatUnsupported, "tapFormatUnsupported", "Software volume does not support this tap sample format.", 0},
     {tapFormatNotLinearPCM, "tapFormatNotLinearPCM", "Software volume only supports linear PCM audio taps.", 0},
     {ddcVolumeWriteFailed, "ddcVolumeWriteFailed", "DDC/CI VCP 0x62 write failed.", 0},
+    {soundServerUnreachable, "soundServerUnreachable", "The sound server is not reachable; Kelvane is reconnecting.",
+     0},
+    {soundServerUnreachableSuggestion, "soundServerUnreachableSuggestion",
+     "Start the sound server (PulseAudio or PipeWire), or wait: Kelvane reconnects on its own.", 0},
+    // {0} soundServerUnreachable.
+    {reportSoundServerUnreachable, "reportSoundServerUnreachable", "[error] soundServer: {0}", 1},
 }};
 
 constexpr bool inIDOrder() {

@@ -15,8 +15,8 @@ namespace kelvane::platform {
 using AggregateDeviceDescription = DescriptionValue::Map;
 
 // The audio hardware layer: audio objects and their properties, process taps,
-// aggregate devices and IO callbacks. Every operation is called on the main
-// thread and answers a status (0 for success); out-parameters are written
+// aggregate devices and IO callbacks. Every operation is called on the control
+// thread (the one that owns the controller) and answers a status (0 for success); out-parameters are written
 // only on success and must not be null. A registered IO callback runs on the
 // layer's own IO thread, never on the caller's.
 class AudioHardware {

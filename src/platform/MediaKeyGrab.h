@@ -1,13 +1,13 @@
 #pragma once
 
-#include "platform/SystemDefinedEvent.h"
+#include "platform/VolumeKeyEvent.h"
 
 #include <functional>
 
 namespace kelvane::platform {
 
 // Holds the mute, volume-down and volume-up keys for this process alone and
-// delivers their presses and releases as system-defined events. Everything
+// delivers their presses and releases. Everything
 // runs on the thread that owns the grab; events arrive only from
 // `dispatchPending`, which the owner calls when `fileDescriptor` is readable
 // (and once after `start`, for events read while grabbing).
@@ -16,7 +16,7 @@ public:
     struct Handlers {
         // One key press or release. The grab has already taken it from every
         // other client.
-        std::function<void(const SystemDefinedEvent&)> onEvent;
+        std::function<void(const VolumeKeyEvent&)> onEvent;
         // The key mapping changed; the grab has been renewed (or lost, in which
         // case `onEnded` follows).
         std::function<void()> onMappingChanged;

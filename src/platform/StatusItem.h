@@ -27,6 +27,7 @@ struct StatusItemLook {
     std::string title;       // the percent title, or "Off"
     std::int64_t levelPercent = 0;
     bool enabled = true;     // tinted when off
+    std::string detail{};    // a line under the title in the tool tip; empty for none
     bool operator==(const StatusItemLook&) const = default;
 };
 

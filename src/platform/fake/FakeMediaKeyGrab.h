@@ -29,7 +29,7 @@ public:
     [[nodiscard]] int fileDescriptor() const override { return -1; }
     void dispatchPending() override {}
 
-    void deliver(const SystemDefinedEvent& event) {
+    void deliver(const VolumeKeyEvent& event) {
         if (active && handlers.onEvent) {
             handlers.onEvent(event);
         }

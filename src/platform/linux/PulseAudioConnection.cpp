@@ -6,7 +6,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <stdexcept>
+
+#include "platform/ReconnectPolicy.h"
 
 namespace kelvane::platform {
 namespace {
@@ -101,6 +104,7 @@ int PulseAudioConnection::ensureConnected() {
         const auto state = pa_context_get_state(context_);
         if (state == PA_CONTEXT_READY) {
             ++generation_;
+            failedAttempts_ = 0;
             return 0;
         }
         status = state == PA_CONTEXT_CONNECTING || state == PA_CONTEXT_AUTHORIZING ||
@@ -109,11 +113,15 @@ int PulseAudioConnection::ensureConnected() {
                      : pa_context_errno(context_);
     }
     dropContext();
-    // Only a server that let us wait is left alone for a while. One that is
-    // not there refuses at once, so the next call may simply try again: a
-    // pause then would refuse calls made just after the server came back,
-    // and the taps and sessions they were to rebuild would wait for nothing.
-    if (status == PA_ERR_TIMEOUT) nextAttempt_ = std::chrono::steady_clock::now() + timing_.retryPause;
+    // Only a server that let us wait is left alone for a while, by the
+    // reconnect policy. One that is not there refuses at once, so the next
+    // call may simply try again: a pause then would refuse calls made just
+    // after the server came back, and the taps and sessions they were to
+    // rebuild would wait for nothing.
+    if (status == PA_ERR_TIMEOUT) {
+        const ReconnectPolicy policy{std::min(ReconnectPolicy{}.first, timing_.retryPause), timing_.retryPause};
+        nextAttempt_ = std::chrono::steady_clock::now() + policy.delayAfter(failedAttempts_++);
+    }
     return status != 0 ? status : PA_ERR_CONNECTIONREFUSED;
 }
 

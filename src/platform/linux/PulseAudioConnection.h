@@ -32,8 +32,10 @@ public:
         // Longest wait for one operation's answer; a server that does not
         // answer in time is dropped, as if it had gone away.
         std::chrono::milliseconds operation{500};
-        // After a connection attempt that timed out, calls fail at once for
-        // this long instead of waiting again.
+        // After a connection attempt that timed out, calls fail at once for a
+        // while instead of waiting again: by the reconnect policy
+        // (ReconnectPolicy.h), growing with each further timeout up to this
+        // long. A refused attempt (no server) pauses nothing.
         std::chrono::milliseconds retryPause{500};
         // Whether a server that did not answer in time is dropped. The audio
         // connection keeps it: its streams outlive a stall, and a server that
@@ -101,6 +103,7 @@ private:
     pa_context* context_ = nullptr;
     std::uint64_t generation_ = 0;
     std::chrono::steady_clock::time_point nextAttempt_{};
+    unsigned failedAttempts_ = 0;  // since the last connection that came up
     std::function<void()> stateListener_;
     std::atomic<pid_t> mainloopThread_{0};
 };

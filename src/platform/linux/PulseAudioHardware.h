@@ -22,7 +22,10 @@
 namespace kelvane::platform {
 
 // The audio hardware layer on a PulseAudio server (or PipeWire's pulse
-// server). Devices are sinks, named by an ID the sink's name keeps for the
+// server): the software path's taps, bridges and IO callbacks. The control
+// path (devices, volume, mute, default output, events) is PulseSoundServer;
+// the device properties below remain for the software path's tests and are
+// not to be extended. Devices are sinks, named by an ID the sink's name keeps for the
 // layer's life (PulseDeviceRegistry.h), so a sink that comes back under
 // another index is the same device; every property call is one or two
 // synchronous requests on the control connection, answered afresh. Without a server every call fails with kAudioErrorNotRunning

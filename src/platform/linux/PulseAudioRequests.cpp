@@ -13,9 +13,8 @@
 #include <utility>
 
 namespace kelvane::platform {
-namespace {
 
-PulseSinkRecord recordOf(const pa_sink_info& info) {
+PulseSinkRecord pulseSinkRecord(const pa_sink_info& info) {
     PulseSinkRecord sink;
     sink.index = info.index;
     sink.name = info.name != nullptr ? info.name : "";
@@ -45,6 +44,8 @@ PulseSinkRecord recordOf(const pa_sink_info& info) {
     return sink;
 }
 
+namespace {
+
 // Answers filled in on the mainloop thread, read once the operation is done.
 struct SinkReply {
     PulseSinkRecord sink;
@@ -52,7 +53,7 @@ struct SinkReply {
 
     void onSinkInfo(const pa_sink_info* info, int endOfList) {
         if (endOfList == 0 && info != nullptr && !found) {
-            sink = recordOf(*info);
+            sink = pulseSinkRecord(*info);
             found = true;
         }
     }
@@ -65,7 +66,7 @@ struct SinkListReply {
     std::vector<PulseSinkRecord> sinks;
 
     void onSinkInfo(const pa_sink_info* info, int endOfList) {
-        if (endOfList == 0 && info != nullptr) sinks.push_back(recordOf(*info));
+        if (endOfList == 0 && info != nullptr) sinks.push_back(pulseSinkRecord(*info));
     }
     static void trampoline(pa_context*, const pa_sink_info* info, int endOfList, void* userdata) {
         static_cast<SinkListReply*>(userdata)->onSinkInfo(info, endOfList);

@@ -7,7 +7,12 @@
 #include "platform/linux/PulseAudioConnection.h"
 #include "platform/linux/PulseSinkRecord.h"
 
+struct pa_sink_info;
+
 namespace kelvane::platform {
+
+// A plain copy of what the server says of a sink. Mainloop thread, inside the info callback.
+PulseSinkRecord pulseSinkRecord(const pa_sink_info& info);
 
 // The synchronous server requests the layer is made of. Never on the
 // mainloop thread; each takes the mainloop lock for its one exchange. Every status is 0 or a

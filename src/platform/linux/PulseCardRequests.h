@@ -8,8 +8,8 @@
 
 namespace kelvane::platform {
 
-// Requests about sound cards. Main thread only; each takes the mainloop lock
-// for its one exchange. Statuses are 0 or a PA_ERR_* code.
+// Requests about sound cards. Off the mainloop thread only (the control
+// thread); each takes the mainloop lock for its one exchange. Statuses are 0 or a PA_ERR_* code.
 class PulseCardRequests {
 public:
     explicit PulseCardRequests(PulseAudioConnection& connection) : connection_(connection) {}

@@ -113,11 +113,11 @@ void X11MediaKeyGrab::handleEvent(const xcb_generic_event_t* event) {
 
 void X11MediaKeyGrab::handleKey(const xcb_key_press_event_t* event, bool pressed) {
     // The keysym of the key itself (column 0), whatever modifiers are held.
-    const auto code = mediaKeyCodeOfKeysym(xcb_key_symbols_get_keysym(symbols, event->detail, 0));
-    if (!code || !handlers.onEvent) {
+    const auto key = volumeKeyOfKeysym(xcb_key_symbols_get_keysym(symbols, event->detail, 0));
+    if (!key || !handlers.onEvent) {
         return;
     }
-    handlers.onEvent(mediaKeyEvent(*code, pressed ? mediaKeyStateDown : mediaKeyStateUp));
+    handlers.onEvent(VolumeKeyEvent{*key, pressed});
 }
 
 void X11MediaKeyGrab::handleMappingChange(xcb_mapping_notify_event_t* event) {

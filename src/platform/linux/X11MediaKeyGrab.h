@@ -13,8 +13,8 @@ namespace kelvane::platform {
 
 // The volume keys held by passive grabs on the root window of a display
 // connection of our own, under every lock-modifier combination. A grabbed key
-// reaches no other client. Key presses and releases become system-defined
-// events; the server's auto-repeat arrives as further presses. The grab follows
+// reaches no other client. Each press and release is handed over as the volume
+// key its keysym names; the server's auto-repeat arrives as further presses. The grab follows
 // keyboard mapping changes, and a lost connection ends it (never the process).
 // One thread only (the GUI thread in the program).
 class X11MediaKeyGrab : public MediaKeyGrab {

@@ -27,14 +27,14 @@ std::uint16_t modifierMaskOf(const xcb_get_modifier_mapping_reply_t* reply, cons
 
 } // namespace
 
-std::optional<std::int64_t> mediaKeyCodeOfKeysym(xcb_keysym_t keysym) noexcept {
+std::optional<VolumeKey> volumeKeyOfKeysym(xcb_keysym_t keysym) noexcept {
     switch (keysym) {
     case keysymAudioRaiseVolume:
-        return 0;
+        return VolumeKey::volumeUp;
     case keysymAudioLowerVolume:
-        return 1;
+        return VolumeKey::volumeDown;
     case keysymAudioMute:
-        return 7;
+        return VolumeKey::mute;
     default:
         return std::nullopt;
     }

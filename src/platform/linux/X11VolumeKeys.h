@@ -8,6 +8,8 @@
 #include <optional>
 #include <vector>
 
+#include "platform/VolumeKeyEvent.h"
+
 namespace kelvane::platform {
 
 inline constexpr xcb_keysym_t keysymAudioMute = 0x1008FF12;
@@ -17,9 +19,8 @@ inline constexpr xcb_keysym_t keysymAudioRaiseVolume = 0x1008FF13;
 inline constexpr std::array<xcb_keysym_t, 3> volumeKeysyms = {keysymAudioMute, keysymAudioLowerVolume,
                                                                keysymAudioRaiseVolume};
 
-// The key code a system-defined event carries for a volume keysym (0 volume up,
-// 1 volume down, 7 mute); none for any other keysym.
-[[nodiscard]] std::optional<std::int64_t> mediaKeyCodeOfKeysym(xcb_keysym_t keysym) noexcept;
+// The volume key a keysym names; none for any other keysym.
+[[nodiscard]] std::optional<VolumeKey> volumeKeyOfKeysym(xcb_keysym_t keysym) noexcept;
 
 // Every key code the current mapping gives `keysym`.
 [[nodiscard]] std::vector<xcb_keycode_t> keycodesOf(xcb_key_symbols_t* symbols, xcb_keysym_t keysym);

@@ -79,7 +79,7 @@ void StatusNotifierItem::registerWithWatcher() {
 void StatusNotifierItem::show(const StatusItemLook& look) {
     // Every sync lands here (ten a second while the meters run): draw only what changed.
     if (look == look_ && !pixmaps_.isEmpty()) return;
-    const bool titleChanged = look.title != look_.title;
+    const bool titleChanged = look.title != look_.title || look.detail != look_.detail;
     look_ = look;
     const bool dark = darkPanel();
     StatusNotifierPixmaps pixmaps;
@@ -104,7 +104,9 @@ void StatusNotifierItem::show(const StatusItemLook& look) {
 }
 
 StatusNotifierToolTip StatusNotifierItem::toolTip() const {
-    return {QString(), {}, title(), QString::fromStdString(look_.title)};
+    QString description = QString::fromStdString(look_.title);
+    if (!look_.detail.empty()) description += QLatin1Char('\n') + QString::fromStdString(look_.detail);
+    return {QString(), {}, title(), description};
 }
 
 void StatusNotifierItem::Activate(int x, int y) {

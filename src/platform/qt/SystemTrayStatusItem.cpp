@@ -37,7 +37,9 @@ void SystemTrayStatusItem::show(const StatusItemLook& look) {
             StatusIconArtwork::render({look.symbolName, look.levelPercent, look.enabled, dark}, size)));
     }
     icon_->setIcon(pixmaps);
-    icon_->setToolTip(QStringLiteral("Kelvane %1").arg(QString::fromStdString(look.title)));
+    QString tip = QStringLiteral("Kelvane %1").arg(QString::fromStdString(look.title));
+    if (!look.detail.empty()) tip += QLatin1Char('\n') + QString::fromStdString(look.detail);
+    icon_->setToolTip(tip);
     if (!shown_) {
         icon_->show();
         shown_ = true;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -109,6 +111,42 @@ TEST(ProgramOnTheDesktop, DraggingTheDialSetsTheSinkVolume) {
     EXPECT_TRUE(program.repeatUntil([&] { dragOnDial(frame, 0, -60, 60, 0); },
                                     [&] { return std::abs(program.sinkPercent(speakers) - 83) <= 2; }))
         << program.sinkPercent(speakers);
+    EXPECT_EQ(program.terminate(), 0);
+}
+
+// A server that goes away is a state of its own: with the panel open, the
+// tray's tool tip says the server is not reachable and Kelvane reconnecting;
+// once it is back the tray shows the volume again, with no user action. The
+// bounds only catch a program that never notices: the change is told by the
+// connection's events and its reconnect policy (at most 1 s between attempts).
+TEST(ProgramOnTheDesktop, ASoundServerThatIsGoneIsSaidAndTheTrayIsBackWhenItReturns) {
+    ProgramUnderTest program(speakers);
+    program.start();
+    ASSERT_TRUE(program.waitFor([&] { return program.itemService().has_value(); })) << program.log();
+    ASSERT_TRUE(program.waitFor([&] { return toolTip(program).description == "50%"; }))
+        << toolTip(program).description.toStdString();
+    program.activate(600, 5);
+    ASSERT_TRUE(program.waitFor([&] { return program.panelFrame().has_value(); })) << program.log();
+
+    const QString gone = QStringLiteral("The sound server is not reachable; Kelvane is reconnecting.");
+    auto since = std::chrono::steady_clock::now();
+    program.server.stop();
+    EXPECT_TRUE(program.waitFor([&] { return toolTip(program).description.endsWith(gone); }))
+        << toolTip(program).description.toStdString();
+    const auto goneAfter = std::chrono::steady_clock::now() - since;
+    EXPECT_TRUE(program.panelFrame().has_value()) << "the panel stays open";
+
+    // A server started afresh has its sinks at full volume.
+    since = std::chrono::steady_clock::now();  // the start itself included: it waits for the server to answer
+    program.server.start();
+    EXPECT_TRUE(program.waitFor([&] { return toolTip(program).description == "100%"; }))
+        << toolTip(program).description.toStdString() << program.log();
+    std::printf("said gone %lld ms after the stop, back %lld ms after the start\n",
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(goneAfter).count()),
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                           std::chrono::steady_clock::now() - since)
+                                           .count()));
+    EXPECT_TRUE(program.panelFrame().has_value());
     EXPECT_EQ(program.terminate(), 0);
 }
 

@@ -9,6 +9,7 @@
 
 #include "adapters/OutputDeviceProvider.h"
 #include "adapters/DeviceVolumeController.h"
+#include "platform/linux/PulseSoundServer.h"
 #include "core/KelvaneError.h"
 #include "fixtures/PrivatePulseServer.h"
 #include "platform/linux/PulseAudioHardware.h"
@@ -24,7 +25,11 @@ using Clock = std::chrono::steady_clock;
 
 class PulseAdapters : public ::testing::Test {
 protected:
-    std::string deviceID(const std::string& sink) { return std::to_string(hardware.deviceID(sink)); }
+    PulseAdapters() { server.setChangeObserver([this] { (void)sound.settle(); }); }
+    ~PulseAdapters() override { server.setChangeObserver({}); }
+
+    // A device's identity is its sink's name.
+    std::string deviceID(const std::string& sink) { return sink; }
     AudioOutputDevice defaultDevice() {
         auto device = provider.defaultOutputDevice();
         if (!device) throw std::runtime_error("no default output device");
@@ -51,8 +56,9 @@ protected:
 
     PrivatePulseServer server;
     PulseAudioHardware hardware;
-    OutputDeviceProvider provider{hardware};
-    DeviceVolumeController controller{hardware};
+    platform::PulseSoundServer sound;
+    OutputDeviceProvider provider{sound};
+    DeviceVolumeController controller{sound};
 };
 
 TEST_F(PulseAdapters, DescribesTheDefaultSinkAndSeesItChange) {
@@ -235,13 +241,16 @@ TEST_F(PulseAdapters, ReconnectsAfterTheServerWasStoppedAndStartedAgain) {
     EXPECT_NO_THROW((void)controller.readVolume(speakers));
 }
 
+// A server that stops answering keeps its connection: reads answer from the
+// table at once, and each write costs one bounded wait and fails.
 TEST_F(PulseAdapters, ServerThatStopsAnsweringCostsOneBoundedWaitPerCall) {
     const auto speakers = useDefault(PrivatePulseServer::kBuiltInSpeakers);
     server.freeze();
     for (int call = 0; call < 3; ++call) {
         const auto started = Clock::now();
-        EXPECT_EQ(provider.defaultOutputDevice(), std::nullopt) << call;
-        // One operation or connection bound (0.5 s each), with room for a loaded machine.
+        EXPECT_EQ(provider.defaultOutputDevice(), speakers) << call;
+        EXPECT_THROW(controller.setVolume(VolumeSnapshot(0.5, false), speakers), KelvaneError) << call;
+        // One operation bound (0.5 s), with room for a loaded machine.
         EXPECT_LT(Clock::now() - started, 1200ms) << call;
     }
     server.thaw();
@@ -252,6 +261,7 @@ TEST_F(PulseAdapters, ServerThatStopsAnsweringCostsOneBoundedWaitPerCall) {
         if (!after) std::this_thread::sleep_for(50ms);
     }
     EXPECT_EQ(after, speakers);
+    EXPECT_NO_THROW(controller.setVolume(VolumeSnapshot(0.5, false), speakers));
 }
 
 // Without any server every call fails at once, and the provider has no device.
@@ -261,11 +271,11 @@ TEST(PulseWithoutServer, ReadsFailQuicklyAndThereIsNoDevice) {
     setenv("PULSE_SERVER", "unix:/nonexistent/kelvane/native", 1);
     {
         PulseAudioHardware hardware;
-        OutputDeviceProvider provider(hardware);
-        DeviceVolumeController controller(hardware);
+        platform::PulseSoundServer sound;
+        OutputDeviceProvider provider(sound);
+        DeviceVolumeController controller(sound);
         AudioOutputDevice device;
-        // A device the layer knows, so the read goes to the (absent) server.
-        device.id = std::to_string(hardware.deviceID(PrivatePulseServer::kHdmiMonitor));
+        device.id = PrivatePulseServer::kHdmiMonitor;
 
         const auto started = Clock::now();
         EXPECT_EQ(provider.defaultOutputDevice(), std::nullopt);

@@ -11,6 +11,7 @@
 #include <QQuickWindow>
 
 #include "app/ControlThread.h"
+#include "platform/linux/PulseSoundServer.h"
 #include "app/KelvanePanel.h"
 #include "app/StatusMenuController.h"
 #include "fixtures/ControllerOnPulse.h"
@@ -67,7 +68,7 @@ public:
         trust_->trusted = true;
         KVInstallAudioHardware(&hardware_);
         KVInstallI2CBusLayer(&slowBuses_);
-        adapters_ = makeKelvaneAdapters({hardware_, displays_, trust_}, std::make_shared<InMemoryEQProfileStore>());
+        adapters_ = makeKelvaneAdapters({hardware_, sound_, displays_, trust_}, std::make_shared<InMemoryEQProfileStore>());
         controller_ = makeKelvaneController(adapters_);
     }
     ~SlowMonitorBackend() override {
@@ -80,6 +81,7 @@ public:
 
 private:
     platform::PulseAudioHardware hardware_;
+    platform::PulseSoundServer sound_;
     platform::FakeI2CBusLayer buses_;
     SlowBusLayer slowBuses_;
     std::shared_ptr<platform::FakeDisplayList> displays_ = std::make_shared<platform::FakeDisplayList>();

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "adapters/OutputDeviceProvider.h"
+#include "platform/linux/PulseSoundServer.h"
 #include "adapters/TapSoftwareVolumeController.h"
 #include "fixtures/ControllerOnPulse.h"
 #include "fixtures/PrivatePulseServer.h"
@@ -40,6 +41,9 @@ double magnitude(const KVBiquadCoefficients& c, double frequencyHz) {
 
 class SoftwareVolumeOnPulse : public ::testing::Test {
 protected:
+    SoftwareVolumeOnPulse() { server.setChangeObserver([this] { (void)sound.settle(); }); }
+    ~SoftwareVolumeOnPulse() override { server.setChangeObserver({}); }
+
     static constexpr const char* hdmiSink = PrivatePulseServer::kHdmiMonitor;
 
     AudioOutputDevice hdmi() {
@@ -109,7 +113,8 @@ protected:
     PrivatePulseServer server;
     platform::PulseAudioHardware hardware;
     test::ScopedAudioHardware installed{hardware};
-    OutputDeviceProvider provider{hardware};
+    platform::PulseSoundServer sound;
+    OutputDeviceProvider provider{sound};
     TapSoftwareVolumeController controller;
 };
 

@@ -32,7 +32,7 @@ constexpr xcb_keysym_t raiseVolume = 0x1008FF13;
 // holds (the bound is only there so a fault cannot hang the suite).
 struct GrabUnderTest {
     X11MediaKeyGrab grab;
-    std::vector<SystemDefinedEvent> events;
+    std::vector<VolumeKeyEvent> events;
     int mappingChanges = 0;
     int ended = 0;
 
@@ -40,7 +40,7 @@ struct GrabUnderTest {
 
     bool start() {
         MediaKeyGrab::Handlers handlers;
-        handlers.onEvent = [this](const SystemDefinedEvent& event) { events.push_back(event); };
+        handlers.onEvent = [this](const VolumeKeyEvent& event) { events.push_back(event); };
         handlers.onMappingChanged = [this] { ++mappingChanges; };
         handlers.onEnded = [this] { ++ended; };
         return grab.start(std::move(handlers));
@@ -63,10 +63,10 @@ struct GrabUnderTest {
         return true;
     }
 
-    [[nodiscard]] int downs(std::int64_t code) const {
+    [[nodiscard]] int downs(VolumeKey key) const {
         int count = 0;
         for (const auto& event : events) {
-            count += event == mediaKeyEvent(code, mediaKeyStateDown) ? 1 : 0;
+            count += event == VolumeKeyEvent{key, true} ? 1 : 0;
         }
         return count;
     }
@@ -117,10 +117,9 @@ TEST_F(X11MediaKeyGrabTest, GrabbedKeysReachOnlyUs) {
     ASSERT_TRUE(tap.start());
     xdotool({"key", "XF86AudioRaiseVolume", "XF86AudioLowerVolume", "XF86AudioMute"});
     ASSERT_TRUE(tap.pump([&] { return tap.events.size() >= 6; }));
-    const std::vector<SystemDefinedEvent> expected{
-        mediaKeyEvent(mediaKeyCodeSoundUp, mediaKeyStateDown),   mediaKeyEvent(mediaKeyCodeSoundUp, mediaKeyStateUp),
-        mediaKeyEvent(mediaKeyCodeSoundDown, mediaKeyStateDown), mediaKeyEvent(mediaKeyCodeSoundDown, mediaKeyStateUp),
-        mediaKeyEvent(mediaKeyCodeMute, mediaKeyStateDown),      mediaKeyEvent(mediaKeyCodeMute, mediaKeyStateUp),
+    const std::vector<VolumeKeyEvent> expected{
+        {VolumeKey::volumeUp, true},   {VolumeKey::volumeUp, false}, {VolumeKey::volumeDown, true},
+        {VolumeKey::volumeDown, false}, {VolumeKey::mute, true},      {VolumeKey::mute, false},
     };
     EXPECT_EQ(tap.events, expected);
     EXPECT_EQ(listener.keyPresses(), 1) << "the grabbed keys reached another program";
@@ -168,9 +167,9 @@ TEST_F(X11MediaKeyGrabTest, HeldKeyRepeatsAsNewKeyDowns) {
     GrabUnderTest tap;
     ASSERT_TRUE(tap.start());
     xdotool({"keydown", "XF86AudioRaiseVolume"});
-    const bool repeated = tap.pump([&] { return tap.downs(mediaKeyCodeSoundUp) >= 3; });
+    const bool repeated = tap.pump([&] { return tap.downs(VolumeKey::volumeUp) >= 3; });
     xdotool({"keyup", "XF86AudioRaiseVolume"});
-    EXPECT_TRUE(repeated) << "key-downs seen: " << tap.downs(mediaKeyCodeSoundUp);
+    EXPECT_TRUE(repeated) << "key-downs seen: " << tap.downs(VolumeKey::volumeUp);
 }
 
 TEST_F(X11MediaKeyGrabTest, FollowsAKeyboardMappingChange) {
@@ -185,7 +184,7 @@ TEST_F(X11MediaKeyGrabTest, FollowsAKeyboardMappingChange) {
     keymapEditor.releaseAll();
 
     xdotool({"key", "250"});
-    EXPECT_TRUE(tap.pump([&] { return tap.downs(mediaKeyCodeSoundUp) == 1; })) << "the key on its new code";
+    EXPECT_TRUE(tap.pump([&] { return tap.downs(VolumeKey::volumeUp) == 1; })) << "the key on its new code";
     keymapEditor.clearKeycode(spare);
     EXPECT_TRUE(tap.pump([&] { return tap.mappingChanges > 1; }));
     EXPECT_EQ(tap.ended, 0);

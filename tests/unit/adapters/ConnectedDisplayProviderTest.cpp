@@ -3,8 +3,7 @@
 #include "adapters/NativeDDCVolumeController.h"
 #include "core/KelvaneError.h"
 #include "fixtures/ScopedI2CBusLayer.h"
-#include "platform/AudioPropertyAddress.h"
-#include "platform/fake/FakeAudioHardware.h"
+#include "platform/fake/FakeSoundServer.h"
 #include "platform/fake/FakeDisplayList.h"
 #include "platform/fake/FakeI2CBusLayer.h"
 
@@ -145,14 +144,13 @@ protected:
     std::shared_ptr<EmulatedMonitor> left = layer.addBus("i2c-5", std::make_shared<EmulatedMonitor>());
     std::shared_ptr<EmulatedMonitor> right = layer.addBus("i2c-7", std::make_shared<EmulatedMonitor>());
     std::shared_ptr<FakeDisplayList> displays = std::make_shared<FakeDisplayList>();
-    kelvane::platform::FakeAudioHardware sound;
+    kelvane::platform::FakeSoundServer sound;
     std::shared_ptr<DDCProbeCache> cache = std::make_shared<DDCProbeCache>();
     ConnectedDisplayProvider provider{displays, cache, &sound};
     NativeDDCVolumeController controller{cache};
 
     void carries(const std::string& monitorName) {
-        sound.setProperty(42, kelvane::platform::globalAddress(kelvane::platform::kAudioPropertyMonitorName),
-                          monitorName);
+        sound.addSink({.name = "42", .monitorName = monitorName});
     }
 };
 

@@ -18,7 +18,7 @@ namespace {
 
 using Key = MediaKeyRouter::Key;
 using platform::FakeMediaKeyGrab;
-using platform::mediaKeyEvent;
+using platform::VolumeKey;
 using ::testing::ElementsAre;
 
 QCoreApplication& application() {
@@ -49,7 +49,12 @@ struct TapRig {
         wiring.updateMediaKeyCapture = [this](bool active) { reports.push_back(active ? "active" : "inactive"); };
         wiring.recordMediaKeyCapture = [this](Key key) { reports.push_back("recorded " + std::string(captureLabel(key))); };
         wiring.scheduleRefresh = [this] { ++refreshesScheduled; };
-        wiring.runOnController = [this](const MediaKeyTap::ControllerJob& job) { job(controller); };
+        // As the control thread would, with the result handed back on the event loop.
+        wiring.runOnController = [this](const MediaKeyTap::ControllerJob& job, QObject* context,
+                                        MediaKeyTap::JobDone done) {
+            QMetaObject::invokeMethod(
+                context, [done = std::move(done), result = job(controller)] { done(result); }, Qt::QueuedConnection);
+        };
         wiring.onVolumeKeyApplied = [this](const KelvaneState& state) {
             appliedPercents.push_back(static_cast<std::int64_t>(state.volume.level * 100 + 0.5));
         };
@@ -58,13 +63,24 @@ struct TapRig {
         tap = std::make_unique<MediaKeyTap>(std::move(fake), std::move(wiring));
     }
 
-    void press(std::int64_t code, std::int64_t state = platform::mediaKeyStateDown) {
-        grab->deliver(mediaKeyEvent(code, state));
+    void press(VolumeKey key, bool pressed = true) {
+        grab->deliver({key, pressed});
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
     }
     [[nodiscard]] std::size_t volumeWrites() const { return ports.log->count("systemVolume.setVolume("); }
 };
+
+TEST(MediaKeyTap, EachGrabbedKeyIsItsRoutersKey) {
+    struct Case {
+        VolumeKey grabbed;
+        Key routed;
+    };
+    for (const Case& c : {Case{VolumeKey::volumeUp, Key::volumeUp}, Case{VolumeKey::volumeDown, Key::volumeDown},
+                          Case{VolumeKey::mute, Key::mute}}) {
+        EXPECT_EQ(MediaKeyTap::routerKey(c.grabbed), c.routed) << static_cast<int>(c.grabbed);
+    }
+}
 
 TEST(MediaKeyTap, StartReportsActiveAndAskedTrustToLookAgain) {
     TapRig rig;
@@ -109,23 +125,23 @@ TEST(MediaKeyTap, KeyDownStepsTheVolumeAndKeyUpPassesThrough) {
     rig.reports.clear();
     rig.ports.clearLog();
 
-    rig.press(platform::mediaKeyCodeSoundUp);
+    rig.press(VolumeKey::volumeUp);
     EXPECT_THAT(rig.reports, ElementsAre("recorded Volume Up key"));
     EXPECT_EQ(rig.ports.systemVolume->volume.level, 0.5625);
     EXPECT_EQ(rig.refreshesScheduled, 1);
     EXPECT_THAT(rig.appliedPercents, ElementsAre(56));
 
-    rig.press(platform::mediaKeyCodeSoundUp, platform::mediaKeyStateUp);
-    rig.press(2);  // brightness
+    rig.press(VolumeKey::volumeUp, false);
+    rig.press(VolumeKey::mute, false);
     EXPECT_EQ(rig.reports.size(), 1U);
     EXPECT_EQ(rig.volumeWrites(), 1U);
 
     // Auto-repeat: each key-down is another step.
     for (int i = 0; i < 3; ++i) {
-        rig.press(platform::mediaKeyCodeSoundDown);
+        rig.press(VolumeKey::volumeDown);
     }
     EXPECT_EQ(rig.ports.systemVolume->volume.level, 0.5625 - 3 * 0.0625);
-    rig.press(platform::mediaKeyCodeMute);
+    rig.press(VolumeKey::mute);
     EXPECT_TRUE(rig.ports.systemVolume->volume.isMuted);
 }
 
@@ -148,7 +164,7 @@ TEST(MediaKeyTap, PressesThatIssueNoCommand) {
         rig.reports.clear();
         rig.ports.clearLog();
 
-        rig.press(platform::mediaKeyCodeSoundUp);
+        rig.press(VolumeKey::volumeUp);
         EXPECT_THAT(rig.reports, ElementsAre("recorded Volume Up key")) << c.name;
         EXPECT_EQ(rig.volumeWrites(), 0U) << c.name;
         EXPECT_EQ(rig.ports.log->count("permissions.") > 0, c.refreshes) << c.name;
@@ -187,14 +203,14 @@ TEST(MediaKeyTap, LostDisplayEndsTheTapAndMappingChangesRecheckTrust) {
     EXPECT_EQ(rig.trustMarkedStale, 3);
     EXPECT_EQ(rig.refreshesScheduled, 1);
 
-    rig.press(platform::mediaKeyCodeSoundUp);
+    rig.press(VolumeKey::volumeUp);
     EXPECT_EQ(rig.volumeWrites(), 0U);
 }
 
 TEST(MediaKeyTap, QueuedPressesDoNothingOnceTheTapIsGone) {
     TapRig rig;
     rig.tap->start();
-    rig.grab->deliver(mediaKeyEvent(platform::mediaKeyCodeSoundUp, platform::mediaKeyStateDown));
+    rig.grab->deliver({VolumeKey::volumeUp, true});
     rig.tap.reset();
     QCoreApplication::processEvents();
     EXPECT_TRUE(rig.ports.log->callsStartingWith("systemVolume.setVolume(").empty());
