@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -189,16 +190,50 @@ TEST_F(PlayingMonitorTest, TheMonitorNamedByTheOutputIsTargetedReadAndSet) {
     }
 }
 
-TEST_F(PlayingMonitorTest, AMatchedDisplayWithoutAnAnsweringBusFallsBackToTheOthers) {
+std::size_t transactionsOn(const FakeI2CBusLayer& layer, const std::string& bus) {
+    return static_cast<std::size_t>(std::count_if(layer.transactions.begin(), layer.transactions.end(),
+                                                  [&bus](const auto& t) { return t.bus == bus; }));
+}
+
+// The sound plays on the right monitor and it stops answering, before the
+// probe or between the probe and the key: the left one, which plays nothing,
+// is never asked, read or written, and the command fails over to what the
+// output that plays can do (no DDC: software volume).
+TEST_F(PlayingMonitorTest, AMatchedMonitorThatDoesNotAnswerNeverHandsTheVolumeToTheOther) {
+    struct Case {
+        const char* name;
+        bool answersTheProbe;
+        EmulatedMonitor::Behaviour thenBehaves;
+    };
+    const Case cases[] = {
+        {"silent from the start", false, EmulatedMonitor::Behaviour::silent},
+        {"refuses the feature", false, EmulatedMonitor::Behaviour::refusesFeature},
+        {"answers garbage", false, EmulatedMonitor::Behaviour::answersGarbage},
+        {"falls silent after the probe", true, EmulatedMonitor::Behaviour::silent},
+    };
     displays->displays = {leftMonitor, rightMonitor};
-    right->behaviour = EmulatedMonitor::Behaviour::silent;
     carries("LG HDR 4K");
-    const auto target = provider.displayTarget(output(AudioTransport::displayPort));
-    ASSERT_TRUE(target.has_value());
-    EXPECT_EQ(target->id, "9");
-    EXPECT_TRUE(target->supportsDDC) << "the left monitor answers";
-    controller.setVolume(VolumeSnapshot(0.3, false), *target);
-    EXPECT_EQ(left->writtenValues, (std::vector<std::uint16_t>{30}));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cache->invalidate();
+        layer.transactions.clear();
+        left->volume = 30;
+        left->writtenValues.clear();
+        right->behaviour = c.answersTheProbe ? EmulatedMonitor::Behaviour::answers : c.thenBehaves;
+        const auto target = provider.displayTarget(output(AudioTransport::displayPort));
+        ASSERT_TRUE(target.has_value());
+        EXPECT_EQ(target->id, "9");
+        EXPECT_EQ(target->supportsDDC, c.answersTheProbe);
+        right->behaviour = c.thenBehaves;
+        EXPECT_THROW(controller.setVolume(VolumeSnapshot(0.36, false), *target), kelvane::KelvaneError);
+        EXPECT_THROW((void)controller.readVolume(*target), kelvane::KelvaneError);
+        // The failure makes the next refresh probe again: still the right monitor alone.
+        EXPECT_FALSE(provider.displayTarget(output(AudioTransport::displayPort))->supportsDDC);
+        EXPECT_EQ(transactionsOn(layer, "i2c-5"), 0u);
+        EXPECT_TRUE(left->writtenValues.empty());
+        EXPECT_EQ(left->volume, 30);
+        EXPECT_GT(transactionsOn(layer, "i2c-7"), 0u);
+    }
 }
 
 TEST(ConnectedDisplayProviderAccess, BusesThatCannotBeOpenedAreTold) {
