@@ -259,7 +259,7 @@ TEST_F(QtSettingsStoreTest, AChangeReachesTheFileWithoutASync) {
         return QtSettingsStore(path, QtSettingsStore::Writing::onSync).stringValue("KelvaneLastMediaKey") ==
                "Volume Up key";
     })) << "the writer thread writes it through";
-    EXPECT_GE(store.fileWrites(), 1u);
+    EXPECT_TRUE(eventually([&] { return store.fileWrites() == 1; }));
 }
 
 TEST_F(QtSettingsStoreTest, ChangesThatWaitTogetherAreWrittenTogetherAndNoneIsLost) {
