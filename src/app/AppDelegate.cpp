@@ -91,14 +91,9 @@ void AppDelegate::buildMediaKeyTap(const KelvaneState& initial) {
     wiring.scheduleRefresh = [status] {
         if (status) status->scheduleRefresh();
     };
-    wiring.runOnController = [this](MediaKeyTap::ControllerJob job) {
+    wiring.runOnController = [this](MediaKeyPressEvent press, MediaKeyTap::KeyPressJob job) {
         if (!control_) return;
-        control_->post<bool>(
-            [job = std::move(job)](KelvaneController& controller) {
-                job(controller);
-                return true;
-            },
-            this, [](bool) {});
+        control_->postKeyPress(press, std::move(job));
     };
     wiring.onVolumeKeyApplied = [this](const KelvaneState& state) {
         if (feedback_) feedback_->show(static_cast<int>(levelPercent(state.volume.level)), state.volume.isMuted);

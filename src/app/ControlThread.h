@@ -3,6 +3,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <thread>
 #include <utility>
@@ -49,6 +50,16 @@ public:
             coalescing);
     }
 
+    // A volume key press: joins the run of presses waiting for the device, or
+    // starts one that `work` applies on the control thread (its results go
+    // back however `work` sends them).
+    void postKeyPress(MediaKeyPressEvent press,
+                      std::function<void(KelvaneController&, std::span<const MediaKeyPressEvent>)> work) {
+        queue_.pushKeyPress(press, [this, work = std::move(work)](const ControlCommandQueue::KeyPresses& presses) {
+            work(backend_->controller(), presses);
+        });
+    }
+
     // Runs `work` on the control thread and waits for it (start-up and shutdown only).
     template <typename Result>
     Result call(std::function<Result(KelvaneController&)> work) {
@@ -66,7 +77,8 @@ public:
 private:
     void run(Factory factory, std::promise<void> built);
 
-    ControlCommandQueue queue_;
+    // Volume work waits for the devices under the controller to be ready (asked on the control thread).
+    ControlCommandQueue queue_{[this] { return backend_ ? backend_->commandsReadyAt() : ControlCommandQueue::TimePoint{}; }};
     // Lives on the thread that made this object (the GUI thread).
     std::unique_ptr<ControlResultPump> pump_ = std::make_unique<ControlResultPump>();
     std::unique_ptr<ControlBackend> backend_;

@@ -30,6 +30,7 @@ public:
     KelvaneBackend& operator=(const KelvaneBackend&) = delete;
 
     KelvaneController& controller() override { return *controller_; }
+    std::chrono::steady_clock::time_point commandsReadyAt() override { return pacedBuses_.readyAt(); }
     platform::PulseAudioHardware& hardware() { return hardware_; }
 
 private:

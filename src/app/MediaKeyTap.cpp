@@ -106,8 +106,9 @@ void MediaKeyTap::send(MediaKeyRouter::Key key, MediaKeySource source) {
         return;
     }
     QPointer<MediaKeyTap> self(this);
-    wiring.runOnController([self, keyRouter = router, key, source](KelvaneController& controller) {
-        auto state = applyMediaKeyPress(controller, keyRouter, key, source);
+    wiring.runOnController({key, source}, [self, keyRouter = router](KelvaneController& controller,
+                                                                     std::span<const MediaKeyPressEvent> presses) {
+        auto state = applyMediaKeyPresses(controller, keyRouter, presses);
         if (!state) {
             return;
         }

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 
 namespace kelvane {
 
@@ -22,7 +23,8 @@ class MediaKeyTap : public QObject {
     Q_OBJECT
 
 public:
-    using ControllerJob = std::function<void(KelvaneController&)>;
+    // Applies a run of presses that waited together (this one among them), in order.
+    using KeyPressJob = std::function<void(KelvaneController&, std::span<const MediaKeyPressEvent>)>;
 
     // What the tap calls; each may be left empty. The status controller's
     // three are meant to hold it weakly.
@@ -30,7 +32,9 @@ public:
         std::function<void(bool isActive)> updateMediaKeyCapture;
         std::function<void(MediaKeyRouter::Key key)> recordMediaKeyCapture;
         std::function<void()> scheduleRefresh;
-        std::function<void(ControllerJob job)> runOnController;
+        // Queues `press` for the thread that owns the controller: it joins a run
+        // still waiting there (whose job applies it), else `job` runs for it.
+        std::function<void(MediaKeyPressEvent press, KeyPressJob job)> runOnController;
         // A key press changed the volume: the state after it (GUI thread).
         std::function<void(const KelvaneState& state)> onVolumeKeyApplied;
         // Whether our own grab holds the keys now; the trust check answers from it.

@@ -49,7 +49,9 @@ struct TapRig {
         wiring.updateMediaKeyCapture = [this](bool active) { reports.push_back(active ? "active" : "inactive"); };
         wiring.recordMediaKeyCapture = [this](Key key) { reports.push_back("recorded " + std::string(captureLabel(key))); };
         wiring.scheduleRefresh = [this] { ++refreshesScheduled; };
-        wiring.runOnController = [this](const MediaKeyTap::ControllerJob& job) { job(controller); };
+        wiring.runOnController = [this](MediaKeyPressEvent press, const MediaKeyTap::KeyPressJob& job) {
+            job(controller, std::span<const MediaKeyPressEvent>(&press, 1));
+        };
         wiring.onVolumeKeyApplied = [this](const KelvaneState& state) {
             appliedPercents.push_back(static_cast<std::int64_t>(state.volume.level * 100 + 0.5));
         };
