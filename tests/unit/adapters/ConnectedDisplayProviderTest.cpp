@@ -1,7 +1,11 @@
 #include "adapters/ConnectedDisplayProvider.h"
 #include "adapters/DDCProbeCache.h"
 #include "adapters/NativeDDCVolumeController.h"
+#include "core/KelvaneController.h"
 #include "core/KelvaneError.h"
+#include "core/ModeSelector.h"
+#include "core/VolumeReducer.h"
+#include "fixtures/RecordingPorts.h"
 #include "fixtures/ScopedI2CBusLayer.h"
 #include "platform/AudioPropertyAddress.h"
 #include "platform/fake/FakeAudioHardware.h"
@@ -234,6 +238,29 @@ TEST_F(PlayingMonitorTest, AMatchedMonitorThatDoesNotAnswerNeverHandsTheVolumeTo
         EXPECT_EQ(left->volume, 30);
         EXPECT_GT(transactionsOn(layer, "i2c-7"), 0u);
     }
+}
+
+// The same through the controller: a volume key while the playing monitor
+// does not answer goes to software volume for its output, and the monitor
+// that plays nothing keeps its level.
+TEST_F(PlayingMonitorTest, AVolumeKeyForAMonitorThatDoesNotAnswerGetsSoftwareVolume) {
+    displays->displays = {leftMonitor, rightMonitor};
+    right->behaviour = EmulatedMonitor::Behaviour::silent;
+    left->volume = 30;
+    carries("LG HDR 4K");
+    kelvane::testing::RecordingPorts ports;
+    ports.audioDevices->device = output(AudioTransport::displayPort);
+    kelvane::KelvaneController kelvane(ports.audioDevices, std::make_shared<ConnectedDisplayProvider>(displays, cache, &sound),
+                                       ports.permissions, ports.systemVolume,
+                                       std::make_shared<NativeDDCVolumeController>(cache), ports.softwareVolume,
+                                       ports.eqProfileStore, kelvane::ModeSelector(), kelvane::VolumeReducer(0.0625),
+                                       VolumeSnapshot::defaultAudible());
+    const auto result = kelvane.handle(kelvane::VolumeCommand::stepUp());
+    EXPECT_EQ(result.state().mode.kind(), kelvane::ControlMode::Kind::softwareTap);
+    EXPECT_EQ(ports.log->count("softwareVolume.setVolume("), 1u);
+    EXPECT_EQ(transactionsOn(layer, "i2c-5"), 0u);
+    EXPECT_TRUE(left->writtenValues.empty());
+    EXPECT_EQ(left->volume, 30);
 }
 
 TEST(ConnectedDisplayProviderAccess, BusesThatCannotBeOpenedAreTold) {

@@ -39,10 +39,18 @@ std::ostream& operator<<(std::ostream& out, const Write& write) {
     return out << "{" << write.atMs << " ms, " << write.level << (write.muted ? " muted" : "") << "}";
 }
 
-// Runs `presses` against a monitor at 0.25 unmuted that was last written
+// How the device takes commands: the rest it wants after a write (a DDC/CI
+// monitor's 50 ms; 0: none asked) and how long a write blocks the control
+// thread (a stalled sound server).
+struct Device {
+    int restMs = 50;
+    int writeTakesMs = 0;
+};
+
+// Runs `presses` against a device at 0.25 unmuted that was last written
 // `lastWriteMs` (relative to the first press; none: long ago) and answers the
-// writes that reached it.
-std::vector<Write> run(const std::vector<Press>& presses, std::optional<int> lastWriteMs) {
+// writes that reached it, each at the time it was done.
+std::vector<Write> run(const std::vector<Press>& presses, std::optional<int> lastWriteMs, Device device = {}) {
     RecordingPorts ports;
     ports.audioDevices->device = hdmiMonitor();
     ports.displays->display = ddcDisplay();
@@ -52,14 +60,16 @@ std::vector<Write> run(const std::vector<Press>& presses, std::optional<int> las
     TimePoint now = start;
     std::optional<TimePoint> lastWrite;
     if (lastWriteMs) lastWrite = start + ms(*lastWriteMs);
-    // The paced bus: the next write may come 50 ms after the last.
-    ControlCommandQueue queue([&lastWrite] { return lastWrite ? *lastWrite + 50ms : TimePoint{}; });
+    // The paced bus: the next write may come `restMs` after the last.
+    ControlCommandQueue queue(
+        [&lastWrite, &device] { return lastWrite ? *lastWrite + ms(device.restMs) : TimePoint{}; });
     std::vector<Write> writes;
     const MediaKeyRouter router;
     const auto apply = [&](const ControlCommandQueue::KeyPresses& run) {
         const std::size_t before = ports.log->count("ddcVolume.setVolume(");
         (void)applyMediaKeyPresses(controller, router, run);
         if (ports.log->count("ddcVolume.setVolume(") == before) return;
+        now += ms(device.writeTakesMs);  // nothing else runs on the control thread meanwhile
         lastWrite = now;
         const auto& volume = ports.ddcVolume->volume;
         writes.push_back({static_cast<int>(std::chrono::duration_cast<ms>(now - start).count()), volume.level,
@@ -100,6 +110,7 @@ TEST(VolumeKeyCoalescing, PressesThatWaitForTheDeviceGoAsOneWriteOfWhereTheyEnd)
         std::vector<Press> presses;
         std::optional<int> lastWriteMs;
         std::vector<Write> writes;
+        Device device{};
     };
     const double step = 0.0625;
     const std::vector<Case> cases{
@@ -135,12 +146,17 @@ TEST(VolumeKeyCoalescing, PressesThatWaitForTheDeviceGoAsOneWriteOfWhereTheyEnd)
          {{30, 2 * step, false}}},
         {"other keys join the run and change nothing", {{0, Key::other}, {5, Key::volumeUp}}, -20,
          {{30, 0.25 + step, false}}},
+        {"a stalled server: presses during a write that takes 200 ms go together in the next",
+         every(30, 10, Key::volumeUp),
+         std::nullopt,
+         {{200, 0.25 + step, false}, {400, 0.25 + 7 * step, false}, {600, 0.25 + 10 * step, false}},
+         {0, 200}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto writes = run(c.presses, c.lastWriteMs);
+        const auto writes = run(c.presses, c.lastWriteMs, c.device);
         EXPECT_EQ(writes, c.writes);
-        if (!writes.empty()) {
+        if (!writes.empty() && c.device.writeTakesMs == 0) {
             EXPECT_LE(writes.back().atMs - c.presses.back().atMs, 60) << "the last write follows the last press";
         }
     }
