@@ -2,12 +2,16 @@
 // resident memory, idle CPU with the panel closed and with the dial shown,
 // the panel's open latency (the Activate call to the window being mapped, as
 // xdotool sees it, so a few milliseconds of polling are included) and a
-// volume changed from outside reaching the tray. Each is a counter.
+// volume changed from outside reaching the tray, and a burst of 1001 D-Bus
+// volume calls (alternately up and down, ending one step up) on system
+// volume until `Percent` and the sink show where the burst ends. Each is a
+// counter.
 //   kelvane_program_bench [--benchmark_filter=...]
 // KELVANE_BENCH_IDLE_SECONDS shortens the 60 s CPU windows.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -18,7 +22,13 @@
 
 #include <unistd.h>
 
+#include "app/KelvaneControlNames.h"
 #include "fixtures/ProgramUnderTest.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QDBusVariant>
 
 namespace {
 
@@ -141,5 +151,58 @@ void BM_OutsideChangeToTray(benchmark::State& state) {
     program.terminate();
 }
 BENCHMARK(BM_OutsideChangeToTray)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+// 1001 VolumeUp / VolumeDown calls sent without waiting for their replies, as
+// a script or a desktop binding in a loop would: how long after the last is
+// sent `Percent` and the sink show one step up, and how long each call's
+// reply took on average.
+void BM_DBusVolumeBurst(benchmark::State& state) {
+    ProgramUnderTest program;
+    program.start();
+    program.waitFor([&] { return program.itemService().has_value(); }, 20s);
+    program.waitFor([] { return false; }, 1s);
+    QDBusConnection bus = QDBusConnection::connectToBus(QString::fromStdString(std::getenv("DBUS_SESSION_BUS_ADDRESS")),
+                                                        QStringLiteral("kelvane-burst"));
+    const auto method = [](const char* name) {
+        return QDBusMessage::createMethodCall(QString::fromLatin1(kelvane::KelvaneControlNames::service),
+                                              QString::fromLatin1(kelvane::KelvaneControlNames::path),
+                                              QString::fromLatin1(kelvane::KelvaneControlNames::interface),
+                                              QString::fromLatin1(name));
+    };
+    const auto percent = [&] {
+        QDBusMessage get = QDBusMessage::createMethodCall(
+            QString::fromLatin1(kelvane::KelvaneControlNames::service),
+            QString::fromLatin1(kelvane::KelvaneControlNames::path), QStringLiteral("org.freedesktop.DBus.Properties"),
+            QStringLiteral("Get"));
+        get << QString::fromLatin1(kelvane::KelvaneControlNames::interface) << QStringLiteral("Percent");
+        const QDBusMessage reply = bus.call(get, QDBus::Block, 5000);
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return -1;
+        return reply.arguments().first().value<QDBusVariant>().variant().toInt();
+    };
+    constexpr int calls = 1001;
+    for (auto _ : state) {
+        program.server.setSinkVolume(kelvane::testing::PrivatePulseServer::kBuiltInSpeakers, "50%");
+        program.waitFor([&] { return percent() == 50; }, 5s);
+        std::vector<QDBusPendingCall> replies;
+        const auto start = Clock::now();
+        for (int call = 0; call < calls; ++call) {
+            replies.push_back(bus.asyncCall(method(call % 2 == 0 ? "VolumeUp" : "VolumeDown")));
+        }
+        const auto sent = Clock::now();
+        program.waitFor([&] { return percent() == 56; }, 60s);
+        const auto percentShown = Clock::now();
+        program.waitFor([&] { return std::lround(program.sinkPercent(kelvane::testing::PrivatePulseServer::kBuiltInSpeakers)) == 56; }, 60s);
+        const auto sinkSet = Clock::now();
+        for (auto& reply : replies) reply.waitForFinished();
+        const auto replied = Clock::now();
+        state.counters["percent_after_last_call_ms"] = std::chrono::duration<double, std::milli>(percentShown - sent).count();
+        state.counters["sink_after_last_call_ms"] = std::chrono::duration<double, std::milli>(sinkSet - sent).count();
+        state.counters["reply_ms_per_call"] =
+            std::chrono::duration<double, std::milli>(replied - start).count() / static_cast<double>(calls);
+        state.counters["final_percent"] = percent();
+    }
+    program.terminate();
+}
+BENCHMARK(BM_DBusVolumeBurst)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
