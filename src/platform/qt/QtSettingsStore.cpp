@@ -195,31 +195,36 @@ void QtSettingsStore::write(const std::string& key, const QVariant& value) {
             memory_.insert(name, value);
             return;
         }
-        switch (fileState_) {
-        case FileState::unreadable:
-            // Writing would replace settings we could not read.
-            keepInMemory({{name, value}}, QStringLiteral("the file cannot be read"));
-            return;
-        case FileState::garbled: {
-            const QString aside = path_ + QStringLiteral(".corrupt");
-            QFile::remove(aside);
-            if (!QFile::rename(path_, aside)) {
-                keepInMemory({{name, value}}, QStringLiteral("the unreadable file cannot be moved aside"));
-                return;
-            }
-            std::fprintf(stderr, "kelvane: %s was not a settings file; moved it to %s and started afresh\n",
-                         qPrintable(QDir::toNativeSeparators(path_)), qPrintable(QDir::toNativeSeparators(aside)));
-            fileState_ = FileState::missing;
-            loaded_ = stamp();
-            break;
-        }
-        case FileState::missing:
-        case FileState::readable:
-            break;
-        }
+        if (!prepareFile({{name, value}})) return;
         pending_.insert(name, value);
     }
     pendingChanged_.notify_one();
+}
+
+bool QtSettingsStore::prepareFile(const QHash<QString, QVariant>& changes) {
+    switch (fileState_) {
+    case FileState::unreadable:
+        // Writing would replace settings we could not read.
+        keepInMemory(changes, QStringLiteral("the file cannot be read"));
+        return false;
+    case FileState::garbled: {
+        const QString aside = path_ + QStringLiteral(".corrupt");
+        QFile::remove(aside);
+        if (!QFile::rename(path_, aside)) {
+            keepInMemory(changes, QStringLiteral("the unreadable file cannot be moved aside"));
+            return false;
+        }
+        std::fprintf(stderr, "kelvane: %s was not a settings file; moved it to %s and started afresh\n",
+                     qPrintable(QDir::toNativeSeparators(path_)), qPrintable(QDir::toNativeSeparators(aside)));
+        fileState_ = FileState::missing;
+        loaded_ = stamp();
+        break;
+    }
+    case FileState::missing:
+    case FileState::readable:
+        break;
+    }
+    return true;
 }
 
 void QtSettingsStore::writerLoop() {
@@ -241,6 +246,8 @@ void QtSettingsStore::flushPending() {
         std::lock_guard lock(mutex_);
         reloadIfChanged();
         if (pending_.isEmpty() || memoryOnly_) return;
+        // The file may have been made garbled or unreadable from outside since the change.
+        if (!prepareFile(pending_)) return;
         batch = pending_;
         writing_ = true;
     }

@@ -86,6 +86,9 @@ private:
     [[nodiscard]] FileStamp stamp() const;
     // With mutex_ held: reads the file again when it is not what was read last.
     void reloadIfChanged();
+    // With mutex_ held, before `changes` go to the file: false when they stay in
+    // memory instead; a garbled file is moved aside first.
+    [[nodiscard]] bool prepareFile(const QHash<QString, QVariant>& changes);
     void flushPending();
     void writerLoop();
     [[nodiscard]] bool writeToFile(const QHash<QString, QVariant>& values);

@@ -335,5 +335,17 @@ TEST_F(QtSettingsStoreTest, AnOutsideEditWhileAChangeWaitsKeepsBoth) {
     EXPECT_EQ(reopened.stringValue("KelvaneLastMediaKey"), "Mute key");
 }
 
+TEST_F(QtSettingsStoreTest, AFileGarbledFromOutsideWhileAChangeWaitsIsMovedAsideNotMergedInto) {
+    QtSettingsStore store(path, QtSettingsStore::Writing::onSync);
+    store.setString("KelvaneLastMediaKey", "Mute key");
+    writeFile(path, binaryGarbage());
+    testing::internal::CaptureStderr();
+    store.sync();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(lineCount(said), 1) << said;
+    EXPECT_EQ(fileBytes(path + QStringLiteral(".corrupt")), binaryGarbage());
+    EXPECT_EQ(QtSettingsStore(path, QtSettingsStore::Writing::onSync).stringValue("KelvaneLastMediaKey"), "Mute key");
+}
+
 } // namespace
 } // namespace kelvane::platform
