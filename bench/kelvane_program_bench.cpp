@@ -2,9 +2,9 @@
 // resident memory, idle CPU with the panel closed and with the dial shown,
 // the panel's open latency (the Activate call to the window being mapped, as
 // xdotool sees it, so a few milliseconds of polling are included) and a
-// volume changed from outside reaching the tray, and a burst of 1001 D-Bus
-// volume calls (alternately up and down, ending one step up) on system
-// volume until `Percent` and the sink show where the burst ends. Each is a
+// volume changed from outside reaching the tray, and a burst of 1002 D-Bus
+// volume calls (alternately up and down, then two up) on system volume until
+// `Percent` and the sink show where the burst ends. Each is a
 // counter.
 //   kelvane_program_bench [--benchmark_filter=...]
 // KELVANE_BENCH_IDLE_SECONDS shortens the 60 s CPU windows.
@@ -152,10 +152,10 @@ void BM_OutsideChangeToTray(benchmark::State& state) {
 }
 BENCHMARK(BM_OutsideChangeToTray)->Iterations(20)->Unit(benchmark::kMillisecond);
 
-// 1001 VolumeUp / VolumeDown calls sent without waiting for their replies, as
+// 1002 VolumeUp / VolumeDown calls sent without waiting for their replies, as
 // a script or a desktop binding in a loop would: how long after the last is
-// sent `Percent` and the sink show one step up, and how long each call's
-// reply took on average.
+// sent `Percent` and the sink show two steps up (62.5 %, a level the burst
+// passes through nowhere else), and how long each call's reply took on average.
 void BM_DBusVolumeBurst(benchmark::State& state) {
     ProgramUnderTest program;
     program.start();
@@ -179,19 +179,22 @@ void BM_DBusVolumeBurst(benchmark::State& state) {
         if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return -1;
         return reply.arguments().first().value<QDBusVariant>().variant().toInt();
     };
-    constexpr int calls = 1001;
+    constexpr int calls = 1002;
+    const auto atTheEnd = [](double shown) { return std::lround(shown) == 62 || std::lround(shown) == 63; };
     for (auto _ : state) {
         program.server.setSinkVolume(kelvane::testing::PrivatePulseServer::kBuiltInSpeakers, "50%");
         program.waitFor([&] { return percent() == 50; }, 5s);
         std::vector<QDBusPendingCall> replies;
         const auto start = Clock::now();
         for (int call = 0; call < calls; ++call) {
-            replies.push_back(bus.asyncCall(method(call % 2 == 0 ? "VolumeUp" : "VolumeDown")));
+            const bool up = call % 2 == 0 || call >= calls - 2;
+            replies.push_back(bus.asyncCall(method(up ? "VolumeUp" : "VolumeDown")));
         }
         const auto sent = Clock::now();
-        program.waitFor([&] { return percent() == 56; }, 60s);
+        program.waitFor([&] { return atTheEnd(percent()); }, 120s);
         const auto percentShown = Clock::now();
-        program.waitFor([&] { return std::lround(program.sinkPercent(kelvane::testing::PrivatePulseServer::kBuiltInSpeakers)) == 56; }, 60s);
+        program.waitFor(
+            [&] { return atTheEnd(program.sinkPercent(kelvane::testing::PrivatePulseServer::kBuiltInSpeakers)); }, 120s);
         const auto sinkSet = Clock::now();
         for (auto& reply : replies) reply.waitForFinished();
         const auto replied = Clock::now();
