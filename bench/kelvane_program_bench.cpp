@@ -63,6 +63,14 @@ double idleSeconds() {
     return configured ? std::atof(configured) : 60.0;
 }
 
+// A connection of its own to each program's bus: a name is kept by Qt with its
+// connection, so one used again would still reach the bus of an earlier run.
+QDBusConnection programBus() {
+    static int generation = 0;
+    return QDBusConnection::connectToBus(QString::fromStdString(std::getenv("DBUS_SESSION_BUS_ADDRESS")),
+                                         QStringLiteral("kelvane-bench-%1").arg(++generation));
+}
+
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
@@ -161,8 +169,7 @@ void BM_DBusVolumeBurst(benchmark::State& state) {
     program.start();
     program.waitFor([&] { return program.itemService().has_value(); }, 20s);
     program.waitFor([] { return false; }, 1s);
-    QDBusConnection bus = QDBusConnection::connectToBus(QString::fromStdString(std::getenv("DBUS_SESSION_BUS_ADDRESS")),
-                                                        QStringLiteral("kelvane-burst"));
+    QDBusConnection bus = programBus();
     const auto method = [](const char* name) {
         return QDBusMessage::createMethodCall(QString::fromLatin1(kelvane::KelvaneControlNames::service),
                                               QString::fromLatin1(kelvane::KelvaneControlNames::path),
@@ -207,5 +214,41 @@ void BM_DBusVolumeBurst(benchmark::State& state) {
     program.terminate();
 }
 BENCHMARK(BM_DBusVolumeBurst)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// One D-Bus VolumeUp to the sink's new volume, with the settings file of a
+// user with a few outputs (argument 0) and with a valid file of 100 MB
+// (argument 100): the same bound for both once the program has started.
+void BM_VolumeUpWithSettingsFile(benchmark::State& state) {
+    ProgramUnderTest program;
+    if (state.range(0) > 0) {
+        std::ofstream file(program.folder + "/config/kelvane/kelvane.conf", std::ios::app);
+        const std::string value = "@ByteArray(" + std::string(1000, 'x') + ")\n";
+        const std::int64_t lines = state.range(0) * 1024 * 1024 / static_cast<std::int64_t>(value.size() + 30);
+        for (std::int64_t line = 0; line < lines; ++line) file << "Kelvane.EQ.Profile.padding" << line << "=" << value;
+    }
+    program.start();
+    program.waitFor([&] { return program.itemService().has_value(); }, 120s);
+    program.waitFor([] { return false; }, 2s);
+    QDBusConnection bus = programBus();
+    const auto sink = kelvane::testing::PrivatePulseServer::kBuiltInSpeakers;
+    std::vector<double> samples;
+    for (auto _ : state) {
+        state.PauseTiming();
+        program.server.setSinkVolume(sink, "50%");
+        program.waitFor([] { return false; }, 300ms);
+        state.ResumeTiming();
+        const auto start = Clock::now();
+        bus.asyncCall(QDBusMessage::createMethodCall(QString::fromLatin1(kelvane::KelvaneControlNames::service),
+                                                     QString::fromLatin1(kelvane::KelvaneControlNames::path),
+                                                     QString::fromLatin1(kelvane::KelvaneControlNames::interface),
+                                                     QStringLiteral("VolumeUp")));
+        program.waitFor([&] { return std::lround(program.sinkPercent(sink)) == 56; }, 60s);
+        samples.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    state.counters["key_to_sink_ms_median"] = median(samples);
+    state.counters["key_to_sink_ms_max"] = *std::max_element(samples.begin(), samples.end());
+    program.terminate();
+}
+BENCHMARK(BM_VolumeUpWithSettingsFile)->Arg(0)->Arg(100)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 }  // namespace
