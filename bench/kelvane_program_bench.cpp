@@ -2,12 +2,16 @@
 // resident memory, idle CPU with the panel closed and with the dial shown,
 // the panel's open latency (the Activate call to the window being mapped, as
 // xdotool sees it, so a few milliseconds of polling are included) and a
-// volume changed from outside reaching the tray. Each is a counter.
+// volume changed from outside reaching the tray, and a burst of 1002 D-Bus
+// volume calls (alternately up and down, then two up) on system volume until
+// `Percent` and the sink show where the burst ends. Each is a
+// counter.
 //   kelvane_program_bench [--benchmark_filter=...]
 // KELVANE_BENCH_IDLE_SECONDS shortens the 60 s CPU windows.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -18,7 +22,13 @@
 
 #include <unistd.h>
 
+#include "app/KelvaneControlNames.h"
 #include "fixtures/ProgramUnderTest.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QDBusVariant>
 
 namespace {
 
@@ -51,6 +61,14 @@ double cpuSeconds(int pid) {
 double idleSeconds() {
     const char* configured = std::getenv("KELVANE_BENCH_IDLE_SECONDS");
     return configured ? std::atof(configured) : 60.0;
+}
+
+// A connection of its own to each program's bus: a name is kept by Qt with its
+// connection, so one used again would still reach the bus of an earlier run.
+QDBusConnection programBus() {
+    static int generation = 0;
+    return QDBusConnection::connectToBus(QString::fromStdString(std::getenv("DBUS_SESSION_BUS_ADDRESS")),
+                                         QStringLiteral("kelvane-bench-%1").arg(++generation));
 }
 
 double median(std::vector<double> values) {
@@ -141,5 +159,96 @@ void BM_OutsideChangeToTray(benchmark::State& state) {
     program.terminate();
 }
 BENCHMARK(BM_OutsideChangeToTray)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+// 1002 VolumeUp / VolumeDown calls sent without waiting for their replies, as
+// a script or a desktop binding in a loop would: how long after the last is
+// sent `Percent` and the sink show two steps up (62.5 %, a level the burst
+// passes through nowhere else), and how long each call's reply took on average.
+void BM_DBusVolumeBurst(benchmark::State& state) {
+    ProgramUnderTest program;
+    program.start();
+    program.waitFor([&] { return program.itemService().has_value(); }, 20s);
+    program.waitFor([] { return false; }, 1s);
+    QDBusConnection bus = programBus();
+    const auto method = [](const char* name) {
+        return QDBusMessage::createMethodCall(QString::fromLatin1(kelvane::KelvaneControlNames::service),
+                                              QString::fromLatin1(kelvane::KelvaneControlNames::path),
+                                              QString::fromLatin1(kelvane::KelvaneControlNames::interface),
+                                              QString::fromLatin1(name));
+    };
+    const auto percent = [&] {
+        QDBusMessage get = QDBusMessage::createMethodCall(
+            QString::fromLatin1(kelvane::KelvaneControlNames::service),
+            QString::fromLatin1(kelvane::KelvaneControlNames::path), QStringLiteral("org.freedesktop.DBus.Properties"),
+            QStringLiteral("Get"));
+        get << QString::fromLatin1(kelvane::KelvaneControlNames::interface) << QStringLiteral("Percent");
+        const QDBusMessage reply = bus.call(get, QDBus::Block, 5000);
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return -1;
+        return reply.arguments().first().value<QDBusVariant>().variant().toInt();
+    };
+    constexpr int calls = 1002;
+    const auto atTheEnd = [](double shown) { return std::lround(shown) == 62 || std::lround(shown) == 63; };
+    for (auto _ : state) {
+        program.server.setSinkVolume(kelvane::testing::PrivatePulseServer::kBuiltInSpeakers, "50%");
+        program.waitFor([&] { return percent() == 50; }, 5s);
+        std::vector<QDBusPendingCall> replies;
+        const auto start = Clock::now();
+        for (int call = 0; call < calls; ++call) {
+            const bool up = call % 2 == 0 || call >= calls - 2;
+            replies.push_back(bus.asyncCall(method(up ? "VolumeUp" : "VolumeDown")));
+        }
+        const auto sent = Clock::now();
+        program.waitFor([&] { return atTheEnd(percent()); }, 120s);
+        const auto percentShown = Clock::now();
+        program.waitFor(
+            [&] { return atTheEnd(program.sinkPercent(kelvane::testing::PrivatePulseServer::kBuiltInSpeakers)); }, 120s);
+        const auto sinkSet = Clock::now();
+        for (auto& reply : replies) reply.waitForFinished();
+        const auto replied = Clock::now();
+        state.counters["percent_after_last_call_ms"] = std::chrono::duration<double, std::milli>(percentShown - sent).count();
+        state.counters["sink_after_last_call_ms"] = std::chrono::duration<double, std::milli>(sinkSet - sent).count();
+        state.counters["reply_ms_per_call"] =
+            std::chrono::duration<double, std::milli>(replied - start).count() / static_cast<double>(calls);
+        state.counters["final_percent"] = percent();
+    }
+    program.terminate();
+}
+BENCHMARK(BM_DBusVolumeBurst)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// One D-Bus VolumeUp to the sink's new volume, with the settings file of a
+// user with a few outputs (argument 0) and with a valid file of 100 MB
+// (argument 100): the same bound for both once the program has started.
+void BM_VolumeUpWithSettingsFile(benchmark::State& state) {
+    ProgramUnderTest program;
+    if (state.range(0) > 0) {
+        std::ofstream file(program.folder + "/config/kelvane/kelvane.conf", std::ios::app);
+        const std::string value = "@ByteArray(" + std::string(1000, 'x') + ")\n";
+        const std::int64_t lines = state.range(0) * 1024 * 1024 / static_cast<std::int64_t>(value.size() + 30);
+        for (std::int64_t line = 0; line < lines; ++line) file << "Kelvane.EQ.Profile.padding" << line << "=" << value;
+    }
+    program.start();
+    program.waitFor([&] { return program.itemService().has_value(); }, 120s);
+    program.waitFor([] { return false; }, 2s);
+    QDBusConnection bus = programBus();
+    const auto sink = kelvane::testing::PrivatePulseServer::kBuiltInSpeakers;
+    std::vector<double> samples;
+    for (auto _ : state) {
+        state.PauseTiming();
+        program.server.setSinkVolume(sink, "50%");
+        program.waitFor([] { return false; }, 300ms);
+        state.ResumeTiming();
+        const auto start = Clock::now();
+        bus.asyncCall(QDBusMessage::createMethodCall(QString::fromLatin1(kelvane::KelvaneControlNames::service),
+                                                     QString::fromLatin1(kelvane::KelvaneControlNames::path),
+                                                     QString::fromLatin1(kelvane::KelvaneControlNames::interface),
+                                                     QStringLiteral("VolumeUp")));
+        program.waitFor([&] { return std::lround(program.sinkPercent(sink)) == 56; }, 60s);
+        samples.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    state.counters["key_to_sink_ms_median"] = median(samples);
+    state.counters["key_to_sink_ms_max"] = *std::max_element(samples.begin(), samples.end());
+    program.terminate();
+}
+BENCHMARK(BM_VolumeUpWithSettingsFile)->Arg(0)->Arg(100)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,13 +1,21 @@
-// What one settings write and one read cost on the INI store: every write is
-// a whole-file atomic replace, and every read re-checks the file, so an
-// equalizer drag or a 10 Hz refresh pays these figures each time.
+// What one settings write and one read cost on the INI store: reads answer
+// from memory after a stat() of the file, writes change memory and leave the
+// whole-file atomic replace to the store's writer thread, so an equalizer
+// drag or a 10 Hz refresh pays only these figures. BM_KeyPress is what a
+// volume key asks of the settings (two writes of the captured key, the
+// controller's reads of the output's profile and preference), on a small file
+// and on a valid file of 100 MB: the same bound for both.
 
 #include "adapters/SettingsEQProfileStore.h"
 #include "platform/qt/QtSettingsStore.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QFile>
 #include <QTemporaryDir>
+
+#include <chrono>
+#include <string>
 
 namespace {
 
@@ -50,5 +58,37 @@ void BM_ReadProfile(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ReadProfile)->Unit(benchmark::kMicrosecond);
+
+// A valid settings file of about `megabytes` MB: many outputs' profiles.
+void writeLargeFile(const QString& path, int megabytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
+    file.write("[General]\n");
+    const QByteArray value = "@ByteArray(" + QByteArray(1000, 'x') + ")\n";
+    const qsizetype lines = qsizetype{megabytes} * 1024 * 1024 / (value.size() + 30);
+    for (qsizetype line = 0; line < lines; ++line) {
+        file.write("Kelvane.EQ.Profile.padding" + QByteArray::number(line) + "=" + value);
+    }
+}
+
+void BM_KeyPress(benchmark::State& state) {
+    QTemporaryDir folder;
+    const QString path = folder.path() + QStringLiteral("/kelvane.conf");
+    if (state.range(0) > 0) writeLargeFile(path, static_cast<int>(state.range(0)));
+    QtSettingsStore settings(path);
+    SettingsEQProfileStore store(settings);
+    fill(store);
+    settings.sync();  // the file read and written once, as at start-up
+    double now = 1765432109.0;
+    for (auto _ : state) {
+        settings.setString("KelvaneLastMediaKey", "Volume Up key");
+        settings.setDouble("KelvaneLastMediaKeyTimestamp", now += 0.03);
+        benchmark::DoNotOptimize(store.profile("alsa_output.pci-0000_01.hdmi-stereo"));
+        benchmark::DoNotOptimize(store.softwareProcessingPreferred("alsa_output.pci-0000_01.hdmi-stereo"));
+    }
+    state.counters["file_writes"] = static_cast<double>(settings.fileWrites());
+}
+// 0: the small file of a user with a few outputs; 100: a valid 100 MB file.
+BENCHMARK(BM_KeyPress)->Arg(0)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 } // namespace

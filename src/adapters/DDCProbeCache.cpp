@@ -9,16 +9,19 @@ namespace kelvane {
 
 DDCProbeCache::DDCProbeCache(Clock now) : clock(std::move(now)) {}
 
-bool DDCProbeCache::speakerVolumeAnswers(std::vector<std::uint32_t> externalDisplays, const std::string& firstBus) {
+bool DDCProbeCache::speakerVolumeAnswers(std::vector<std::uint32_t> externalDisplays, const std::string& playingBus) {
+    const std::string& firstBus = playingBus;
     std::sort(externalDisplays.begin(), externalDisplays.end());
     const auto now = clock();
     if (last && last->displays == externalDisplays && last->firstBus == firstBus && now - last->probedAt < maximumAge) {
         return last->answers;
     }
     preferredBus = firstBus;
+    confined = !firstBus.empty();
     KVDDCSpeakerVolume volume{0, 0};
     KVDDCWalkReport report{};
-    const bool answers = KVDDCProbeSpeakerVolumeOn(firstBus.c_str(), &volume, &report);
+    const bool answers = confined ? KVDDCProbeSpeakerVolumeOnBus(firstBus.c_str(), &volume, &report)
+                                  : KVDDCProbeSpeakerVolumeOn(nullptr, &volume, &report);
     last = Answer{std::move(externalDisplays), firstBus, now, answers, !answers && report.missing + report.denied > 0};
     if (answers) {
         preferredBus = report.answeredBus;

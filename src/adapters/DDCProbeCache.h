@@ -39,9 +39,12 @@ public:
 
     explicit DDCProbeCache(Clock clock = [] { return std::chrono::steady_clock::now(); });
 
-    // Whether a monitor answers, with `externalDisplays` the ids now online and
-    // `firstBus` the bus to try first (empty: the layer's order).
-    bool speakerVolumeAnswers(std::vector<std::uint32_t> externalDisplays, const std::string& firstBus = {});
+    // Whether a monitor answers, with `externalDisplays` the ids now online.
+    // `playingBus` is the bus of the monitor the sound plays on: then only it
+    // is asked, now and by later reads and writes, so a monitor that does not
+    // answer never hands the volume to another. Empty: the layer's order, the
+    // first that answers.
+    bool speakerVolumeAnswers(std::vector<std::uint32_t> externalDisplays, const std::string& playingBus = {});
 
     // Whether the last probe found no monitor because a bus could not be
     // opened: its device node missing (i2c-dev not loaded) or not permitted.
@@ -49,6 +52,8 @@ public:
 
     // The bus reads and writes try first: the last probe's.
     const std::string& firstBus() const { return preferredBus; }
+    // Reads and writes go to `firstBus` alone: it is the playing monitor's.
+    bool onlyFirstBus() const { return confined; }
 
     void invalidate();
 
@@ -71,6 +76,7 @@ private:
     std::optional<Answer> last;
     std::optional<RecentVolume> recent;
     std::string preferredBus;
+    bool confined = false;
 };
 
 } // namespace kelvane

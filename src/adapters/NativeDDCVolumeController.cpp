@@ -30,7 +30,10 @@ bool NativeDDCVolumeController::currentVolume(KVDDCSpeakerVolume& volume) {
         return true;
     }
     KVDDCWalkReport report{};
-    if (!KVDDCReadSpeakerVolumeOn(cache->firstBus().c_str(), &volume, &report)) {
+    const char* bus = cache->firstBus().c_str();
+    const bool read = cache->onlyFirstBus() ? KVDDCReadSpeakerVolumeOnBus(bus, &volume, &report)
+                                            : KVDDCReadSpeakerVolumeOn(bus, &volume, &report);
+    if (!read) {
         forget();
         return false;
     }
@@ -67,7 +70,9 @@ void NativeDDCVolumeController::setVolume(const VolumeSnapshot& volume, const Di
         written = KVDDCWriteSpeakerVolumeOnBus(bus.c_str(), value, maximum);
     } else {
         KVDDCWalkReport report{};
-        written = KVDDCSetSpeakerVolumeOn(cache->firstBus().c_str(), value, &report);
+        const char* first = cache->firstBus().c_str();
+        written = cache->onlyFirstBus() ? KVDDCSetSpeakerVolumeOnBus(first, value, &report)
+                                        : KVDDCSetSpeakerVolumeOn(first, value, &report);
         bus = report.answeredBus;
     }
     if (!written) {

@@ -95,9 +95,10 @@ void AppDelegate::buildMediaKeyTap(const KelvaneState& initial) {
         if (status) status->scheduleRefresh();
     };
     // Results come back the one way every control thread result does (ControlThread::post).
-    wiring.runOnController = [this](MediaKeyTap::ControllerJob job, QObject* context, MediaKeyTap::JobDone done) {
+    wiring.runOnController = [this](MediaKeyPressEvent press, MediaKeyTap::KeyPressJob job, QObject* context,
+                                    MediaKeyTap::JobDone done) {
         if (!control_) return;
-        control_->post<std::optional<KelvaneState>>(std::move(job), context, std::move(done));
+        control_->postKeyPress<std::optional<KelvaneState>>(press, std::move(job), context, std::move(done));
     };
     wiring.onVolumeKeyApplied = [this](const KelvaneState& state) {
         if (feedback_) feedback_->show(static_cast<int>(levelPercent(state.volume.level)), state.volume.isMuted);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+
 #include "core/KelvaneController.h"
 
 namespace kelvane {
@@ -10,6 +12,9 @@ class ControlBackend {
 public:
     virtual ~ControlBackend() = default;
     virtual KelvaneController& controller() = 0;
+    // When the devices under the controller take their next command without
+    // waiting (a monitor wants its rest between DDC/CI messages); the past is now.
+    virtual std::chrono::steady_clock::time_point commandsReadyAt() { return {}; }
 };
 
 }  // namespace kelvane

@@ -3,6 +3,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <thread>
 #include <utility>
@@ -49,6 +50,21 @@ public:
             coalescing);
     }
 
+    // A volume key press: joins the run of presses waiting for the device, or
+    // starts one that `work` applies on the control thread; its result goes
+    // to `done` on `context`'s thread, as post's does.
+    template <typename Result>
+    void postKeyPress(MediaKeyPressEvent press,
+                      std::function<Result(KelvaneController&, std::span<const MediaKeyPressEvent>)> work,
+                      QObject* context, std::function<void(Result)> done) {
+        QPointer<QObject> guard(context);
+        queue_.pushKeyPress(press, [this, work = std::move(work), guard,
+                                    done = std::move(done)](const ControlCommandQueue::KeyPresses& presses) {
+            Result result = work(backend_->controller(), presses);
+            pump_->deliver(guard, [done, result = std::move(result)] { done(result); });
+        });
+    }
+
     // Runs `work` on the control thread and waits for it (start-up and shutdown only).
     template <typename Result>
     Result call(std::function<Result(KelvaneController&)> work) {
@@ -66,7 +82,8 @@ public:
 private:
     void run(Factory factory, std::promise<void> built);
 
-    ControlCommandQueue queue_;
+    // Volume work waits for the devices under the controller to be ready (asked on the control thread).
+    ControlCommandQueue queue_{[this] { return backend_ ? backend_->commandsReadyAt() : ControlCommandQueue::TimePoint{}; }};
     // Lives on the thread that made this object (the GUI thread).
     std::unique_ptr<ControlResultPump> pump_ = std::make_unique<ControlResultPump>();
     std::unique_ptr<ControlBackend> backend_;

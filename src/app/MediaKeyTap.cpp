@@ -116,8 +116,9 @@ void MediaKeyTap::send(MediaKeyRouter::Key key, MediaKeySource source) {
         return;
     }
     wiring.runOnController(
-        [keyRouter = router, key, source](KelvaneController& controller) {
-            return applyMediaKeyPress(controller, keyRouter, key, source);
+        {key, source},
+        [keyRouter = router](KelvaneController& controller, std::span<const MediaKeyPressEvent> presses) {
+            return applyMediaKeyPresses(controller, keyRouter, presses);
         },
         this,
         [this](const std::optional<KelvaneState>& applied) {

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 
 namespace kelvane {
 
@@ -23,8 +24,11 @@ class MediaKeyTap : public QObject {
     Q_OBJECT
 
 public:
-    // Control thread: the state after a press that changed the volume, else none.
-    using ControllerJob = std::function<std::optional<KelvaneState>(KelvaneController&)>;
+    // Control thread: applies a run of presses that waited together (this one
+    // among them), in order; the state after them when they changed the
+    // volume, else none.
+    using KeyPressJob =
+        std::function<std::optional<KelvaneState>(KelvaneController&, std::span<const MediaKeyPressEvent>)>;
     // GUI thread: the job's result, unless `context` is gone by then.
     using JobDone = std::function<void(const std::optional<KelvaneState>&)>;
 
@@ -34,7 +38,12 @@ public:
         std::function<void(bool isActive)> updateMediaKeyCapture;
         std::function<void(MediaKeyRouter::Key key)> recordMediaKeyCapture;
         std::function<void()> scheduleRefresh;
-        std::function<void(ControllerJob job, QObject* context, JobDone done)> runOnController;
+        // Queues `press` for the thread that owns the controller: it joins a run
+        // still waiting there (whose job applies it), else `job` runs for it;
+        // the run's result comes back to `done` the way every control thread
+        // result does.
+        std::function<void(MediaKeyPressEvent press, KeyPressJob job, QObject* context, JobDone done)>
+            runOnController;
         // A key press changed the volume: the state after it (GUI thread).
         std::function<void(const KelvaneState& state)> onVolumeKeyApplied;
         // Whether our own grab holds the keys now; the trust check answers from it.

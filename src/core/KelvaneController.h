@@ -23,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -64,6 +65,12 @@ public:
     // Refreshes, reduces the command and applies it through the port the mode
     // names. A failed DDC write falls back to software volume at once.
     VolumeCommandResult handle(const VolumeCommand& command);
+    // Commands that waited together for a slow device, in the order given:
+    // one refresh, each reduced from the volume the one before it left, and
+    // only the last volume applied, once. Three steps up change the volume by
+    // three steps, as three calls of `handle` would, with one write. Empty:
+    // nothing is applied and the refreshed state is returned as applied.
+    VolumeCommandResult handle(std::span<const VolumeCommand> commands);
     // Disabling stops every software pipeline; enabling restarts the pipeline
     // of an output in software mode.
     KelvaneState setEnabled(bool enabled);

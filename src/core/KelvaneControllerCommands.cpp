@@ -7,12 +7,22 @@
 namespace kelvane {
 
 VolumeCommandResult KelvaneController::handle(const VolumeCommand& command) {
+    return handle(std::span<const VolumeCommand>(&command, 1));
+}
+
+VolumeCommandResult KelvaneController::handle(std::span<const VolumeCommand> commands) {
     const KelvaneState refreshed = refresh();
     if (const std::optional<UnavailableReason> reason = unavailableReason(refreshed.mode)) {
         return VolumeCommandResult::ignored(*reason, appendDiagnostic(commandNotControllableIssue()));
     }
+    if (commands.empty()) {
+        return VolumeCommandResult::applied(refreshed);
+    }
 
-    const VolumeReducer::Reduction reduction = reducer_.reduce(refreshed.volume, command, lastAudibleLevel_);
+    VolumeReducer::Reduction reduction{refreshed.volume, lastAudibleLevel_};
+    for (const VolumeCommand& command : commands) {
+        reduction = reducer_.reduce(reduction.next, command, reduction.lastAudibleLevel);
+    }
     // Kept even if applying fails, so the next unmute returns to what the user asked for.
     lastAudibleLevel_ = reduction.lastAudibleLevel;
 

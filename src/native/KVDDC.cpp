@@ -117,14 +117,18 @@ bool KVDDCSetOnBus(KVDDCBusConnection* connection, std::uint32_t value) {
     return writeSet(connection, clamped(value, volume.maximum));
 }
 
-bool KVDDCWithEachBusFrom(const char* firstBus, KVDDCPerBus perBus, void* context, KVDDCWalkReport* report) {
+namespace {
+
+// The walk: `firstBus` first, then (unless `onlyFirst`) every other bus.
+bool walkBuses(const char* firstBus, bool onlyFirst, KVDDCPerBus perBus, void* context, KVDDCWalkReport* report) {
     clearReport(report);
     auto* const layer = KVI2CBusLayer();
     if (layer == nullptr || perBus == nullptr) {
         return false;
     }
     auto buses = layer->buses();
-    if (firstBus != nullptr && firstBus[0] != '\0') {
+    const bool named = firstBus != nullptr && firstBus[0] != '\0';
+    if (named) {
         const std::string_view wanted(firstBus);
         for (auto bus = buses.begin(); bus != buses.end(); ++bus) {
             if (bus->name == wanted) {
@@ -134,6 +138,12 @@ bool KVDDCWithEachBusFrom(const char* firstBus, KVDDCPerBus perBus, void* contex
                 break;
             }
         }
+    }
+    if (onlyFirst) {
+        if (!named || buses.empty() || buses.front().name != std::string_view(firstBus)) {
+            return false;
+        }
+        buses.resize(1);
     }
     for (const auto& bus : buses) {
         if (report != nullptr) {
@@ -161,6 +171,16 @@ bool KVDDCWithEachBusFrom(const char* firstBus, KVDDCPerBus perBus, void* contex
     return false;
 }
 
+} // namespace
+
+bool KVDDCWithEachBusFrom(const char* firstBus, KVDDCPerBus perBus, void* context, KVDDCWalkReport* report) {
+    return walkBuses(firstBus, false, perBus, context, report);
+}
+
+bool KVDDCWithBus(const char* bus, KVDDCPerBus perBus, void* context, KVDDCWalkReport* report) {
+    return walkBuses(bus, true, perBus, context, report);
+}
+
 bool KVDDCWithEachBus(KVDDCPerBus perBus, void* context) {
     return KVDDCWithEachBusFrom(nullptr, perBus, context, nullptr);
 }
@@ -186,6 +206,29 @@ bool KVDDCReadSpeakerVolumeOn(const char* firstBus, KVDDCSpeakerVolume* volume, 
 
 bool KVDDCSetSpeakerVolumeOn(const char* firstBus, std::uint32_t value, KVDDCWalkReport* report) {
     return KVDDCWithEachBusFrom(firstBus, setOnBus, &value, report);
+}
+
+bool KVDDCProbeSpeakerVolumeOnBus(const char* bus, KVDDCSpeakerVolume* volume, KVDDCWalkReport* report) {
+    KVDDCSpeakerVolume scratch = {0, 0};
+    const bool answered = KVDDCWithBus(bus, readOnBus, &scratch, report);
+    if (volume != nullptr) {
+        *volume = answered ? scratch : KVDDCSpeakerVolume{0, 0};
+    }
+    return answered;
+}
+
+bool KVDDCReadSpeakerVolumeOnBus(const char* bus, KVDDCSpeakerVolume* volume, KVDDCWalkReport* report) {
+    if (volume == nullptr) {
+        clearReport(report);
+        return false;
+    }
+    volume->current = 0;
+    volume->maximum = 0;
+    return KVDDCWithBus(bus, readOnBus, volume, report);
+}
+
+bool KVDDCSetSpeakerVolumeOnBus(const char* bus, std::uint32_t value, KVDDCWalkReport* report) {
+    return KVDDCWithBus(bus, setOnBus, &value, report);
 }
 
 bool KVDDCProbeSpeakerVolume() { return KVDDCProbeSpeakerVolumeOn(nullptr, nullptr, nullptr); }

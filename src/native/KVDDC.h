@@ -49,6 +49,12 @@ bool KVDDCProbeSpeakerVolumeOn(const char* firstBus, KVDDCSpeakerVolume* volume,
 bool KVDDCReadSpeakerVolumeOn(const char* firstBus, KVDDCSpeakerVolume* volume, KVDDCWalkReport* report);
 bool KVDDCSetSpeakerVolumeOn(const char* firstBus, std::uint32_t value, KVDDCWalkReport* report);
 
+// The three above on the named bus only: no other bus is opened, so a
+// monitor that does not answer never hands its command to another one.
+bool KVDDCProbeSpeakerVolumeOnBus(const char* bus, KVDDCSpeakerVolume* volume, KVDDCWalkReport* report);
+bool KVDDCReadSpeakerVolumeOnBus(const char* bus, KVDDCSpeakerVolume* volume, KVDDCWalkReport* report);
+bool KVDDCSetSpeakerVolumeOnBus(const char* bus, std::uint32_t value, KVDDCWalkReport* report);
+
 // One set on the named bus only, without the read that otherwise comes first:
 // for a caller that read or wrote this bus a moment ago and so knows its
 // maximum. `value` is lowered to `maximum` (0 counts as 100).
@@ -57,6 +63,8 @@ bool KVDDCWriteSpeakerVolumeOnBus(const char* bus, std::uint32_t value, std::uin
 // Calls perBus on each open bus in turn until one returns true.
 bool KVDDCWithEachBus(KVDDCPerBus perBus, void* context);
 bool KVDDCWithEachBusFrom(const char* firstBus, KVDDCPerBus perBus, void* context, KVDDCWalkReport* report);
+// perBus on the named bus alone.
+bool KVDDCWithBus(const char* bus, KVDDCPerBus perBus, void* context, KVDDCWalkReport* report);
 
 bool KVDDCReadOnBus(KVDDCBusConnection* connection, KVDDCSpeakerVolume* volume);
 bool KVDDCSetOnBus(KVDDCBusConnection* connection, std::uint32_t value);

@@ -16,6 +16,14 @@ void I2CPacer::waitTurn(const std::string& bus) {
     }
 }
 
+MonotonicClock::TimePoint I2CPacer::readyAt() const {
+    MonotonicClock::TimePoint latest{};
+    for (const auto& [bus, at] : lastUse) {
+        if (at + spacing > latest) latest = at + spacing;
+    }
+    return latest;
+}
+
 void I2CPacer::finished(const std::string& bus) { lastUse[bus] = clock.now(); }
 
 } // namespace kelvane::platform

@@ -24,6 +24,8 @@ public:
     void finished(const std::string& bus);
 
     MonotonicClock::Duration gap() const { return spacing; }
+    // When the last bus used has had its rest: a message then waits for nothing.
+    MonotonicClock::TimePoint readyAt() const;
 
 private:
     MonotonicClock& clock;

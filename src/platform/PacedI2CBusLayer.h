@@ -16,6 +16,8 @@ public:
 
     std::vector<I2CBus> buses() override;
     std::unique_ptr<I2CConnection> open(const I2CBus& bus, I2CStatus* failure) override;
+    // When every bus has had its rest (I2CPacer::readyAt); same caller as the transactions.
+    MonotonicClock::TimePoint readyAt() const { return pacer.readyAt(); }
 
 private:
     class Connection;

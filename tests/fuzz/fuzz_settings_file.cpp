@@ -30,6 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (void)settings.doubleValue("KelvaneLastMediaKeyTimestamp");
         store.saveProfile(saved, "alsa_output.hdmi-stereo");
         store.setSoftwareProcessingPreferred(true, "alsa_output.hdmi-stereo");
+        settings.sync();
         if (settings.isMemoryOnly()) std::abort();
     }
     kelvane::platform::QtSettingsStore reopened(path);

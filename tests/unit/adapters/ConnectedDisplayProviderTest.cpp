@@ -1,7 +1,11 @@
 #include "adapters/ConnectedDisplayProvider.h"
 #include "adapters/DDCProbeCache.h"
 #include "adapters/NativeDDCVolumeController.h"
+#include "core/KelvaneController.h"
 #include "core/KelvaneError.h"
+#include "core/ModeSelector.h"
+#include "core/VolumeReducer.h"
+#include "fixtures/RecordingPorts.h"
 #include "fixtures/ScopedI2CBusLayer.h"
 #include "platform/fake/FakeSoundServer.h"
 #include "platform/fake/FakeDisplayList.h"
@@ -9,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -187,16 +192,73 @@ TEST_F(PlayingMonitorTest, TheMonitorNamedByTheOutputIsTargetedReadAndSet) {
     }
 }
 
-TEST_F(PlayingMonitorTest, AMatchedDisplayWithoutAnAnsweringBusFallsBackToTheOthers) {
+std::size_t transactionsOn(const FakeI2CBusLayer& layer, const std::string& bus) {
+    return static_cast<std::size_t>(std::count_if(layer.transactions.begin(), layer.transactions.end(),
+                                                  [&bus](const auto& t) { return t.bus == bus; }));
+}
+
+// The sound plays on the right monitor and it stops answering, before the
+// probe or between the probe and the key: the left one, which plays nothing,
+// is never asked, read or written, and the command fails over to what the
+// output that plays can do (no DDC: software volume).
+TEST_F(PlayingMonitorTest, AMatchedMonitorThatDoesNotAnswerNeverHandsTheVolumeToTheOther) {
+    struct Case {
+        const char* name;
+        bool answersTheProbe;
+        EmulatedMonitor::Behaviour thenBehaves;
+    };
+    const Case cases[] = {
+        {"silent from the start", false, EmulatedMonitor::Behaviour::silent},
+        {"refuses the feature", false, EmulatedMonitor::Behaviour::refusesFeature},
+        {"answers garbage", false, EmulatedMonitor::Behaviour::answersGarbage},
+        {"falls silent after the probe", true, EmulatedMonitor::Behaviour::silent},
+    };
+    displays->displays = {leftMonitor, rightMonitor};
+    carries("LG HDR 4K");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cache->invalidate();
+        layer.transactions.clear();
+        left->volume = 30;
+        left->writtenValues.clear();
+        right->behaviour = c.answersTheProbe ? EmulatedMonitor::Behaviour::answers : c.thenBehaves;
+        const auto target = provider.displayTarget(output(AudioTransport::displayPort));
+        ASSERT_TRUE(target.has_value());
+        EXPECT_EQ(target->id, "9");
+        EXPECT_EQ(target->supportsDDC, c.answersTheProbe);
+        right->behaviour = c.thenBehaves;
+        EXPECT_THROW(controller.setVolume(VolumeSnapshot(0.36, false), *target), kelvane::KelvaneError);
+        EXPECT_THROW((void)controller.readVolume(*target), kelvane::KelvaneError);
+        // The failure makes the next refresh probe again: still the right monitor alone.
+        EXPECT_FALSE(provider.displayTarget(output(AudioTransport::displayPort))->supportsDDC);
+        EXPECT_EQ(transactionsOn(layer, "i2c-5"), 0u);
+        EXPECT_TRUE(left->writtenValues.empty());
+        EXPECT_EQ(left->volume, 30);
+        EXPECT_GT(transactionsOn(layer, "i2c-7"), 0u);
+    }
+}
+
+// The same through the controller: a volume key while the playing monitor
+// does not answer goes to software volume for its output, and the monitor
+// that plays nothing keeps its level.
+TEST_F(PlayingMonitorTest, AVolumeKeyForAMonitorThatDoesNotAnswerGetsSoftwareVolume) {
     displays->displays = {leftMonitor, rightMonitor};
     right->behaviour = EmulatedMonitor::Behaviour::silent;
+    left->volume = 30;
     carries("LG HDR 4K");
-    const auto target = provider.displayTarget(output(AudioTransport::displayPort));
-    ASSERT_TRUE(target.has_value());
-    EXPECT_EQ(target->id, "9");
-    EXPECT_TRUE(target->supportsDDC) << "the left monitor answers";
-    controller.setVolume(VolumeSnapshot(0.3, false), *target);
-    EXPECT_EQ(left->writtenValues, (std::vector<std::uint16_t>{30}));
+    kelvane::testing::RecordingPorts ports;
+    ports.audioDevices->device = output(AudioTransport::displayPort);
+    kelvane::KelvaneController kelvane(ports.audioDevices, std::make_shared<ConnectedDisplayProvider>(displays, cache, &sound),
+                                       ports.permissions, ports.systemVolume,
+                                       std::make_shared<NativeDDCVolumeController>(cache), ports.softwareVolume,
+                                       ports.eqProfileStore, kelvane::ModeSelector(), kelvane::VolumeReducer(0.0625),
+                                       VolumeSnapshot::defaultAudible());
+    const auto result = kelvane.handle(kelvane::VolumeCommand::stepUp());
+    EXPECT_EQ(result.state().mode.kind(), kelvane::ControlMode::Kind::softwareTap);
+    EXPECT_EQ(ports.log->count("softwareVolume.setVolume("), 1u);
+    EXPECT_EQ(transactionsOn(layer, "i2c-5"), 0u);
+    EXPECT_TRUE(left->writtenValues.empty());
+    EXPECT_EQ(left->volume, 30);
 }
 
 TEST(ConnectedDisplayProviderAccess, BusesThatCannotBeOpenedAreTold) {

@@ -49,11 +49,15 @@ struct TapRig {
         wiring.updateMediaKeyCapture = [this](bool active) { reports.push_back(active ? "active" : "inactive"); };
         wiring.recordMediaKeyCapture = [this](Key key) { reports.push_back("recorded " + std::string(captureLabel(key))); };
         wiring.scheduleRefresh = [this] { ++refreshesScheduled; };
-        // As the control thread would, with the result handed back on the event loop.
-        wiring.runOnController = [this](const MediaKeyTap::ControllerJob& job, QObject* context,
-                                        MediaKeyTap::JobDone done) {
+        // As the control thread would, one press a run, with the result handed back on the event loop.
+        wiring.runOnController = [this](MediaKeyPressEvent press, const MediaKeyTap::KeyPressJob& job,
+                                        QObject* context, MediaKeyTap::JobDone done) {
             QMetaObject::invokeMethod(
-                context, [done = std::move(done), result = job(controller)] { done(result); }, Qt::QueuedConnection);
+                context,
+                [done = std::move(done), result = job(controller, std::span<const MediaKeyPressEvent>(&press, 1))] {
+                    done(result);
+                },
+                Qt::QueuedConnection);
         };
         wiring.onVolumeKeyApplied = [this](const KelvaneState& state) {
             appliedPercents.push_back(static_cast<std::int64_t>(state.volume.level * 100 + 0.5));

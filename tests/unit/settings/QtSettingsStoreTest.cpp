@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <chrono>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -122,6 +125,7 @@ TEST_F(QtSettingsStoreTest, AGarbledFileReadsAsEmptyAndIsMovedAsideByTheFirstWri
         EXPECT_EQ(lineCount(said), 1) << said;
         EXPECT_FALSE(store.isMemoryOnly());
         EXPECT_EQ(fileBytes(path + QStringLiteral(".corrupt")), c.contents) << "nothing is lost";
+        store.sync();
         QtSettingsStore reopened(path);
         EXPECT_TRUE(reopened.boolValue("Kelvane.EQ.SoftwareProcessing.YWJj")) << "a good file now";
         EXPECT_FALSE(fileBytes(path).contains('\0'));
@@ -135,6 +139,7 @@ TEST_F(QtSettingsStoreTest, TruncatedFileKeepsWhatIsWholeAndTheNextSaveRepairsIt
     EXPECT_EQ(store.dataValue("Kelvane.EQ.Profile.YWJj"), std::nullopt) << "the cut value is not data";
 
     store.setData("Kelvane.EQ.Profile.YWJj", SettingsData{'{', '}'});
+    store.sync();
     QtSettingsStore reopened(path);
     EXPECT_EQ(reopened.dataValue("Kelvane.EQ.Profile.YWJj"), (SettingsData{'{', '}'}));
     EXPECT_TRUE(reopened.boolValue("Kelvane.SetupGuideCompleted"));
@@ -185,6 +190,7 @@ TEST_F(QtSettingsStoreTest, TwoThreadsShareOneStore) {
     std::thread gui(writer, "gui.");
     control.join();
     gui.join();
+    store.sync();
     QtSettingsStore reopened(path);
     for (int index = 0; index < 25; ++index) {
         EXPECT_EQ(reopened.doubleValue("control." + std::to_string(index)), index);
@@ -229,6 +235,7 @@ TEST_F(QtSettingsStoreTest, EQProfileOverAGarbledFileReadsAsNoneThenSavesAGoodFi
         testing::internal::CaptureStderr();
         store.saveProfile(night, "k");
         testing::internal::GetCapturedStderr();
+        settings.sync();
         QtSettingsStore reopenedSettings(path);
         EXPECT_EQ(SettingsEQProfileStore(reopenedSettings).profile("k"), night);
     }
@@ -300,6 +307,113 @@ TEST_F(CorruptSettingsBackupsTest, OnlyTheOldestBeyondTheLimitIsDropped) {
         EXPECT_EQ(line.contains(QStringLiteral("the oldest")), c.dropsOldest) << line.toStdString();
         EXPECT_FALSE(line.contains(QLatin1Char('\n')));
     }
+}
+
+// Waits for what a bounded wait can see: the writer thread is told, not slept on.
+template <typename Condition>
+bool eventually(Condition condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+TEST_F(QtSettingsStoreTest, AChangeReachesTheFileWithoutASync) {
+    QtSettingsStore store(path);
+    store.setString("KelvaneLastMediaKey", "Volume Up key");
+    EXPECT_EQ(store.stringValue("KelvaneLastMediaKey"), "Volume Up key") << "memory has it at once";
+    EXPECT_TRUE(eventually([&] {
+        return QtSettingsStore(path, QtSettingsStore::Writing::onSync).stringValue("KelvaneLastMediaKey") ==
+               "Volume Up key";
+    })) << "the writer thread writes it through";
+    EXPECT_TRUE(eventually([&] { return store.fileWrites() == 1; }));
+}
+
+TEST_F(QtSettingsStoreTest, ChangesThatWaitTogetherAreWrittenTogetherAndNoneIsLost) {
+    writeFile(path, "[General]\nKelvane.SetupGuideCompleted=true\nother=kept\n");
+    QtSettingsStore store(path, QtSettingsStore::Writing::onSync);
+    store.setString("KelvaneLastMediaKey", "Volume Up key");
+    store.setDouble("KelvaneLastMediaKeyTimestamp", 1.5);
+    store.setString("KelvaneLastMediaKey", "Mute key");  // the same key again: the later one counts
+    store.setBool("Kelvane.SetupGuideCompleted", false);
+    EXPECT_EQ(store.fileWrites(), 0u);
+    store.sync();
+    EXPECT_EQ(store.fileWrites(), 1u) << "one replace for the batch";
+    store.sync();
+    EXPECT_EQ(store.fileWrites(), 1u) << "nothing left to write";
+    QtSettingsStore reopened(path, QtSettingsStore::Writing::onSync);
+    EXPECT_EQ(reopened.stringValue("KelvaneLastMediaKey"), "Mute key");
+    EXPECT_EQ(reopened.doubleValue("KelvaneLastMediaKeyTimestamp"), 1.5);
+    EXPECT_FALSE(reopened.boolValue("Kelvane.SetupGuideCompleted"));
+    EXPECT_EQ(reopened.stringValue("other"), "kept") << "what was there stays";
+}
+
+TEST_F(QtSettingsStoreTest, AChangeMadeFromOutsideIsNoticedByTheNextRead) {
+    struct Case {
+        const char* name;
+        QByteArray contents;
+        std::optional<std::string> expected;
+    };
+    const std::vector<Case> cases{
+        {"edited", "[General]\nKelvaneLastMediaKey=edited\n", "edited"},
+        {"the same length", "[General]\nKelvaneLastMediaKey=EDITED\n", "EDITED"},
+        {"removed", "[General]\nsomething=else\n", std::nullopt},
+        {"garbled", binaryGarbage(), std::nullopt},
+        {"back", "[General]\nKelvaneLastMediaKey=back\n", "back"},
+    };
+    QtSettingsStore store(path, QtSettingsStore::Writing::onSync);
+    store.setString("KelvaneLastMediaKey", "ours");
+    store.sync();
+    QDateTime edited = QFileInfo(path).lastModified();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Replaced as an editor or QSettings would: a new file renamed over the old one.
+        const QString fresh = path + QStringLiteral(".new");
+        writeFile(fresh, c.contents);
+        {
+            // Edits come apart in time; QSettings itself tells files apart by size and time.
+            QFile file(fresh);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            edited = edited.addSecs(1);
+            ASSERT_TRUE(file.setFileTime(edited, QFileDevice::FileModificationTime));
+        }
+        QFile::remove(path);
+        ASSERT_TRUE(QFile::rename(fresh, path));
+        EXPECT_EQ(store.stringValue("KelvaneLastMediaKey"), c.expected);
+    }
+    // Rewritten in place by another store on the same file.
+    QtSettingsStore other(path, QtSettingsStore::Writing::onSync);
+    other.setString("KelvaneLastMediaKey", "from the other store");
+    other.sync();
+    EXPECT_EQ(store.stringValue("KelvaneLastMediaKey"), "from the other store");
+}
+
+TEST_F(QtSettingsStoreTest, AnOutsideEditWhileAChangeWaitsKeepsBoth) {
+    writeFile(path, "[General]\nKelvane.SetupGuideCompleted=false\n");
+    QtSettingsStore store(path, QtSettingsStore::Writing::onSync);
+    EXPECT_FALSE(store.boolValue("Kelvane.SetupGuideCompleted"));
+    store.setString("KelvaneLastMediaKey", "Mute key");
+    writeFile(path, "[General]\nKelvane.SetupGuideCompleted=true\n");
+    EXPECT_TRUE(store.boolValue("Kelvane.SetupGuideCompleted")) << "the edit is read";
+    EXPECT_EQ(store.stringValue("KelvaneLastMediaKey"), "Mute key") << "the waiting change still holds";
+    store.sync();
+    QtSettingsStore reopened(path, QtSettingsStore::Writing::onSync);
+    EXPECT_TRUE(reopened.boolValue("Kelvane.SetupGuideCompleted"));
+    EXPECT_EQ(reopened.stringValue("KelvaneLastMediaKey"), "Mute key");
+}
+
+TEST_F(QtSettingsStoreTest, AFileGarbledFromOutsideWhileAChangeWaitsIsMovedAsideNotMergedInto) {
+    QtSettingsStore store(path, QtSettingsStore::Writing::onSync);
+    store.setString("KelvaneLastMediaKey", "Mute key");
+    writeFile(path, binaryGarbage());
+    testing::internal::CaptureStderr();
+    store.sync();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(lineCount(said), 1) << said;
+    EXPECT_EQ(fileBytes(path + QStringLiteral(".corrupt")), binaryGarbage());
+    EXPECT_EQ(QtSettingsStore(path, QtSettingsStore::Writing::onSync).stringValue("KelvaneLastMediaKey"), "Mute key");
 }
 
 } // namespace
