@@ -24,7 +24,8 @@ constexpr double volumeStep = 0.0625;
 
 KelvaneBackend::KelvaneBackend(std::shared_ptr<EQProfileStoring> eqProfileStore,
                                std::shared_ptr<platform::AccessibilityTrust> trust,
-                               std::function<void()> streamsRevived) {
+                               std::function<void()> streamsRevived,
+                               std::shared_ptr<SoftwareLevelStoring> softwareLevels) {
     // Before the controller's first refresh, which may make the first tap.
     hardware_.setStreamsRevivedListener(std::move(streamsRevived));
     KVInstallAudioHardware(&hardware_);
@@ -42,7 +43,7 @@ KelvaneBackend::KelvaneBackend(std::shared_ptr<EQProfileStoring> eqProfileStore,
         std::make_shared<ConnectedDisplayProvider>(std::make_shared<platform::LinuxDisplayList>(), probeCache,
                                                    &hardware_),
         std::make_shared<DesktopPermissionProvider>(std::move(trust)), std::make_shared<DeviceVolumeController>(hardware_),
-        std::make_shared<NativeDDCVolumeController>(probeCache), std::make_shared<TapSoftwareVolumeController>(),
+        std::make_shared<NativeDDCVolumeController>(probeCache), std::make_shared<TapSoftwareVolumeController>(std::move(softwareLevels)),
         std::move(eqProfileStore), ModeSelector(), VolumeReducer(volumeStep), VolumeSnapshot::defaultAudible());
 }
 

@@ -6,6 +6,7 @@
 #include "app/ControlBackend.h"
 #include "core/EQProfileStoring.h"
 #include "core/KelvaneController.h"
+#include "core/SoftwareLevelStoring.h"
 #include "platform/AccessibilityTrust.h"
 #include "platform/PacedI2CBusLayer.h"
 #include "platform/linux/LinuxI2CBusLayer.h"
@@ -23,8 +24,10 @@ public:
     // `streamsRevived` runs on the sound layer's recovery thread after it made
     // taps and bridges again on a server that came back: hand it on, never
     // block (PulseAudioHardware::setStreamsRevivedListener).
+    // `softwareLevels` keeps each output's software level across runs; none keeps it for the run only.
     KelvaneBackend(std::shared_ptr<EQProfileStoring> eqProfileStore,
-                   std::shared_ptr<platform::AccessibilityTrust> trust, std::function<void()> streamsRevived = {});
+                   std::shared_ptr<platform::AccessibilityTrust> trust, std::function<void()> streamsRevived = {},
+                   std::shared_ptr<SoftwareLevelStoring> softwareLevels = {});
     ~KelvaneBackend() override;
     KelvaneBackend(const KelvaneBackend&) = delete;
     KelvaneBackend& operator=(const KelvaneBackend&) = delete;
