@@ -90,13 +90,11 @@ void TapSoftwareVolumeController::stopSessions(const std::string& except) {
 
 VolumeSnapshot TapSoftwareVolumeController::rememberedVolume(const std::string& key) {
     if (const auto found = volumes.find(key); found != volumes.end()) return found->second;
-    if (levels) {
-        if (const std::optional<VolumeSnapshot> stored = levels->softwareLevel(key)) {
-            volumes.emplace(key, *stored);
-            return *stored;
-        }
-    }
-    return VolumeSnapshot::fullScale();
+    if (!levels) return VolumeSnapshot::fullScale();
+    // Looked up once per run: every later read is answered from memory.
+    const VolumeSnapshot stored = levels->softwareLevel(key).value_or(VolumeSnapshot::fullScale());
+    volumes.emplace(key, stored);
+    return stored;
 }
 
 } // namespace kelvane
