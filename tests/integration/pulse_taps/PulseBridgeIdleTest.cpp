@@ -43,8 +43,9 @@ TEST(PulseBridgeIdle, TheDeviceSleepsWhileNothingPlaysAndTheNextToneIsHeard) {
     SoftwarePath path(hardware, monitor, &passThrough);
     ASSERT_EQ(path.start(), kAudioNoError);
 
-    // Five seconds of silence, then the server's own delay: bounds only a bridge
-    // that keeps the device can exceed.
+    // The tap suspended by the server (PulseAudio) or five seconds of silence
+    // (PipeWire, which leaves the tap awake), then the server's own delay for the
+    // device: a bound only a bridge that keeps the device can exceed.
     EXPECT_TRUE(eventually([&] { return sinkState(server, monitor) == "SUSPENDED"; }, 30s))
         << server.pactl({"list", "short", "sinks"});
     EXPECT_TRUE(hardware.bridgeStatistics(path.aggregate)->idle);
