@@ -10,7 +10,7 @@
 namespace kelvane {
 
 namespace {
-constexpr RawValueNames<AudioProcessingDiagnostic, 6> names({
+constexpr RawValueNames<AudioProcessingDiagnostic, 6> audioProcessingDiagnosticNames({
     "softwareAvailable",
     "ddcHardwareMode",
     "systemVolumeMode",
@@ -20,10 +20,10 @@ constexpr RawValueNames<AudioProcessingDiagnostic, 6> names({
 });
 } // namespace
 
-std::string_view rawValue(AudioProcessingDiagnostic value) { return names.name(value); }
+std::string_view rawValue(AudioProcessingDiagnostic value) { return audioProcessingDiagnosticNames.name(value); }
 
 std::optional<AudioProcessingDiagnostic> parseAudioProcessingDiagnostic(std::string_view text) {
-    return names.parse(text);
+    return audioProcessingDiagnosticNames.parse(text);
 }
 
 void to_json(nlohmann::json& json, AudioProcessingDiagnostic value) { json = std::string(rawValue(value)); }

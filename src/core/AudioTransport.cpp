@@ -8,7 +8,7 @@
 namespace kelvane {
 
 namespace {
-constexpr RawValueNames<AudioTransport, 8> names({
+constexpr RawValueNames<AudioTransport, 8> audioTransportNames({
     "builtIn",
     "bluetooth",
     "usb",
@@ -20,9 +20,9 @@ constexpr RawValueNames<AudioTransport, 8> names({
 });
 } // namespace
 
-std::string_view rawValue(AudioTransport value) { return names.name(value); }
+std::string_view rawValue(AudioTransport value) { return audioTransportNames.name(value); }
 
-std::optional<AudioTransport> parseAudioTransport(std::string_view text) { return names.parse(text); }
+std::optional<AudioTransport> parseAudioTransport(std::string_view text) { return audioTransportNames.parse(text); }
 
 void to_json(nlohmann::json& json, AudioTransport value) { json = std::string(rawValue(value)); }
 

@@ -8,7 +8,7 @@
 namespace kelvane {
 
 namespace {
-constexpr RawValueNames<DiagnosticCode, 10> names({
+constexpr RawValueNames<DiagnosticCode, 10> diagnosticCodeNames({
     "noOutputDevice",
     "accessibilityPermissionMissing",
     "systemAudioCapturePermissionMissing",
@@ -22,9 +22,9 @@ constexpr RawValueNames<DiagnosticCode, 10> names({
 });
 } // namespace
 
-std::string_view rawValue(DiagnosticCode value) { return names.name(value); }
+std::string_view rawValue(DiagnosticCode value) { return diagnosticCodeNames.name(value); }
 
-std::optional<DiagnosticCode> parseDiagnosticCode(std::string_view text) { return names.parse(text); }
+std::optional<DiagnosticCode> parseDiagnosticCode(std::string_view text) { return diagnosticCodeNames.parse(text); }
 
 void to_json(nlohmann::json& json, DiagnosticCode value) { json = std::string(rawValue(value)); }
 

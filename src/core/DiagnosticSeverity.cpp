@@ -8,16 +8,16 @@
 namespace kelvane {
 
 namespace {
-constexpr RawValueNames<DiagnosticSeverity, 3> names({
+constexpr RawValueNames<DiagnosticSeverity, 3> diagnosticSeverityNames({
     "info",
     "warning",
     "error",
 });
 } // namespace
 
-std::string_view rawValue(DiagnosticSeverity value) { return names.name(value); }
+std::string_view rawValue(DiagnosticSeverity value) { return diagnosticSeverityNames.name(value); }
 
-std::optional<DiagnosticSeverity> parseDiagnosticSeverity(std::string_view text) { return names.parse(text); }
+std::optional<DiagnosticSeverity> parseDiagnosticSeverity(std::string_view text) { return diagnosticSeverityNames.parse(text); }
 
 void to_json(nlohmann::json& json, DiagnosticSeverity value) { json = std::string(rawValue(value)); }
 

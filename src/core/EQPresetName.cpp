@@ -10,7 +10,7 @@
 namespace kelvane {
 
 namespace {
-constexpr RawValueNames<EQPresetName, 6> names({
+constexpr RawValueNames<EQPresetName, 6> eQPresetNameNames({
     "flat",
     "voice",
     "movie",
@@ -20,9 +20,9 @@ constexpr RawValueNames<EQPresetName, 6> names({
 });
 } // namespace
 
-std::string_view rawValue(EQPresetName value) { return names.name(value); }
+std::string_view rawValue(EQPresetName value) { return eQPresetNameNames.name(value); }
 
-std::optional<EQPresetName> parseEQPresetName(std::string_view text) { return names.parse(text); }
+std::optional<EQPresetName> parseEQPresetName(std::string_view text) { return eQPresetNameNames.parse(text); }
 
 void to_json(nlohmann::json& json, EQPresetName value) { json = std::string(rawValue(value)); }
 

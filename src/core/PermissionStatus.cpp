@@ -8,16 +8,16 @@
 namespace kelvane {
 
 namespace {
-constexpr RawValueNames<PermissionStatus, 3> names({
+constexpr RawValueNames<PermissionStatus, 3> permissionStatusNames({
     "granted",
     "denied",
     "notDetermined",
 });
 } // namespace
 
-std::string_view rawValue(PermissionStatus value) { return names.name(value); }
+std::string_view rawValue(PermissionStatus value) { return permissionStatusNames.name(value); }
 
-std::optional<PermissionStatus> parsePermissionStatus(std::string_view text) { return names.parse(text); }
+std::optional<PermissionStatus> parsePermissionStatus(std::string_view text) { return permissionStatusNames.parse(text); }
 
 void to_json(nlohmann::json& json, PermissionStatus value) { json = std::string(rawValue(value)); }
 

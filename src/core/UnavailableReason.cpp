@@ -8,7 +8,7 @@
 namespace kelvane {
 
 namespace {
-constexpr RawValueNames<UnavailableReason, 5> names({
+constexpr RawValueNames<UnavailableReason, 5> unavailableReasonNames({
     "noOutputDevice",
     "kelvaneDisabled",
     "fixedVolumeDeviceUnsupported",
@@ -17,9 +17,9 @@ constexpr RawValueNames<UnavailableReason, 5> names({
 });
 } // namespace
 
-std::string_view rawValue(UnavailableReason value) { return names.name(value); }
+std::string_view rawValue(UnavailableReason value) { return unavailableReasonNames.name(value); }
 
-std::optional<UnavailableReason> parseUnavailableReason(std::string_view text) { return names.parse(text); }
+std::optional<UnavailableReason> parseUnavailableReason(std::string_view text) { return unavailableReasonNames.parse(text); }
 
 void to_json(nlohmann::json& json, UnavailableReason value) { json = std::string(rawValue(value)); }
 

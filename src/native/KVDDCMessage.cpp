@@ -7,7 +7,7 @@ constexpr std::uint8_t replyNoError = 0x00;
 constexpr std::size_t lastMatchPosition = 6;
 constexpr std::size_t replyBodyEnd = 9;  // current low byte, from p
 constexpr std::size_t replyChecksumOffset = 10;
-constexpr std::uint32_t substituteMaximum = 100;
+constexpr std::uint32_t replyMaximumWhenZero = 100;
 
 std::uint32_t bigEndian16(const std::uint8_t* bytes) {
     return static_cast<std::uint32_t>(bytes[0]) << 8 | bytes[1];
@@ -94,7 +94,7 @@ KVDDCReplyCheck KVDDCCheckGetReply(const std::uint8_t* reply, std::size_t length
     }
     if (volume != nullptr) {
         const std::uint32_t maximum = bigEndian16(reply + p + 6);
-        volume->maximum = maximum == 0 ? substituteMaximum : maximum;
+        volume->maximum = maximum == 0 ? replyMaximumWhenZero : maximum;
         volume->current = bigEndian16(reply + p + 8);
     }
     return KVDDCReplyValid;

@@ -7,14 +7,14 @@
 
 namespace {
 
-constexpr auto relaxed = std::memory_order_relaxed;
+constexpr auto kRelaxed = std::memory_order_relaxed;
 
 void storeBand(KVSoftwareEQBank::Band& band, const KVBiquadCoefficients& c) {
-    band.b0.store(c.b0, relaxed);
-    band.b1.store(c.b1, relaxed);
-    band.b2.store(c.b2, relaxed);
-    band.a1.store(c.a1, relaxed);
-    band.a2.store(c.a2, relaxed);
+    band.b0.store(c.b0, kRelaxed);
+    band.b1.store(c.b1, kRelaxed);
+    band.b2.store(c.b2, kRelaxed);
+    band.a1.store(c.a1, kRelaxed);
+    band.a2.store(c.a2, kRelaxed);
 }
 
 }  // namespace
@@ -23,8 +23,8 @@ KVSoftwareVolumeSession* KVSoftwareVolumeSessionAllocate(float initialGain) {
     // Value-initialised: every field, atomics included, starts at zero.
     auto* session = new (std::nothrow) KVSoftwareVolumeSession{};
     if (session == nullptr) return nullptr;
-    session->gain.store(KVClampGain(initialGain), relaxed);
-    session->preampGain.store(1.0f, relaxed);
+    session->gain.store(KVClampGain(initialGain), kRelaxed);
+    session->preampGain.store(1.0f, kRelaxed);
     for (KVSoftwareEQBank& bank : session->coefficients) {
         for (KVSoftwareEQBank::Band& band : bank.bands) storeBand(band, KVBiquadIdentity);
     }
@@ -53,26 +53,26 @@ KVBiquadCoefficients KVSoftwareVolumeSessionActiveCoefficients(
     if (session == nullptr || band >= KVSoftwareEQBandsPerBank) return KVBiquadIdentity;
     const KVSoftwareEQBank::Band& b =
         session->coefficients[session->activeBank.load(std::memory_order_acquire) & 1u].bands[band];
-    return {b.b0.load(relaxed), b.b1.load(relaxed), b.b2.load(relaxed), b.a1.load(relaxed),
-            b.a2.load(relaxed)};
+    return {b.b0.load(kRelaxed), b.b1.load(kRelaxed), b.b2.load(kRelaxed), b.a1.load(kRelaxed),
+            b.a2.load(kRelaxed)};
 }
 
 void KVSoftwareVolumeSessionSetGain(KVSoftwareVolumeSession* session, float gain) {
     if (session == nullptr) return;
-    session->gain.store(KVClampGain(gain), relaxed);
+    session->gain.store(KVClampGain(gain), kRelaxed);
 }
 
 void KVSoftwareVolumeSessionSetEQProfile(KVSoftwareVolumeSession* session,
                                          const KVSoftwareEQProfile* profile) {
     if (session == nullptr || profile == nullptr) return;
-    session->preampGain.store(std::pow(10.0f, KVClampDB(profile->preampDB, 6.0f) / 20.0f), relaxed);
-    session->eqEnabled.store(profile->enabled, relaxed);
+    session->preampGain.store(std::pow(10.0f, KVClampDB(profile->preampDB, 6.0f) / 20.0f), kRelaxed);
+    session->eqEnabled.store(profile->enabled, kRelaxed);
 
     const std::uint32_t bandCount =
         profile->bandCount < KVSoftwareEQBandCapacity ? profile->bandCount : KVSoftwareEQBandCapacity;
     const float sampleRate = static_cast<float>(session->sampleRate);
-    // Only this thread writes activeBank, so a relaxed read of it is current.
-    const std::uint32_t next = (session->activeBank.load(relaxed) & 1u) ^ 1u;
+    // Only this thread writes activeBank, so a kRelaxed read of it is current.
+    const std::uint32_t next = (session->activeBank.load(kRelaxed) & 1u) ^ 1u;
     KVSoftwareEQBank& bank = session->coefficients[next];
     for (std::uint32_t k = 0; k < KVSoftwareEQBandsPerBank; ++k) {
         KVBiquadCoefficients designed = KVBiquadIdentity;
@@ -93,9 +93,9 @@ void KVSoftwareVolumeSessionReadLevels(const KVSoftwareVolumeSession* session,
         *outLevels = KVSoftwareLevels{0.0f, 0.0f, 0.0f, 0.0f, false};
         return;
     }
-    outLevels->levelL = session->levelL.load(relaxed);
-    outLevels->levelR = session->levelR.load(relaxed);
-    outLevels->peakL = session->peakL.load(relaxed);
-    outLevels->peakR = session->peakR.load(relaxed);
-    outLevels->clipping = session->clipHoldFrames.load(relaxed) > 0;
+    outLevels->levelL = session->levelL.load(kRelaxed);
+    outLevels->levelR = session->levelR.load(kRelaxed);
+    outLevels->peakL = session->peakL.load(kRelaxed);
+    outLevels->peakR = session->peakR.load(kRelaxed);
+    outLevels->clipping = session->clipHoldFrames.load(kRelaxed) > 0;
 }

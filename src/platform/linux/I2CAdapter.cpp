@@ -15,7 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string firstLine(const fs::path& file) {
+std::string adapterFileLine(const fs::path& file) {
     std::ifstream stream(file);
     std::string line;
     std::getline(stream, line);
@@ -56,9 +56,9 @@ std::vector<I2CAdapter> readI2CAdapters(const fs::path& sysfsRoot, const fs::pat
     std::vector<I2CAdapter> adapters;
     for (const auto number : numbers) {
         I2CAdapter adapter{number, {}};
-        adapter.name = firstLine(sysfsRoot / "class" / "i2c-dev" / adapter.busName() / "name");
+        adapter.name = adapterFileLine(sysfsRoot / "class" / "i2c-dev" / adapter.busName() / "name");
         if (adapter.name.empty()) {
-            adapter.name = firstLine(sysfsRoot / "bus" / "i2c" / "devices" / adapter.busName() / "name");
+            adapter.name = adapterFileLine(sysfsRoot / "bus" / "i2c" / "devices" / adapter.busName() / "name");
         }
         adapters.push_back(std::move(adapter));
     }

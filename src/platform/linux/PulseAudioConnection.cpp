@@ -109,7 +109,11 @@ int PulseAudioConnection::ensureConnected() {
                      : pa_context_errno(context_);
     }
     dropContext();
-    nextAttempt_ = std::chrono::steady_clock::now() + timing_.retryPause;
+    // Only a server that let us wait is left alone for a while. One that is
+    // not there refuses at once, so the next call may simply try again: a
+    // pause then would refuse calls made just after the server came back,
+    // and the taps and sessions they were to rebuild would wait for nothing.
+    if (status == PA_ERR_TIMEOUT) nextAttempt_ = std::chrono::steady_clock::now() + timing_.retryPause;
     return status != 0 ? status : PA_ERR_CONNECTIONREFUSED;
 }
 

@@ -32,8 +32,8 @@ public:
         // Longest wait for one operation's answer; a server that does not
         // answer in time is dropped, as if it had gone away.
         std::chrono::milliseconds operation{500};
-        // After a failed connection attempt, calls fail at once for this long
-        // instead of trying again.
+        // After a connection attempt that timed out, calls fail at once for
+        // this long instead of waiting again.
         std::chrono::milliseconds retryPause{500};
         // Whether a server that did not answer in time is dropped. The audio
         // connection keeps it: its streams outlive a stall, and a server that

@@ -81,8 +81,11 @@ PulseAudioConnection::Timing audioTiming(PulseAudioConnection::Timing timing) {
     return timing;
 }
 
-// How often the recovery thread looks at the audio connection while taps exist.
+// How often the recovery thread looks at the audio connection while taps
+// exist; more often while the server is away, so that a stream that starts
+// as it comes back meets its tap soon. A refused attempt costs little.
 constexpr auto kRecoveryTick = std::chrono::milliseconds(100);
+constexpr auto kRecoveryTickWhileAway = std::chrono::milliseconds(20);
 // Every this many ticks it checks that taps still stand in as the default.
 constexpr unsigned kDefaultCheckTicks = 5;
 
@@ -124,7 +127,7 @@ void PulseAudioHardware::recover() {
     for (;;) {
         {
             std::unique_lock lock(wakeLock_);
-            wake_.wait_for(lock, kRecoveryTick,
+            wake_.wait_for(lock, serverAway_.load(std::memory_order_relaxed) ? kRecoveryTickWhileAway : kRecoveryTick,
                            [this] { return stopping_ || woken_.exchange(false, std::memory_order_relaxed); });
             if (stopping_) return;
         }

@@ -101,8 +101,9 @@ public:
     AudioStatus repairLeftoverTaps(unsigned& repaired);
 
     // Called on the recovery thread after taps and bridges were made again on
-    // a server that came back; the program schedules a refresh from it. Set
-    // it before the first tap.
+    // a server that came back, and when a tap whose device went may find it
+    // again (the server came back, a sink appeared); the program schedules a
+    // refresh from it. Set it before the first tap.
     void setStreamsRevivedListener(std::function<void()> listener);
 
     // How bridges made from now on buffer; for measurements.
@@ -131,7 +132,8 @@ private:
     };
     // Recovery thread, with streamsLock_: taps made again on a new connection
     // (PulseAudioTaps::revive), and the running bridges that read them
-    // restarted. Answers whether it made any.
+    // restarted. Answers whether the program is to refresh: it made any, or
+    // a session that holds nothing may be built anew.
     bool reviveAfterReconnection();
     void recover();
     void wakeRecovery();
@@ -161,6 +163,8 @@ private:
     bool stopping_ = false;  // under wakeLock_
     bool realtimeAsked_ = false;  // recovery thread only
     unsigned ticks_ = 0;          // recovery thread only
+    // The last revive found no connection; written with streamsLock_, read by the recovery thread.
+    std::atomic<bool> serverAway_{false};
     std::thread recovery_;  // last: started once everything above exists
 };
 

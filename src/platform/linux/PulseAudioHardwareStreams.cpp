@@ -1,6 +1,7 @@
 #include <pulse/error.h>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "platform/AudioStreamDescription.h"
@@ -49,13 +50,27 @@ AudioStatus PulseAudioHardware::streamPropertyData(AudioObjectID object, const A
         *outValue = std::uint32_t{pulseRangeID(kPulseProcessObjectIDBase, *pid)};
         return kAudioNoError;
     }
-    std::lock_guard streams(streamsLock_);
     if (address.selector == kAudioPropertyDeviceIsAlive) {
-        const auto found = aggregates_.find(object);
-        if (found == aggregates_.end()) return kAudioErrorBadObject;
-        *outValue = std::uint32_t{taps_.holdsDevice(found->second.tap) ? 1u : 0u};
-        return kAudioNoError;
+        std::function<void()> listener;
+        AudioStatus status = kAudioNoError;
+        {
+            std::lock_guard streams(streamsLock_);
+            // Asked as the program refreshes: a server that came back since
+            // the recovery thread last looked is met here first, so that the
+            // answer is about the taps made again (or found gone), and a
+            // stream that starts once the refresh returns lands on its tap.
+            if (reviveAfterReconnection()) listener = streamsRevived_;
+            const auto found = aggregates_.find(object);
+            if (found == aggregates_.end()) {
+                status = kAudioErrorBadObject;
+            } else {
+                *outValue = std::uint32_t{taps_.holdsDevice(found->second.tap) ? 1u : 0u};
+            }
+        }
+        if (listener) listener();
+        return status;
     }
+    std::lock_guard streams(streamsLock_);
     const auto tap = taps_.tap(*tapNumber(object));
     if (!tap) return kAudioErrorBadObject;
     if (address.selector == kAudioPropertyTapUID) {
@@ -68,14 +83,16 @@ AudioStatus PulseAudioHardware::streamPropertyData(AudioObjectID object, const A
 }
 
 bool PulseAudioHardware::reviveAfterReconnection() {
-    const std::vector<std::uint32_t> revived = taps_.revive();
+    const PulseRevival revival = taps_.revive();
+    serverAway_.store(revival.serverAway, std::memory_order_relaxed);
+    const std::vector<std::uint32_t>& revived = revival.revived;
     for (auto& [id, aggregate] : aggregates_) {
         if (std::find(revived.begin(), revived.end(), aggregate.tap) == revived.end()) continue;
         // Dropped: a bridge that cannot start again stays silent, as it was
         // since the connection went, until its session is stopped.
         aggregate.bridge->restart();
     }
-    return !revived.empty();
+    return !revived.empty() || revival.goneDeviceMayBeBack;
 }
 
 AudioStatus PulseAudioHardware::repairLeftoverTaps(unsigned& repaired) {

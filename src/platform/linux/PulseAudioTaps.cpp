@@ -226,26 +226,38 @@ void PulseAudioTaps::gatherStreams(const Entry& entry) {
     }
 }
 
-std::vector<std::uint32_t> PulseAudioTaps::revive() {
+PulseRevival PulseAudioTaps::revive() {
     std::vector<Entry> entries;
+    PulseRevival result;
     {
         PulseAudioConnection::Session session(connection_);
-        if (session.status() != 0 || entries_.empty()) return {};
-        if (session.context() != subscribed_) {
-            ensureSubscribed(session.context());
-            for (auto& [id, entry] : entries_) entry.awaitingRevival = true;
-        } else if (!sinkAppeared_) {
-            return {};
+        if (entries_.empty()) return {};
+        if (session.status() != 0) {
+            result.serverAway = true;
+            return result;
         }
+        ensureSubscribed(session.context());
+        if (!reconnected_ && !sinkAppeared_ && !revivalFailed_) return {};
+        const bool devicesMayBeBack = reconnected_ || sinkAppeared_;
+        reconnected_ = false;
         sinkAppeared_ = false;
+        revivalFailed_ = false;
         for (const auto& [id, entry] : entries_) {
-            // A device that is gone leaves its tap as it is, holding nothing.
-            if (entry.awaitingRevival && !entry.deviceGone && !entry.draining) entries.push_back(entry);
+            if (entry.draining) continue;
+            // A device that is gone leaves its tap as it is, holding nothing:
+            // the program makes a new session once the device is back.
+            if (entry.deviceGone) {
+                result.goneDeviceMayBeBack = result.goneDeviceMayBeBack || devicesMayBeBack;
+            } else if (entry.awaitingRevival) {
+                entries.push_back(entry);
+            }
         }
     }
     PulseAudioRequests sinks(connection_);
     PulseModuleRequests modules(connection_);
-    std::vector<std::uint32_t> revived;
+    // A step that failed for any reason but an absent device is tried again
+    // on the next call, whether or not a sink appears meanwhile.
+    bool failed = false;
     for (auto& entry : entries) {
         PulseSinkRecord device;
         PulseSinkRecord sink;
@@ -255,13 +267,20 @@ std::vector<std::uint32_t> PulseAudioTaps::revive() {
             // holds nothing from now on. One that restarted may bring the
             // device up later (PipeWire does, after its pulse server
             // answers): the subscription tells when a sink appears.
-            if (error == PA_ERR_NOENTITY && sinks.sinkByName(entry.tap.sinkName, sink) == 0) forgetGoneDevice(entry);
+            if (error != PA_ERR_NOENTITY) {
+                failed = true;
+            } else if (sinks.sinkByName(entry.tap.sinkName, sink) == 0) {
+                forgetGoneDevice(entry);
+            }
             continue;
         }
         if (sinks.sinkByName(entry.tap.sinkName, sink) != 0) {
             std::uint32_t moduleIndex = 0;
-            if (modules.load("module-null-sink", pulseTapSinkModuleArguments(entry.spec), moduleIndex) != 0) continue;
-            if (sinks.sinkByName(entry.tap.sinkName, sink) != 0) continue;
+            if (modules.load("module-null-sink", pulseTapSinkModuleArguments(entry.spec), moduleIndex) != 0 ||
+                sinks.sinkByName(entry.tap.sinkName, sink) != 0) {
+                failed = true;
+                continue;
+            }
             entry.tap.moduleIndex = moduleIndex;
         }
         entry.tap.sinkIndex = sink.index;
@@ -275,9 +294,13 @@ std::vector<std::uint32_t> PulseAudioTaps::revive() {
         }
         gatherStreams(entry);
         if (entry.madeDefault) standInAsDefault(entry, device);  // dropped: the subscription still moves new streams
-        revived.push_back(entry.tap.id);
+        result.revived.push_back(entry.tap.id);
     }
-    return revived;
+    if (failed) {
+        PulseAudioConnection::Session session(connection_);
+        revivalFailed_ = true;
+    }
+    return result;
 }
 
 void PulseAudioTaps::forgetGoneDevice(const Entry& entry) {
@@ -426,6 +449,11 @@ std::optional<PulseTap> PulseAudioTaps::tapNamed(const std::string& sinkName) {
 
 void PulseAudioTaps::ensureSubscribed(pa_context* context) {
     if (context == subscribed_) return;
+    // Whoever meets the new connection first (a tap made, or revive), the
+    // taps held so far carry the old server's indices until revive has made
+    // them again.
+    for (auto& [id, entry] : entries_) entry.awaitingRevival = true;
+    reconnected_ = reconnected_ || !entries_.empty();
     unsubscribe();
     subscribed_ = pa_context_ref(context);
     pa_context_set_subscribe_callback(context, &PulseAudioTaps::subscriptionTrampoline, this);

@@ -37,6 +37,20 @@ struct PulseTap {
     bool operator==(const PulseTap&) const = default;
 };
 
+// What one revive call found.
+struct PulseRevival {
+    // The taps it made again, whose bridges must start again.
+    std::vector<std::uint32_t> revived;
+    // A tap that holds nothing since its device went was held as the
+    // connection came back or a sink appeared: the device may be back, and
+    // the program is to refresh, which builds its session anew.
+    bool goneDeviceMayBeBack = false;
+    // No connection could be made: taps are held but the server is away.
+    bool serverAway = false;
+
+    bool operator==(const PulseRevival&) const = default;
+};
+
 // What to make a tap with.
 struct PulseTapRequest {
     std::string deviceSinkName;
@@ -109,9 +123,10 @@ public:
     // UID and the bridges' endpoints stay valid, and moves the devices'
     // streams back onto the taps. A tap whose device is not there yet (PipeWire
     // brings its sinks up after its pulse server answers) waits for it: it is
-    // tried again on a later call once a new sink has appeared. Answers the
-    // IDs of the taps made again by this call, whose bridges must start again.
-    std::vector<std::uint32_t> revive();
+    // tried again on a later call once a new sink has appeared; so is one
+    // whose revival failed on the way (the server refused a request), on the
+    // next call.
+    PulseRevival revive();
     std::optional<PulseTap> tapNamed(const std::string& sinkName);
     // The tap is held and its device has not gone since it was made.
     bool holdsDevice(std::uint32_t tapID);
@@ -180,6 +195,8 @@ private:
     std::map<std::uint32_t, Entry> entries_;
     pa_context* subscribed_ = nullptr;  // a reference of our own
     bool sinkAppeared_ = false;         // since revive last looked, with the lock
+    bool revivalFailed_ = false;        // revive is to try again, with the lock
+    bool reconnected_ = false;          // taps await revival on a new connection, with the lock
     std::vector<pa_operation*> pending_;  // lookups whose callback names this object
     PulseTapGuard guard_;                 // main thread only
 };

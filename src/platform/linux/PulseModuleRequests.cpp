@@ -17,13 +17,13 @@ struct IndexReply {
     }
 };
 
-struct SuccessReply {
+struct ModuleSuccessReply {
     bool succeeded = false;
 
     // Mainloop thread.
     void onResult(int success) { succeeded = success != 0; }
     static void trampoline(pa_context*, int success, void* userdata) {
-        static_cast<SuccessReply*>(userdata)->onResult(success);
+        static_cast<ModuleSuccessReply*>(userdata)->onResult(success);
     }
 };
 
@@ -64,10 +64,10 @@ int PulseModuleRequests::load(const std::string& module, const std::string& argu
 
 int PulseModuleRequests::unload(std::uint32_t index) {
     PulseAudioConnection::Session session(connection_);
-    SuccessReply reply;
+    ModuleSuccessReply reply;
     const int status = session.await(
         session.context()
-            ? pa_context_unload_module(session.context(), index, &SuccessReply::trampoline, &reply)
+            ? pa_context_unload_module(session.context(), index, &ModuleSuccessReply::trampoline, &reply)
             : nullptr);
     if (status != 0) return status;
     return reply.succeeded ? 0 : failure(session);

@@ -3,12 +3,12 @@
 namespace kelvane::platform {
 namespace {
 
-struct SuccessReply {
+struct StreamSuccessReply {
     bool succeeded = false;
 
     // Mainloop thread.
     static void trampoline(pa_context*, int success, void* userdata) {
-        static_cast<SuccessReply*>(userdata)->succeeded = success != 0;
+        static_cast<StreamSuccessReply*>(userdata)->succeeded = success != 0;
     }
 };
 
@@ -17,9 +17,9 @@ struct SuccessReply {
 int pulseRequestStreamMove(PulseAudioConnection& connection, PulseStreamMoveCall call, std::uint32_t stream,
                            std::uint32_t target) {
     PulseAudioConnection::Session session(connection);
-    SuccessReply reply;
+    StreamSuccessReply reply;
     const int status = session.await(
-        session.context() ? call(session.context(), stream, target, &SuccessReply::trampoline, &reply) : nullptr);
+        session.context() ? call(session.context(), stream, target, &StreamSuccessReply::trampoline, &reply) : nullptr);
     if (status != 0) return status;
     if (reply.succeeded) return 0;
     const int error = pa_context_errno(session.context());

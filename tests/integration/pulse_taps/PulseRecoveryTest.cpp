@@ -149,6 +149,66 @@ TEST_F(PulseRecovery, NewStreamsAfterARestartPlayProcessedOnceTheTapIsBack) {
     after->stop(SIGTERM);
 }
 
+// A refresh right after a restart, before the recovery thread has looked:
+// its first question (is the session's device alive?) meets the new server,
+// so the tap is back by its answer and the next stream lands on it.
+TEST_F(PulseRecovery, ARefreshRightAfterARestartFindsTheTapBack) {
+    PulseAudioHardware hardware;
+    SoftwarePath session(hardware, PrivatePulseServer::kHdmiMonitor, &halve);
+    EXPECT_EQ(session.start(), kAudioNoError);
+    server_->stop();
+    server_->start();
+    platform::AudioPropertyValue alive;
+    ASSERT_EQ(hardware.getPropertyData(session.aggregate, platform::globalAddress(platform::kAudioPropertyDeviceIsAlive),
+                                       nullptr, &alive),
+              kAudioNoError);
+    EXPECT_EQ(alive, platform::AudioPropertyValue{std::uint32_t{1}});
+    EXPECT_EQ(sinkNamesStartingWith(*server_, "kelvane_tap_"), std::vector<std::string>{session.uid});
+    const Tone tone{.frequencyHz = 440.0, .seconds = 10.0, .amplitude = 0.4};
+    auto player = server_->startTone(PrivatePulseServer::kHdmiMonitor, tone);
+    EXPECT_TRUE(eventually([&] { return watcher_.countOn(server_->sinkIndex(session.uid)) == 1; }));
+    player->stop(SIGTERM);
+}
+
+// A call made just after the server came back is not refused because an
+// attempt while it was away failed: the tap or session it was to rebuild
+// would wait for nothing. Here the pause after a failure is long enough that
+// such a refusal could not pass for a slow server.
+TEST_F(PulseRecovery, AServerThatIsBackIsReachedAtOnce) {
+    using Connection = platform::PulseAudioConnection;
+    Connection connection("Kelvane reconnecting", Connection::Timing{.retryPause = std::chrono::seconds(30)});
+    {
+        Connection::Session session(connection);
+        ASSERT_EQ(session.status(), 0);
+    }
+    server_->stop();
+    {
+        Connection::Session session(connection);
+        EXPECT_NE(session.status(), 0) << "no server, no connection";
+    }
+    server_->start();
+    Connection::Session session(connection);
+    EXPECT_EQ(session.status(), 0);
+}
+
+// A tap whose device went before the server restarted holds nothing; once
+// the server is back, the program is told to refresh, which builds its
+// session anew, instead of leaving the device unprocessed until some other
+// event.
+TEST_F(PulseRecovery, ATapWhoseDeviceWentAsksForARefreshOnceTheServerIsBack) {
+    PulseAudioHardware hardware;
+    std::atomic<int> refreshes{0};
+    hardware.setStreamsRevivedListener([&] { refreshes.fetch_add(1); });
+    SoftwarePath session(hardware, PrivatePulseServer::kHdmiMonitor, &halve);
+    EXPECT_EQ(session.start(), kAudioNoError);
+    server_->unplugSink(PrivatePulseServer::kHdmiMonitor);
+    ASSERT_TRUE(eventually([&] { return sinkNamesStartingWith(*server_, "kelvane_tap_").empty(); }));
+    const int before = refreshes.load();
+    server_->stop();
+    server_->start();
+    EXPECT_TRUE(eventually([&] { return refreshes.load() > before; }, 5s));
+}
+
 TEST_F(PulseRecovery, NewStreamsReachAMutedMonitorNotEvenForAMoment) {
     PulseAudioHardware hardware;
     SoftwarePath session(hardware, PrivatePulseServer::kHdmiMonitor, &silence);

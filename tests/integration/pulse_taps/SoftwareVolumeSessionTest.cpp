@@ -30,7 +30,8 @@ TEST(SoftwareVolumeSessionOnPulse, ScalesWhatIsPlayedToTheDeviceAndGivesItBack) 
                                               sizeof message))
         << message;
     ASSERT_NE(session, nullptr);
-    EXPECT_EQ(sinkNamesStartingWith(server, "kelvane_tap_").size(), 1u);
+    ASSERT_EQ(sinkNamesStartingWith(server, "kelvane_tap_").size(), 1u);
+    const std::uint32_t tapSink = server.sinkIndex(sinkNamesStartingWith(server, "kelvane_tap_").at(0));
 
     const Tone tone{.frequencyHz = 1000.0, .seconds = 1.0, .amplitude = 0.5};
     // The meters hold the last callback's peaks; a callback may carry only a
@@ -39,7 +40,9 @@ TEST(SoftwareVolumeSessionOnPulse, ScalesWhatIsPlayedToTheDeviceAndGivesItBack) 
     float levelR = 0.0f;
     const auto recorded = server.recordMonitor(PrivatePulseServer::kHdmiMonitor, [&] {
         auto player = server.startTone(PrivatePulseServer::kHdmiMonitor, tone);
-        std::this_thread::sleep_for(300ms);
+        // Read once the tap has the stream, not after a guess at how long the move takes.
+        EXPECT_TRUE(eventually([&] { return watcher.countOn(tapSink) == 1; }));
+        std::this_thread::sleep_for(50ms);
         for (int read = 0; read < 20; ++read) {
             KVSoftwareLevels levels{};
             KVSoftwareVolumeSessionReadLevels(session, &levels);
@@ -57,7 +60,6 @@ TEST(SoftwareVolumeSessionOnPulse, ScalesWhatIsPlayedToTheDeviceAndGivesItBack) 
     auto player = server.startTone(PrivatePulseServer::kHdmiMonitor, {.seconds = 30.0, .amplitude = 0.1});
     // Ours only on the device, the player on the tap (PipeWire shows a new
     // stream between sinks, then on the device, before the move lands).
-    const std::uint32_t tapSink = server.sinkIndex(sinkNamesStartingWith(server, "kelvane_tap_").at(0));
     ASSERT_TRUE(eventually([&] { return watcher.countOn(hdmi) == 1 && watcher.countOn(tapSink) == 1; }));
     KVSoftwareVolumeSessionDestroy(session);
     EXPECT_TRUE(sinkNamesStartingWith(server, "kelvane_tap_").empty());

@@ -12,6 +12,7 @@
 
 #include "adapters/OutputDeviceProvider.h"
 #include "adapters/TapSoftwareVolumeController.h"
+#include "fixtures/ControllerOnPulse.h"
 #include "fixtures/PrivatePulseServer.h"
 #include "fixtures/ScopedAudioHardware.h"
 #include "native/KVBiquadCoefficients.h"
@@ -49,22 +50,36 @@ protected:
     }
 
     // RMS at the HDMI sink's monitor while the tone plays there, measured
-    // once it has played for a while: the first milliseconds of a new stream
-    // may reach the device directly before the tap takes it.
+    // once the tap has taken the stream: its first milliseconds may reach the
+    // device directly before that.
     double steadyRms(const Tone& tone) {
         Tone held = tone;
         held.seconds = 3.0;
         auto player = server.startTone(hdmiSink, held);
-        std::this_thread::sleep_for(400ms);
+        EXPECT_TRUE(onlyTheBridgePlaysOnTheDevice());
         const double rms = recordedRms(600ms);
         player->stop(SIGTERM);
         return rms;
+    }
+
+    // Waits until the tap has taken every stream the device played, so the
+    // device plays the session's output only; what the device had rendered
+    // before has reached its monitor after one more short pause.
+    bool onlyTheBridgePlaysOnTheDevice() {
+        const bool moved = pollUntil([&] { return streamsOn(hdmiSink) == 1; });
+        std::this_thread::sleep_for(100ms);
+        return moved;
     }
 
     // RMS of the loudest 50 ms of what reaches the HDMI sink's monitor in the next `duration`.
     double recordedRms(std::chrono::milliseconds duration) {
         const auto samples = server.recordMonitor(hdmiSink, [&] { std::this_thread::sleep_for(duration); }, 0ms);
         return loudestWindowRms(samples, kLevelWindow);
+    }
+    // The same for two tones that beat: the median 50 ms (Tone.h says why).
+    double recordedRmsOfTwoTones(std::chrono::milliseconds duration) {
+        const auto samples = server.recordMonitor(hdmiSink, [&] { std::this_thread::sleep_for(duration); }, 0ms);
+        return medianWindowRms(samples, kLevelWindow);
     }
 
     // Streams on the sink: the sink column of `pactl list short sink-inputs`.
@@ -150,7 +165,7 @@ TEST_F(SoftwareVolumeOnPulse, StreamsPlayingBeforeAndStartedDuringASessionArePro
     std::this_thread::sleep_for(300ms);
     EXPECT_NEAR(recordedRms(400ms) / unprocessed, 1.0, 0.03);
     controller.setVolume(VolumeSnapshot(0.5, false), device);
-    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(onlyTheBridgePlaysOnTheDevice());
     EXPECT_NEAR(recordedRms(600ms) / unprocessed, 0.5, 0.015);
     player->stop(SIGTERM);
 
@@ -170,18 +185,17 @@ TEST_F(SoftwareVolumeOnPulse, StopAllPutsEveryStreamBackOnTheDevice) {
 
     controller.setVolume(VolumeSnapshot(0.25, false), device);
     auto second = server.startTone(hdmiSink, b);  // started on the device, taken by the tap
-    std::this_thread::sleep_for(400ms);
     EXPECT_TRUE(tapSinkExists());
     // The device plays the session's output only.
-    EXPECT_EQ(streamsOn(hdmiSink), 1u);
-    EXPECT_NEAR(recordedRms(400ms) / both, 0.25, 0.0075);
+    EXPECT_TRUE(onlyTheBridgePlaysOnTheDevice());
+    EXPECT_NEAR(recordedRmsOfTwoTones(400ms) / both, 0.25, 0.0075);
 
     controller.stopAll();
     EXPECT_FALSE(tapSinkExists());
     EXPECT_EQ(streamsOn(hdmiSink), 2u);
     // Both play directly again, unscaled: one alone would read 0.71, still scaled 0.25.
     std::this_thread::sleep_for(200ms);
-    EXPECT_NEAR(recordedRms(400ms) / both, 1.0, 0.1);
+    EXPECT_NEAR(recordedRmsOfTwoTones(400ms) / both, 1.0, 0.1);
     first->stop(SIGTERM);
     second->stop(SIGTERM);
 }
