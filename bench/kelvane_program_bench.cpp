@@ -7,7 +7,8 @@
 // `Percent` and the sink show where the burst ends. Each is a
 // counter.
 //   kelvane_program_bench [--benchmark_filter=...]
-// KELVANE_BENCH_IDLE_SECONDS shortens the 60 s CPU windows.
+// Idle CPU in software mode with nothing playing, too. KELVANE_BENCH_IDLE_SECONDS
+// shortens the 60 s CPU windows.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -115,6 +116,37 @@ void BM_IdleResidentMemoryAndCpu(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_IdleResidentMemoryAndCpu)->Iterations(1)->Unit(benchmark::kSecond);
+
+// Software mode on an HDMI output with nothing playing: the bridge lets the device go
+// after 5 s of silence, and from then on the program should cost next to nothing.
+void BM_IdleCpuInSoftwareMode(benchmark::State& state) {
+    for (auto _ : state) {
+        ProgramUnderTest program(kelvane::testing::PrivatePulseServer::kHdmiMonitor);
+        program.start();
+        program.waitFor([&] { return program.itemService().has_value(); }, 20s);
+        program.waitFor([&] {
+            return program.server.pactl({"list", "short", "sinks"}).find("kelvane_tap_") != std::string::npos;
+        }, 20s);
+        // Past the bridge's 5 s of silence.
+        program.waitFor([] { return false; }, 8s);
+        const double window = idleSeconds();
+        const double before = cpuSeconds(program.pid());
+        std::this_thread::sleep_for(std::chrono::duration<double>(window));
+        state.counters["idle_cpu_percent_software_mode"] = (cpuSeconds(program.pid()) - before) / window * 100.0;
+        if (!program.server.onPipeWire()) {
+            // With the server's own idle rule, as a desktop's PulseAudio has it, the tap
+            // itself suspends and nothing is recorded at all.
+            program.server.loadModule("module-suspend-on-idle", "timeout=1");
+            program.waitFor([] { return false; }, 3s);
+            const double ruled = cpuSeconds(program.pid());
+            std::this_thread::sleep_for(std::chrono::duration<double>(window));
+            state.counters["idle_cpu_percent_software_mode_idle_rule"] =
+                (cpuSeconds(program.pid()) - ruled) / window * 100.0;
+        }
+        program.terminate();
+    }
+}
+BENCHMARK(BM_IdleCpuInSoftwareMode)->Iterations(1)->Unit(benchmark::kSecond);
 
 // From the click (Activate) to the panel's window being mapped and drawn.
 void BM_PanelOpenLatency(benchmark::State& state) {

@@ -3,9 +3,14 @@
 #include "core/KelvaneError.h"
 #include "core/OutputKey.h"
 
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace kelvane {
+
+TapSoftwareVolumeController::TapSoftwareVolumeController(std::shared_ptr<SoftwareLevelStoring> levelStore)
+    : levels(std::move(levelStore)) {}
 
 TapSoftwareVolumeController::~TapSoftwareVolumeController() { stopAll(); }
 
@@ -23,7 +28,11 @@ VolumeSnapshot TapSoftwareVolumeController::readVolume(const AudioOutputDevice& 
 
 void TapSoftwareVolumeController::setVolume(const VolumeSnapshot& volume, const AudioOutputDevice& device) {
     softwareSession(device).setVolume(volume);
-    volumes[outputKey(device)] = volume;
+    const std::string key = outputKey(device);
+    const auto known = volumes.find(key);
+    const bool changed = known == volumes.end() || !(known->second == volume);
+    volumes[key] = volume;
+    if (levels && changed) levels->saveSoftwareLevel(volume, key);
 }
 
 void TapSoftwareVolumeController::setEQProfile(const EQProfile& profile, const AudioOutputDevice& device) {
@@ -79,9 +88,13 @@ void TapSoftwareVolumeController::stopSessions(const std::string& except) {
     }
 }
 
-VolumeSnapshot TapSoftwareVolumeController::rememberedVolume(const std::string& key) const {
-    const auto found = volumes.find(key);
-    return found != volumes.end() ? found->second : VolumeSnapshot::fullScale();
+VolumeSnapshot TapSoftwareVolumeController::rememberedVolume(const std::string& key) {
+    if (const auto found = volumes.find(key); found != volumes.end()) return found->second;
+    if (!levels) return VolumeSnapshot::fullScale();
+    // Looked up once per run: every later read is answered from memory.
+    const VolumeSnapshot stored = levels->softwareLevel(key).value_or(VolumeSnapshot::fullScale());
+    volumes.emplace(key, stored);
+    return stored;
 }
 
 } // namespace kelvane

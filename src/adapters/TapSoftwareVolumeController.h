@@ -1,6 +1,7 @@
 #pragma once
 
 #include "adapters/TapSoftwareVolumeSession.h"
+#include "core/SoftwareLevelStoring.h"
 #include "core/SoftwareVolumeControlling.h"
 
 #include <map>
@@ -16,10 +17,14 @@ namespace kelvane {
 // devices, so only the device the core asks about keeps one. The last volume
 // set per device is remembered for the controller's life, so a new session
 // starts where the last one was left, also one made anew because the device
-// went away and came back. Control thread only.
+// went away and came back. With a level store the last volume of each device
+// is also kept across runs: saved at each change, and the level a session is
+// made with, so it holds from the session's first sample; a device with none
+// stored starts at full scale. Control thread only.
 class TapSoftwareVolumeController final : public SoftwareVolumeControlling {
 public:
     TapSoftwareVolumeController() = default;
+    explicit TapSoftwareVolumeController(std::shared_ptr<SoftwareLevelStoring> levelStore);
     ~TapSoftwareVolumeController() override;
     TapSoftwareVolumeController(const TapSoftwareVolumeController&) = delete;
     TapSoftwareVolumeController& operator=(const TapSoftwareVolumeController&) = delete;
@@ -35,12 +40,13 @@ public:
     void stopAll() override;
 
 private:
+    std::shared_ptr<SoftwareLevelStoring> levels;
     std::map<std::string, VolumeSnapshot> volumes;
     std::map<std::string, std::unique_ptr<TapSoftwareVolumeSession>> sessions;
 
     TapSoftwareVolumeSession& softwareSession(const AudioOutputDevice& device);
     void stopSessions(const std::string& except);
-    [[nodiscard]] VolumeSnapshot rememberedVolume(const std::string& key) const;
+    [[nodiscard]] VolumeSnapshot rememberedVolume(const std::string& key);
 };
 
 } // namespace kelvane

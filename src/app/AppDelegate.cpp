@@ -5,6 +5,7 @@
 #include <QSocketNotifier>
 
 #include "adapters/SettingsEQProfileStore.h"
+#include "adapters/SettingsSoftwareLevelStore.h"
 #include "app/EQBoostHintDismissal.h"
 #include "app/KelvaneBackend.h"
 #include "app/KelvaneControlInterface.h"
@@ -38,7 +39,7 @@ void AppDelegate::applicationDidFinishLaunching() {
         std::string(), [held = ownGrabActive_] { return held->load(); }));
     ControlThread::Factory backend = options_.backend;
     if (!backend) {
-        // Each output's equalizer profile survives a restart in the settings file.
+        // Each output's equalizer profile and software level survive a restart in the settings file.
         // Taps and bridges made again after a server restart, and any change of
         // the server's sinks, default or reachability: the state is read afresh.
         backend = [this, trust = trust_] {
@@ -48,7 +49,8 @@ void AppDelegate::applicationDidFinishLaunching() {
                 relay->request();
             };
             return std::make_unique<KelvaneBackend>(std::make_shared<SettingsEQProfileStore>(settings_), trust,
-                                                    refresh, serverChanged);
+                                                    refresh, serverChanged,
+                                                    std::make_shared<SettingsSoftwareLevelStore>(settings_));
         };
     }
     // The controller and its adapters, built on their own thread; its first state.

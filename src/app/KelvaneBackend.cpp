@@ -25,7 +25,8 @@ constexpr double volumeStep = 0.0625;
 KelvaneBackend::KelvaneBackend(std::shared_ptr<EQProfileStoring> eqProfileStore,
                                std::shared_ptr<platform::AccessibilityTrust> trust,
                                std::function<void()> streamsRevived,
-                               std::function<void(bool reachable)> soundServerChanged) {
+                               std::function<void(bool reachable)> soundServerChanged,
+                               std::shared_ptr<SoftwareLevelStoring> softwareLevels) {
     // Before the controller's first refresh, which may make the first tap.
     hardware_.setStreamsRevivedListener(std::move(streamsRevived));
     if (soundServerChanged) {
@@ -48,7 +49,8 @@ KelvaneBackend::KelvaneBackend(std::shared_ptr<EQProfileStoring> eqProfileStore,
                                                    &soundServer_),
         std::make_shared<DesktopPermissionProvider>(std::move(trust)),
         std::make_shared<DeviceVolumeController>(soundServer_),
-        std::make_shared<NativeDDCVolumeController>(probeCache), std::make_shared<TapSoftwareVolumeController>(),
+        std::make_shared<NativeDDCVolumeController>(probeCache),
+        std::make_shared<TapSoftwareVolumeController>(std::move(softwareLevels)),
         std::move(eqProfileStore), ModeSelector(), VolumeReducer(volumeStep), VolumeSnapshot::defaultAudible());
     // The controller's first refresh waited for the server's table, or found none.
     if (soundServerChanged) soundServerChanged(soundServer_.reachableNow());

@@ -6,6 +6,7 @@
 #include "app/ControlBackend.h"
 #include "core/EQProfileStoring.h"
 #include "core/KelvaneController.h"
+#include "core/SoftwareLevelStoring.h"
 #include "platform/AccessibilityTrust.h"
 #include "platform/PacedI2CBusLayer.h"
 #include "platform/linux/LinuxI2CBusLayer.h"
@@ -27,9 +28,11 @@ public:
     // runs on the sound server connection's thread whenever its sinks, its
     // default or its reachability changed, with whether it is reachable (and
     // once on the control thread as the backend is built); the same rules hold.
+    // `softwareLevels` keeps each output's software level across runs; none keeps it for the run only.
     KelvaneBackend(std::shared_ptr<EQProfileStoring> eqProfileStore,
                    std::shared_ptr<platform::AccessibilityTrust> trust, std::function<void()> streamsRevived = {},
-                   std::function<void(bool reachable)> soundServerChanged = {});
+                   std::function<void(bool reachable)> soundServerChanged = {},
+                   std::shared_ptr<SoftwareLevelStoring> softwareLevels = {});
     ~KelvaneBackend() override;
     KelvaneBackend(const KelvaneBackend&) = delete;
     KelvaneBackend& operator=(const KelvaneBackend&) = delete;

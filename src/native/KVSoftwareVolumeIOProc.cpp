@@ -214,17 +214,28 @@ KV_ALWAYS_INLINE float processSample(KVSoftwareVolumeSession* session, std::uint
 }
 
 // What one IO cycle (or one step of a ramp) holds constant, and what it gathers. The gain
-// of the piece's frame k is gain + gainPerFrame * k: a volume change glides frame by
-// frame, and with gainPerFrame 0 every frame gets `gain` exactly.
+// of the piece's frame k is gain + gainPerFrame * k, held within [gainLow, gainHigh]: a
+// volume change glides frame by frame and never overshoots its ends (a trailing partial
+// frame, rounding), and with gainPerFrame 0 every frame gets `gain` exactly.
 struct Cycle {
     float gain;
     float gainPerFrame;
+    float gainLow;
+    float gainHigh;
     float preampGain;
     KVBiquadCoefficients coefficients[kBands];
     bool clipped;
     float level0;
     float level1;
 };
+
+// The gain of frame `frame` of the piece. A constant gain is used as it is: even 0 * frame
+// added would turn a gain of -0 into +0 and flip the sign of silent outputs.
+KV_ALWAYS_INLINE float gainAt(const Cycle& cycle, float frame) {
+    if (cycle.gainPerFrame == 0.0f) return cycle.gain;
+    const float gain = cycle.gain + cycle.gainPerFrame * frame;
+    return gain < cycle.gainLow ? cycle.gainLow : gain > cycle.gainHigh ? cycle.gainHigh : gain;
+}
 
 // The samples first, first + stride, ... below count, all of one channel
 // slot, in place. The slot's history lives in locals meanwhile. The first
@@ -236,15 +247,13 @@ KV_ALWAYS_INLINE float processRun(unsigned char* data, std::size_t first, std::s
     using Codec = SampleCodec<Format>;
     KVBiquadHistory history[kBands];
     if (EQ) std::memcpy(history, slot, sizeof history);
-    const float firstGain = cycle.gain;
-    const float gainPerFrame = cycle.gainPerFrame;
     const float preampGain = cycle.preampGain;
     bool clipped = false;
     float level = 0.0f;
     for (std::size_t j = first; j < count; j += stride, frame += frameStep) {
         unsigned char* p = data + j * Codec::size;
         const float sample = Codec::read(p);
-        const float gain = firstGain + gainPerFrame * frame;
+        const float gain = gainAt(cycle, frame);
         float y = sample * gain;
         if (EQ) y = equalize(cycle.coefficients, history, (sample * gain) * preampGain);
         y = limit(y, clipped);
@@ -295,8 +304,6 @@ KV_TARGET_FMA std::size_t processLanes(unsigned char* data, std::size_t count,
             a2[k] = _mm_set1_ps(cycle.coefficients[k].a2);
         }
     }
-    const float firstGain = cycle.gain;
-    const float gainPerFrame = cycle.gainPerFrame;
     float frameOfPiece = 0.0f;
     const __m128 preampGain = _mm_set1_ps(cycle.preampGain);
     const __m128 one = _mm_set1_ps(1.0f);
@@ -309,7 +316,7 @@ KV_TARGET_FMA std::size_t processLanes(unsigned char* data, std::size_t count,
     std::size_t frame = 0;
     for (; frame + firstChannel + lanes <= count; frame += channels, frameOfPiece += 1.0f) {
         unsigned char* p = data + (frame + firstChannel) * Codec::size;
-        const __m128 gain = _mm_set1_ps(firstGain + gainPerFrame * frameOfPiece);
+        const __m128 gain = _mm_set1_ps(gainAt(cycle, frameOfPiece));
         const __m128 sample = _mm_setr_ps(Codec::read(p), Codec::read(p + Codec::size),
                                           lanes > 2 ? Codec::read(p + 2 * Codec::size) : 0.0f,
                                           lanes > 3 ? Codec::read(p + 3 * Codec::size) : 0.0f);
@@ -562,6 +569,7 @@ KV_ALWAYS_INLINE void processCycle(KVSoftwareVolumeSession* session,
                                     : outputData->mNumberBuffers;
     if (inputData->mBuffers == nullptr || outputData->mBuffers == nullptr) bufferCount = 0;
     std::uint32_t largestFrameCount = 0;
+    bool glided = false;
 
     for (std::uint32_t i = 0; i < bufferCount; ++i) {
         const platform::AudioBuffer& input = inputData->mBuffers[i];
@@ -594,9 +602,13 @@ KV_ALWAYS_INLINE void processCycle(KVSoftwareVolumeSession* session,
         // same frames.
         const std::size_t samplesPerFrame = nonInterleaved ? 1 : channels;
         const std::size_t wholeFrames = count / samplesPerFrame;
-        // The gain glides in equal parts per frame, reaching `to` on the cycle's last frame.
+        // The gain glides in equal parts per frame, reaching `to` on the cycle's last whole
+        // frame; a trailing partial frame stays at `to`.
         const float gainPerFrame =
             wholeFrames > 0 ? (to.gain - from.gain) / static_cast<float>(wholeFrames) : 0.0f;
+        cycle.gainLow = from.gain < to.gain ? from.gain : to.gain;
+        cycle.gainHigh = from.gain < to.gain ? to.gain : from.gain;
+        if (wholeFrames > 0) glided = true;
         if (!designRamp) {
             // The gain alone: one piece, gliding all the way.
             cycle.gain = from.gain + gainPerFrame;
@@ -618,6 +630,10 @@ KV_ALWAYS_INLINE void processCycle(KVSoftwareVolumeSession* session,
             }
         }
     }
+
+    // Less than a frame has nothing to glide over: it kept the old gain, and the glide
+    // waits for the next cycle rather than jump there.
+    if (ramp && !glided && !(from.gain == to.gain)) session->appliedGain = from.gain;
 
     session->levelL.store(cycle.level0, relaxed);
     session->levelR.store(cycle.level1, relaxed);

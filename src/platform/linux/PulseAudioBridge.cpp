@@ -57,6 +57,17 @@ std::uint32_t bytesFor(std::chrono::microseconds span, const pa_sample_spec& spe
     return static_cast<std::uint32_t>(pa_usec_to_bytes(static_cast<pa_usec_t>(span.count()), &spec));
 }
 
+// Any sample that is not zero (of either sign), in float32 frames.
+bool carriesSound(const void* data, std::size_t bytes) {
+    const auto* bytesIn = static_cast<const unsigned char*>(data);
+    for (std::size_t at = 0; at + sizeof(std::uint32_t) <= bytes; at += sizeof(std::uint32_t)) {
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, bytesIn + at, sizeof bits);
+        if ((bits & 0x7FFFFFFFu) != 0) return true;
+    }
+    return false;
+}
+
 bool isFailed(pa_stream* stream) {
     const auto state = pa_stream_get_state(stream);
     return state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED;
@@ -86,7 +97,7 @@ void PulseAudioBridge::setIOProc(AudioDeviceIOProc proc, void* clientData) {
 PulseAudioBridge::Statistics PulseAudioBridge::statistics() const {
     return {callbacks_.load(relaxed),     framesRecorded_.load(relaxed), framesDropped_.load(relaxed),
             framesMissing_.load(relaxed), underflows_.load(relaxed),     playbackRate_.load(relaxed),
-            playbackFill_.load(relaxed)};
+            playbackFill_.load(relaxed), idle_.load(relaxed)};
 }
 
 pa_stream* PulseAudioBridge::newStream(pa_context* context, const char* name) {
@@ -122,6 +133,7 @@ int PulseAudioBridge::start() {
     drift.highestTargetMicroseconds = static_cast<double>((tuning_.prebuffer + tuning_.fragment).count());
     // At least half a fragment queued: a fill that settled lower is raised gently.
     drift.lowestTargetMicroseconds = static_cast<double>((tuning_.fragment / 2).count());
+    driftSettings_ = drift;
     drift_ = PulseBridgeDriftControl(drift);
     currentRate_ = endpoints_.rate;
     playbackRate_.store(endpoints_.rate, relaxed);
@@ -134,7 +146,11 @@ int PulseAudioBridge::start() {
         return error != 0 ? error : PA_ERR_INTERNAL;
     }
     pa_stream_set_read_callback(record_, &PulseAudioBridge::readTrampoline, this);
+    pa_stream_set_suspended_callback(record_, &PulseAudioBridge::suspendedTrampoline, this);
     pa_stream_set_underflow_callback(playback_, &PulseAudioBridge::underflowTrampoline, this);
+    playbackCorked_ = false;
+    idle_.store(false, relaxed);
+    lastSound_ = pa_rtclock_now();
 
     const auto fragment = static_cast<std::uint32_t>(pulseFragmentFrames(tuning_.fragment, spec.rate) * frameBytes_);
     fragmentBytes_ = fragment;
@@ -152,7 +168,12 @@ int PulseAudioBridge::start() {
 
     // Neither stream may be moved elsewhere: if the tap or the device goes,
     // the bridge stops carrying audio instead of playing to another output.
-    const auto recordFlags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_DONT_MOVE);
+    // The recording lets the tap suspend by the server's own idle rule (no
+    // stream played into it for a while): then nothing is recorded and the
+    // playback is corked, so the device may suspend too and the bridge costs
+    // nothing; the tap's first sound again wakes both.
+    const auto recordFlags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_DONT_MOVE |
+                                                            PA_STREAM_DONT_INHIBIT_AUTO_SUSPEND);
     const auto playbackFlags =
         static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_DONT_MOVE | PA_STREAM_VARIABLE_RATE);
     if (pa_stream_connect_playback(playback_, endpoints_.sinkName.c_str(), &playbackAttributes, playbackFlags,
@@ -244,6 +265,7 @@ void PulseAudioBridge::disconnect() {
         pa_stream_set_read_callback(*stream, nullptr, nullptr);
         pa_stream_set_state_callback(*stream, nullptr, nullptr);
         pa_stream_set_underflow_callback(*stream, nullptr, nullptr);
+        pa_stream_set_suspended_callback(*stream, nullptr, nullptr);
         if (pa_stream_get_state(*stream) != PA_STREAM_UNCONNECTED) pa_stream_disconnect(*stream);
         pa_stream_unref(*stream);
         *stream = nullptr;
@@ -252,6 +274,33 @@ void PulseAudioBridge::disconnect() {
 
 void PulseAudioBridge::onStreamStateChanged() {
     if (mainloop_ != nullptr) pa_threaded_mainloop_signal(mainloop_, 0);
+}
+
+void PulseAudioBridge::onRecordSuspendedChanged() {
+    // The tap slept by the server's rule; its first sound again uncorks (deliver).
+    if (pa_stream_is_suspended(record_) == 1) setPlaybackCorked(true);
+}
+
+void PulseAudioBridge::setPlaybackCorked(bool corked) {
+    if (corked == playbackCorked_ || pa_stream_get_state(playback_) != PA_STREAM_READY) return;
+    playbackCorked_ = corked;
+    idle_.store(corked, relaxed);
+    // Fire and forget: a refused cork leaves the device held, as before; a refused
+    // uncork is tried again with the next fragment.
+    if (pa_operation* operation = pa_stream_cork(playback_, corked ? 1 : 0, nullptr, nullptr)) {
+        pa_operation_unref(operation);
+    } else {
+        playbackCorked_ = !corked;
+        idle_.store(!corked, relaxed);
+        return;
+    }
+    if (corked) {
+        // What is queued is silence: dropped, so the next sound waits only for the prebuffer.
+        if (pa_operation* operation = pa_stream_flush(playback_, nullptr, nullptr)) pa_operation_unref(operation);
+    } else {
+        // The fill starts afresh from the prebuffer, as after a start.
+        drift_ = PulseBridgeDriftControl(driftSettings_);
+    }
 }
 
 void PulseAudioBridge::onRecordReadable() {
@@ -272,6 +321,17 @@ void PulseAudioBridge::onRecordReadable() {
 void PulseAudioBridge::deliver(const void* data, std::size_t bytes) {
     const std::size_t frames = bytes / frameBytes_;
     framesRecorded_.fetch_add(static_cast<std::uint32_t>(frames), relaxed);
+    // Nothing but silence for the idle span (the tap's server may not suspend it,
+    // or a stream plays zeros): the device is let go until there is sound again,
+    // which is played then from its first sample.
+    const pa_usec_t heard = pa_rtclock_now();
+    if (carriesSound(data, bytes)) lastSound_ = heard;
+    if (heard - lastSound_ >= static_cast<pa_usec_t>(tuning_.idleAfter.count())) {
+        setPlaybackCorked(true);
+        sampleTime_ += frames;
+        return;
+    }
+    if (playbackCorked_) setPlaybackCorked(false);
     std::size_t room = 0;
     if (pa_stream_get_state(playback_) == PA_STREAM_READY) {
         room = pa_stream_writable_size(playback_);
@@ -325,6 +385,11 @@ void PulseAudioBridge::followFill(std::size_t fillBytes) {
 // Mainloop thread.
 void PulseAudioBridge::readTrampoline(pa_stream*, std::size_t, void* userdata) {
     static_cast<PulseAudioBridge*>(userdata)->onRecordReadable();
+}
+
+// Mainloop thread.
+void PulseAudioBridge::suspendedTrampoline(pa_stream*, void* userdata) {
+    static_cast<PulseAudioBridge*>(userdata)->onRecordSuspendedChanged();
 }
 
 // Mainloop thread.

@@ -44,6 +44,9 @@ struct PulseBridgeTuning {
     // once). It is also the latency the device is asked for (the server
     // renders ahead by part of it), so it stays close to the prebuffer.
     std::chrono::microseconds playbackCeiling{45'000};
+    // After this long with nothing but silence recorded the playback is corked,
+    // so that the device may suspend (the span a sound server waits on an idle sink).
+    std::chrono::microseconds idleAfter{5'000'000};
 };
 
 // The frames of one fragment of `fragment` at `rate`: the nearest power of
@@ -78,6 +81,8 @@ public:
         std::uint32_t underflows = 0;     // times the playback buffer ran empty after playing began
         std::uint32_t playbackRate = 0;   // Hz, as last nudged
         std::uint32_t playbackFillMicroseconds = 0;  // smoothed, of the playback buffer
+        // The tap suspended (nothing played into it) and the playback is corked, letting the device sleep.
+        bool idle = false;
     };
 
     PulseAudioBridge(PulseAudioConnection& connection, AudioObjectID device, PulseBridgeEndpoints endpoints,
@@ -109,6 +114,8 @@ private:
     // Mainloop thread.
     void onRecordReadable();
     void onStreamStateChanged();
+    void onRecordSuspendedChanged();
+    void setPlaybackCorked(bool corked);
     void deliver(const void* data, std::size_t bytes);
     void followFill(std::size_t fillBytes);
     // With the session of start().
@@ -117,6 +124,7 @@ private:
     static void readTrampoline(pa_stream* stream, std::size_t bytes, void* userdata);
     static void stateTrampoline(pa_stream* stream, void* userdata);
     static void underflowTrampoline(pa_stream* stream, void* userdata);
+    static void suspendedTrampoline(pa_stream* stream, void* userdata);
 
     PulseAudioConnection& connection_;
     AudioObjectID device_;
@@ -134,8 +142,11 @@ private:
 
     // Mainloop thread only, while started.
     std::uint64_t sampleTime_ = 0;
+    PulseBridgeDrift driftSettings_;
     PulseBridgeDriftControl drift_;
     std::uint32_t currentRate_ = 0;
+    bool playbackCorked_ = false;
+    std::uint64_t lastSound_ = 0;  // pa_rtclock_now() of the last sound recorded
 
     std::atomic<std::uint32_t> callbacks_{0};
     std::atomic<std::uint32_t> framesRecorded_{0};
@@ -144,6 +155,7 @@ private:
     std::atomic<std::uint32_t> underflows_{0};
     std::atomic<std::uint32_t> playbackRate_{0};
     std::atomic<std::uint32_t> playbackFill_{0};
+    std::atomic<bool> idle_{false};
 };
 
 }  // namespace kelvane::platform

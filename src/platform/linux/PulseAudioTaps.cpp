@@ -88,7 +88,7 @@ int PulseAudioTaps::create(const PulseTapRequest& request, std::uint32_t& tapID)
     // Dropped: without a guard only a crash strands audio, until the next start's sweep.
     guard_.ensureRunning();
     spec.sinkName = "kelvane_tap_" + std::to_string(ownProcessID_) + "_" + std::to_string(id);
-    spec.description = request.description;
+    spec.description = pulseTapSinkDescription(device.description, request.description);
     spec.serverKeepsEscapes = serverKeepsEscapes;
     spec.tappedSinkName = device.name;
     spec.ownerProcessID = ownProcessID_;

@@ -54,6 +54,8 @@ struct PulseRevival {
 // What to make a tap with.
 struct PulseTapRequest {
     std::string deviceSinkName;
+    // The tap sink's description where the device has none of its own
+    // (pulseTapSinkDescription).
     std::string description = "Kelvane Software Volume";
     // Streams of these processes stay on the device; our own always do.
     std::vector<std::uint32_t> excludedProcessIDs;

@@ -4,6 +4,11 @@
 
 namespace kelvane::platform {
 
+std::string pulseTapSinkDescription(std::string_view deviceDescription, std::string_view fallback) {
+    if (deviceDescription.find_first_not_of(" \t") == std::string_view::npos) return std::string(fallback);
+    return std::string(deviceDescription) + " (Kelvane)";
+}
+
 std::string pulsePropertyValue(std::string_view text) {
     std::string quoted(1, '"');
     for (const char c : text) {

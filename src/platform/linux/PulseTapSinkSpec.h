@@ -26,6 +26,11 @@ struct PulseTapSinkSpec {
     bool operator==(const PulseTapSinkSpec&) const = default;
 };
 
+// What the desktop's output list shows for the tap of a device: the device's own
+// description with the program's name after it ("DELL U2720Q (Kelvane)"), so the
+// output reads as the monitor it stands for; `fallback` for a device without one.
+std::string pulseTapSinkDescription(std::string_view deviceDescription, std::string_view fallback);
+
 // A property list value: `text` in double quotes with quotes and backslashes
 // escaped, as the server's property list parser reads it back.
 std::string pulsePropertyValue(std::string_view text);

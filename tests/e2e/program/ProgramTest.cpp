@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <vector>
 #include <string>
 #include <thread>
 
@@ -157,6 +159,55 @@ TEST(ProgramOnTheDesktop, SecondLaunchOpensTheFirstInstancesPanel) {
     EXPECT_EQ(program.runAgain(), 0);
     EXPECT_TRUE(program.waitFor([&] { return program.panelFrame().has_value(); })) << program.log();
     EXPECT_EQ(program.terminate(), 0);
+}
+
+// The software level of an output is kept with its settings: a stored level is the level
+// of the next start, a level changed in the run is the level of the start after it, and a
+// file from before levels were kept starts at full scale as it always did.
+TEST(ProgramOnTheDesktop, TheSoftwareLevelComesBackAtTheNextStart) {
+    struct Case {
+        std::string name;
+        std::string storedLine;  // added to the settings file's [General] group
+        QString label;
+        double factor;  // of the tone's RMS at the monitor
+    };
+    // The setting's key ends in the URL-safe Base64 of the output key, the sink's name.
+    const std::vector<Case> cases{
+        {"a file from before levels were kept", "", "100%", 1.0},
+        {"a stored level", "Kelvane.SoftwareVolume.Level.a2VsdmFuZV90ZXN0X2hkbWk=0.5\n", "50%", 0.5},
+    };
+    const double toneRms = 0.5 / std::sqrt(2.0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramUnderTest program(hdmi);
+        program.server.setSinkVolume(hdmi, "100%");
+        std::ofstream(program.folder + "/config/kelvane/kelvane.conf", std::ios::app) << c.storedLine;
+        auto tone = program.server.startTone(hdmi, Tone{.frequencyHz = 440, .seconds = 60, .amplitude = 0.5});
+        const auto heard = [&] {
+            const auto samples = program.server.recordMonitor(hdmi, [] { std::this_thread::sleep_for(600ms); }, 0ms);
+            return loudestWindowRms(samples, kLevelWindow);
+        };
+        const auto tapSinks = [&] {
+            return program.server.pactl({"list", "short", "sinks"}).find("kelvane_tap_") != std::string::npos;
+        };
+        program.start();
+        ASSERT_TRUE(program.waitFor([&] { return program.itemService().has_value(); })) << program.log();
+        ASSERT_TRUE(program.waitFor(tapSinks)) << program.log();
+        EXPECT_TRUE(program.waitFor([&] { return label(program) == c.label; })) << label(program).toStdString();
+        EXPECT_NEAR(heard(), toneRms * c.factor, 0.02);
+
+        // One notch down, then a new start: the level it was left at.
+        program.scroll(-120, QStringLiteral("vertical"));
+        ASSERT_TRUE(program.waitFor([&] { return label(program) != c.label; })) << label(program).toStdString();
+        const QString changed = label(program);
+        EXPECT_EQ(program.terminate(), 0);
+        program.start();
+        ASSERT_TRUE(program.waitFor([&] { return program.itemService().has_value(); })) << program.log();
+        ASSERT_TRUE(program.waitFor(tapSinks)) << program.log();
+        EXPECT_TRUE(program.waitFor([&] { return label(program) == changed; }))
+            << label(program).toStdString() << " after " << changed.toStdString();
+        EXPECT_EQ(program.terminate(), 0);
+    }
 }
 
 TEST(ProgramOnTheDesktop, SoftwareVolumeFollowsTheDialAndEndsCleanlyOnSigterm) {

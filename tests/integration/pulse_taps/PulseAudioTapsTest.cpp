@@ -91,7 +91,9 @@ TEST_F(PulseTaps, HoldsTheDeviceStreamsFollowsNewOnesAndGivesThemBack) {
     EXPECT_EQ(format, (AudioStreamDescription{48000.0, platform::kAudioFormatLinearPCM,
                                               platform::kAudioFormatFlagIsFloat, 2, 32}));
     const std::string listing = server_->pactl({"list", "sinks"});
-    EXPECT_NE(listing.find("Description: Kelvane Software Volume"), std::string::npos);
+    // The desktop's output list names the monitor the tap stands for; the sink name stays ours.
+    EXPECT_NE(listing.find("Description: Test HDMI Monitor (Kelvane)"), std::string::npos);
+    EXPECT_NE(listing.find("Name: kelvane_tap_"), std::string::npos);
     EXPECT_NE(listing.find("kelvane.tap.device = \"kelvane_test_hdmi\""), std::string::npos);
     // The tap is no output of its own: the default stays the device.
     AudioObjectID defaultDevice = 0;
@@ -148,20 +150,27 @@ TEST_F(PulseTaps, LeavesExcludedProcessesAndOurOwnStreamsOnTheDevice) {
 }
 
 TEST_F(PulseTaps, NamesAreQuotedSoTheyCannotAddArguments) {
-    PulseAudioHardware hardware;
-    auto description = tapOn(PrivatePulseServer::kHdmiMonitor);
-    description.name = R"(Kelvane "x" it's \ sink_name=evil' device.class="y")";
-    AudioObjectID tap = 0;
-    ASSERT_EQ(hardware.createProcessTap(description, &tap), kAudioNoError);
-    const std::string listing = server_->pactl({"list", "sinks"});
+    // The tap's description is the device's, which the server hands us: a device named
+    // to break out of its quotes.
+    const std::string hostile = R"(Kelvane "x" it's \ sink_name=evil' device.class="y")";
     // PipeWire would show escapes as they are: there the quotes become look-alikes.
-    const std::string shown =
-        server_->onPipeWire() ? platform::pulseLiteralPropertyText(description.name) : description.name;
-    EXPECT_NE(listing.find("Description: " + shown + "\n"), std::string::npos) << listing;
+    const std::string shown = server_->onPipeWire() ? platform::pulseLiteralPropertyText(hostile) : hostile;
+    const std::string monitor = "kelvane_test_hostile_monitor";
+    const std::uint32_t module = server_->loadModule(
+        "module-null-sink",
+        "sink_name=" + monitor + " rate=48000 channels=2 sink_properties=" +
+            platform::pulsePropertyListArgument("device.description=" + platform::pulsePropertyValue(shown)));
+    PulseAudioHardware hardware;
+    AudioObjectID tap = 0;
+    ASSERT_EQ(hardware.createProcessTap(tapOn(monitor), &tap), kAudioNoError);
+    const std::string listing = server_->pactl({"list", "sinks"});
+    ASSERT_NE(listing.find("Description: " + shown + "\n"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("Description: " + shown + " (Kelvane)\n"), std::string::npos) << listing;
     EXPECT_EQ(listing.find("Description: Kelvane \\"), std::string::npos) << listing;
     EXPECT_TRUE(sinkNamesStartingWith(*server_, "evil").empty());
     EXPECT_EQ(listing.find("device.class = \"y\""), std::string::npos);
     EXPECT_EQ(hardware.destroyProcessTap(tap), kAudioNoError);
+    server_->unloadModule(module);
 }
 
 TEST_F(PulseTaps, RefusesDevicesThatAreMissingOrTapsThemselves) {

@@ -107,7 +107,7 @@ protected:
     }
 
     bool tapSinkExists() {
-        return server.pactl({"list", "sinks"}).find("Kelvane Software Volume") != std::string::npos;
+        return server.pactl({"list", "short", "sinks"}).find("kelvane_tap_") != std::string::npos;
     }
 
     PrivatePulseServer server;

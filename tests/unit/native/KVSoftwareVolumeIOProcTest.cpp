@@ -110,13 +110,15 @@ struct PathCase {
     bool channelsFromStream;
     // Interleaved buffers end with part of a frame.
     bool partialFrame = false;
+    float gain = 0.8f;
 };
 
 std::string pathCaseName(const testing::TestParamInfo<PathCase>& info) {
     const PathCase& c = info.param;
     return std::string(formatName(c.format)) + "_" + std::to_string(c.channels) + "ch_" +
            (c.nonInterleaved ? "planar" : "interleaved") + (c.eq ? "_eq" : "_flat") +
-           (c.channelsFromStream ? "_streamChannels" : "") + (c.partialFrame ? "_partialFrame" : "");
+           (c.channelsFromStream ? "_streamChannels" : "") + (c.partialFrame ? "_partialFrame" : "") +
+           (std::signbit(c.gain) ? "_negativeZeroGain" : "");
 }
 
 class SignalPath : public testing::TestWithParam<PathCase> {};
@@ -124,12 +126,12 @@ class SignalPath : public testing::TestWithParam<PathCase> {};
 // Several callbacks in a row, so filter histories and meters carry over.
 TEST_P(SignalPath, MatchesReferenceBitForBit) {
     const PathCase& c = GetParam();
-    auto session = makeSession({c.format, c.channels, c.nonInterleaved, 48000.0, 0.8f});
+    auto session = makeSession({c.format, c.channels, c.nonInterleaved, 48000.0, c.gain});
     ReferenceProcessor reference;
     reference.format = c.format;
     reference.nonInterleaved = c.nonInterleaved;
     reference.channelCount = c.channels;
-    reference.gain = 0.8f;
+    reference.gain = c.gain;
     if (c.eq) {
         const KVSoftwareEQProfile profile = boostedProfile();
         KVSoftwareVolumeSessionSetEQProfile(session.get(), &profile);
@@ -183,6 +185,10 @@ std::vector<PathCase> pathCases() {
         cases.push_back({format, 2, false, true, true});
         cases.push_back({format, 3, true, true, true});
         for (std::uint32_t channels : {2u, 6u, 9u}) cases.push_back({format, channels, false, true, false, true});
+        // A constant gain of -0 runs as any constant gain: the outputs keep the sign of sample * gain.
+        for (std::uint32_t channels : {1u, 2u, 9u}) {
+            cases.push_back({format, channels, false, false, false, channels > 1, -0.0f});
+        }
     }
     return cases;
 }
@@ -427,6 +433,61 @@ TEST(IOProc, ListWithoutBufferArrayCountsAsEmpty) {
     platform::AudioBufferList broken{1, nullptr};
     EXPECT_EQ(runCycle(session.get(), &broken, &output.list()), 0);
     EXPECT_EQ(output.samples<float>(0), (std::vector<float>{0.1f, 0.1f}));
+}
+
+// A gain changed between cycles glides over the next one, frame by frame, from the gain
+// the last cycle ended on to the new one on its last whole frame, and never beyond either.
+TEST(IOProc, GainGlidesBetweenItsEndsWholeFramesAtATime) {
+    struct Step {
+        float gain;
+        std::vector<float> input;
+        std::vector<float> expected;
+    };
+    struct Case {
+        std::string name;
+        std::uint32_t channels;
+        float startGain;
+        std::vector<Step> steps;
+    };
+    const std::vector<Case> cases{
+        {"muted, one frame and a trailing sample", 2, 1.0f, {{0.0f, {0.5f, 0.5f, 0.5f}, {0.0f, 0.0f, 0.0f}}}},
+        {"muted, four frames and a trailing sample",
+         2,
+         1.0f,
+         {{0.0f,
+           {0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f},
+           {0.375f, 0.375f, 0.25f, 0.25f, 0.125f, 0.125f, 0.0f, 0.0f, 0.0f}}}},
+        {"raised, two frames and two trailing samples of three channels",
+         3,
+         0.0f,
+         {{1.0f,
+           {0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f},
+           {0.25f, 0.25f, 0.25f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f}}}},
+        {"mono glide ends on the new gain", 1, 1.0f, {{0.0f, {0.5f, 0.5f, 0.5f, 0.5f}, {0.375f, 0.25f, 0.125f, 0.0f}}}},
+        {"less than a frame keeps the old gain and the next cycle glides",
+         2,
+         1.0f,
+         {{0.0f, {0.5f}, {0.5f}}, {0.0f, {0.5f, 0.5f, 0.5f, 0.5f}, {0.25f, 0.25f, 0.0f, 0.0f}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto session = makeSession({KVSampleFormat::float32, c.channels, false, 48000.0, c.startGain});
+        // One cycle at the starting gain, so the session has a gain to glide from.
+        auto warmInput = TestBuffers::of<float>({std::vector<float>(c.channels, 0.0f)}, c.channels);
+        TestBuffers warmOutput({c.channels * 4u}, c.channels);
+        runCycle(session.get(), &warmInput.list(), &warmOutput.list());
+        for (std::size_t k = 0; k < c.steps.size(); ++k) {
+            const Step& step = c.steps[k];
+            KVSoftwareVolumeSessionSetGain(session.get(), step.gain);
+            auto input = TestBuffers::of<float>({step.input}, c.channels);
+            auto output = TestBuffers::of<float>({std::vector<float>(step.input.size())}, c.channels);
+            runCycle(session.get(), &input.list(), &output.list());
+            TestBuffers expected = TestBuffers::of<float>({step.expected}, c.channels);
+            // Bytes, so that -0 and +0 differ.
+            EXPECT_EQ(output.bytes(0), expected.bytes(0))
+                << "cycle " << k << ": " << ::testing::PrintToString(output.samples<float>(0));
+        }
+    }
 }
 
 TEST(IOProc, SameMemoryAsInputAndOutputIsProcessedInPlace) {

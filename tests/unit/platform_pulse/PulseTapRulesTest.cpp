@@ -241,6 +241,19 @@ TEST(PulseObjectRanges, NumberAnObjectWithinItsRangeOnly) {
 namespace kelvane::platform {
 namespace {
 
+TEST(PulseTapSinkDescription, NamesTheDeviceItStandsFor) {
+    struct Case {
+        const char* deviceDescription;
+        const char* expected;
+    };
+    for (const Case& c : {Case{"DELL U2720Q", "DELL U2720Q (Kelvane)"},
+                          Case{R"(Studio "A" \ 2)", R"(Studio "A" \ 2 (Kelvane))"},
+                          Case{"", "Kelvane Software Volume"}, Case{"  ", "Kelvane Software Volume"}}) {
+        EXPECT_EQ(pulseTapSinkDescription(c.deviceDescription, "Kelvane Software Volume"), c.expected)
+            << c.deviceDescription;
+    }
+}
+
 TEST(PulseTapSinkArguments, QuoteEveryValueForTheServerThatReadsThem) {
     struct Case {
         const char* label;

@@ -4,12 +4,16 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "core/KelvaneError.h"
+#include "core/OutputKey.h"
+#include "core/SoftwareLevelStoring.h"
 #include "fixtures/ScopedAudioHardware.h"
 #include "platform/AudioTransportType.h"
 #include "platform/fake/FakeAudioHardware.h"
@@ -191,6 +195,38 @@ TEST_F(SoftwareVolumeControllerTest, NewSessionStartsAtTheRememberedVolume) {
     controller.stopAll();
     controller.setEQProfile(EQProfile::defaultProfile(), displayPort);
     EXPECT_FLOAT_EQ(measuredGain(), 1.0f);  // never set: full scale
+}
+
+// Levels kept across runs: the first session of a device with a stored level plays at it
+// from its first cycle; one without starts at full scale, as before levels were kept.
+TEST_F(SoftwareVolumeControllerTest, TheStoredLevelHoldsFromTheFirstCycleAndEachChangeIsSaved) {
+    struct Levels final : SoftwareLevelStoring {
+        std::map<std::string, VolumeSnapshot> stored;
+        int saves = 0;
+        std::optional<VolumeSnapshot> softwareLevel(const std::string& key) override {
+            const auto found = stored.find(key);
+            return found != stored.end() ? std::optional(found->second) : std::nullopt;
+        }
+        void saveSoftwareLevel(const VolumeSnapshot& level, const std::string& key) override {
+            stored.insert_or_assign(key, level);
+            ++saves;
+        }
+    };
+    auto levels = std::make_shared<Levels>();
+    levels->stored.emplace(outputKey(hdmi), VolumeSnapshot(0.38, false));
+    TapSoftwareVolumeController subject(levels);
+    EXPECT_EQ(subject.readVolume(hdmi), VolumeSnapshot(0.38, false));
+    subject.setEQProfile(EQProfile::defaultProfile(), hdmi);
+    EXPECT_FLOAT_EQ(measuredGain(), 0.38f);
+
+    subject.setVolume(VolumeSnapshot(0.44, false), hdmi);
+    subject.setVolume(VolumeSnapshot(0.44, false), hdmi);  // unchanged: not saved again
+    EXPECT_EQ(levels->stored.at(outputKey(hdmi)), VolumeSnapshot(0.44, false));
+    EXPECT_EQ(levels->saves, 1);
+
+    subject.stopAll();
+    subject.setEQProfile(EQProfile::defaultProfile(), displayPort);
+    EXPECT_FLOAT_EQ(measuredGain(), 1.0f);  // nothing stored: full scale
 }
 
 // A monitor unplugged or asleep: the layer says its session's device went.
