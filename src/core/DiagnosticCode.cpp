@@ -8,7 +8,7 @@
 namespace kelvane {
 
 namespace {
-constexpr RawValueNames<DiagnosticCode, 10> names({
+constexpr RawValueNames<DiagnosticCode, 11> names({
     "noOutputDevice",
     "accessibilityPermissionMissing",
     "systemAudioCapturePermissionMissing",
@@ -19,6 +19,7 @@ constexpr RawValueNames<DiagnosticCode, 10> names({
     "audioProcessingActive",
     "eqUnavailable",
     "commandIgnored",
+    "i2cAccessMissing",
 });
 } // namespace
 

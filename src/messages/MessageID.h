@@ -155,6 +155,7 @@ enum class MessageID : std::uint16_t {
     dialAccessibilityName,
     dialAccessibilityValue,
     dialDDCBanner,
+    dialI2CAccessBanner,
     chipMute,
     chipMuted,
     chipEqualizer,

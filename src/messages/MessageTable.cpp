@@ -194,6 +194,7 @@ constexpr std::array<MessageEntry, static_cast<std::size_t>(count)> table{{
     // {0} the volume in percent, as assistive technology reads the dial.
     {dialAccessibilityValue, "dialAccessibilityValue", "{0} percent", 1},
     {dialDDCBanner, "dialDDCBanner", "Display has no DDC/CI - using software volume", 0},
+    {dialI2CAccessBanner, "dialI2CAccessBanner", "No access to /dev/i2c-* - using software volume", 0},
     {chipMute, "chipMute", "Mute", 0},
     {chipMuted, "chipMuted", "Muted", 0},
     {chipEqualizer, "chipEqualizer", "EQ", 0},
