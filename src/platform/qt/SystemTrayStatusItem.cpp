@@ -1,14 +1,12 @@
 #include "platform/qt/SystemTrayStatusItem.h"
 
-#include <cstdlib>
-
-#include <QGuiApplication>
 #include <QIcon>
-#include <QPalette>
 #include <QPixmap>
 #include <QSystemTrayIcon>
+#include <QWheelEvent>
 
 #include "platform/qt/StatusIconArtwork.h"
+#include "platform/qt/X11TrayPalette.h"
 
 namespace kelvane::platform {
 
@@ -19,6 +17,18 @@ SystemTrayStatusItem::SystemTrayStatusItem(QObject* parent) : QObject(parent), i
             if (onActivate) onActivate();
         }
     });
+    // Qt's XEmbed icon hands the wheel over it to the QSystemTrayIcon and no further.
+    icon_->installEventFilter(this);
+}
+
+bool SystemTrayStatusItem::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != icon_ || event->type() != QEvent::Wheel) return QObject::eventFilter(watched, event);
+    constexpr int wheelNotch = 120;
+    pendingScroll_ += static_cast<QWheelEvent*>(event)->angleDelta().y();
+    const int steps = pendingScroll_ / wheelNotch;
+    pendingScroll_ -= steps * wheelNotch;
+    if (steps != 0 && onScroll) onScroll(steps);
+    return true;
 }
 
 SystemTrayStatusItem::~SystemTrayStatusItem() = default;
@@ -28,9 +38,7 @@ bool SystemTrayStatusItem::hasButton() const { return shown_ && icon_->isSystemT
 void SystemTrayStatusItem::show(const StatusItemLook& look) {
     if (shown_ && look == look_) return;
     look_ = look;
-    const char* desktop = std::getenv("XDG_CURRENT_DESKTOP");
-    const bool dark = StatusIconArtwork::prefersDarkPanel(desktop ? desktop : "",
-                                                          QGuiApplication::palette().color(QPalette::Window).lightness());
+    const bool dark = StatusIconArtwork::darkPanel(x11TrayForegroundLightness());
     QIcon pixmaps;
     for (const int size : {16, 22, 24, 32, 48}) {
         pixmaps.addPixmap(QPixmap::fromImage(

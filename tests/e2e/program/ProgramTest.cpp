@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -62,10 +63,19 @@ TEST(ProgramOnTheDesktop, TrayItemShowsTheVolumeAndOpensThePanel) {
     EXPECT_EQ(toolTip(program).description, "50%");
     EXPECT_FALSE(program.itemProperty("ItemIsMenu").toBool());
     EXPECT_FALSE(program.itemProperty("IconPixmap").isNull());
+    EXPECT_FALSE(program.itemProperty("OverlayIconPixmap").isNull());
+    // Hosts that draw names find the themed icon in the tree the item names.
+    const QString iconName = program.itemProperty("IconName").toString();
+    EXPECT_EQ(iconName, QStringLiteral("audio-volume-medium-symbolic"));
+    const QString themePath = program.itemProperty("IconThemePath").toString();
+    EXPECT_TRUE(std::filesystem::exists(
+        (themePath + QStringLiteral("/hicolor/scalable/status/") + iconName + QStringLiteral(".svg")).toStdString()))
+        << themePath.toStdString();
 
     // A change made elsewhere reaches the tray by the server's events.
     program.server.setSinkVolume(speakers, "30%");
     EXPECT_TRUE(program.waitFor([&] { return label(program) == "30%"; })) << label(program).toStdString();
+    EXPECT_EQ(program.itemProperty("IconName").toString(), QStringLiteral("audio-volume-low-symbolic"));
 
     // Activate at a point near the top: the panel opens under it, inside the screen.
     program.activate(600, 5);
@@ -169,6 +179,12 @@ TEST(ProgramOnTheDesktop, DockedIconInAnXEmbedTrayOpensThePanelUnderIt) {
     EXPECT_GE(frame.y, 23);
     EXPECT_LE(frame.y, 25);
     EXPECT_EQ(frame.x + frame.width, screenWidth - 8);
+
+    // The wheel over the docked icon steps the volume: one notch up is 1/16.
+    ASSERT_TRUE(program.repeatUntil([] { xdotool({"key", "Escape"}); }, [&] { return !program.panelFrame(); }));
+    xdotool({"mousemove", std::to_string(screenWidth - 12), "12", "click", "4"});
+    EXPECT_TRUE(program.waitFor([&] { return std::abs(program.sinkPercent(speakers) - 56.25) < 0.5; }))
+        << program.sinkPercent(speakers);
     EXPECT_EQ(program.terminate(), 0);
     tray.stop(SIGTERM);
 }
