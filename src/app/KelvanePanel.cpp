@@ -12,6 +12,7 @@
 #include "app/PanelDismissalRules.h"
 #include "app/QmlTypes.h"
 #include "platform/linux/X11Compositing.h"
+#include "platform/qt/X11WindowCalls.h"
 
 namespace kelvane {
 
@@ -41,6 +42,7 @@ void KelvanePanel::place(const PanelPlacement& placement) {
     if (QQuickItem* root = rootObject()) {
         root->setProperty("arrowPointsDown", placement.arrowPointsDown);
         root->setProperty("arrowOffset", placement.arrowOffset);
+        root->setProperty("arrowTipShift", placement.arrowTipShift);
     }
     const QRect frame(qRound(placement.frame.x), qRound(placement.frame.y), qRound(placement.frame.width),
                       qRound(placement.frame.height));
@@ -64,16 +66,19 @@ void KelvanePanel::cutOutShape() {
     const int arrowX = w / 2 + static_cast<int>(placement_.arrowOffset);
     const int half = static_cast<int>(KelvanePanelGeometry::arrowWidth) / 2;
     const int arrow = static_cast<int>(KelvanePanelGeometry::arrowHeight);
+    const int tipX = arrowX + static_cast<int>(placement_.arrowTipShift);
     const QPolygon triangle = placement_.arrowPointsDown
                                   ? QPolygon({QPoint(arrowX - half, h - arrow), QPoint(arrowX + half, h - arrow),
-                                              QPoint(arrowX, h)})
-                                  : QPolygon({QPoint(arrowX, 0), QPoint(arrowX + half, arrow), QPoint(arrowX - half, arrow)});
+                                              QPoint(tipX, h)})
+                                  : QPolygon({QPoint(tipX, 0), QPoint(arrowX + half, arrow), QPoint(arrowX - half, arrow)});
     shape += QRegion(triangle);
     setMask(shape);
 }
 
 void KelvanePanel::showAtPlacement() {
     wasActive_ = false;
+    // A tray popup, not a window of its own: no taskbar button, no pager entry.
+    platform::x11SkipTaskbarAndPager(*this);
     show();
     raise();
     requestActivate();

@@ -9,6 +9,7 @@ Item {
     // Set by the panel when it is placed: a bottom tray gets the arrow below the card.
     property bool arrowPointsDown: false
     property real arrowOffset: 0
+    property real arrowTipShift: 0
     readonly property real contentHeight: GlassRules.contentHeight(viewState.screen,
                                                                    viewState.snapshot.eqAvailable,
                                                                    viewState.snapshot.eqBoostHintVisible)
@@ -26,9 +27,11 @@ Item {
     GlassArrowShape {
         objectName: "arrow"
         z: 1
-        width: 24
+        // Wide enough for a leaning tip; the base stays 24 wide in the middle.
+        width: 24 + 2 * Math.abs(root.arrowTipShift)
         height: 12
         pointsDown: root.arrowPointsDown
+        tipShift: root.arrowTipShift
         x: (root.width - width) / 2 + root.arrowOffset
         y: root.arrowPointsDown ? root.contentHeight - 1 : 0
     }

@@ -113,8 +113,10 @@ std::string themeIconName(const StatusIconLook& look) {
     }
 }
 
-bool darkPanel(std::optional<int> trayForegroundLightness) noexcept {
-    return !trayForegroundLightness || *trayForegroundLightness >= 128;
+bool darkPanel(std::optional<int> trayForegroundLightness, std::optional<int> backgroundLightness) noexcept {
+    if (trayForegroundLightness) return *trayForegroundLightness >= 128;
+    if (backgroundLightness) return *backgroundLightness < 128;
+    return true;
 }
 
 }  // namespace kelvane::StatusIconArtwork

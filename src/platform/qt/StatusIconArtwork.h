@@ -36,9 +36,10 @@ inline constexpr int maximumSize = 48;
 // audio-volume-muted/low/medium/high-symbolic, by the same steps as the waves.
 [[nodiscard]] std::string themeIconName(const StatusIconLook& look);
 // Whether to draw for a dark panel, from the lightness (0 to 255) of the text
-// colour the tray asks its icons to use. Unknown means dark: most panels are
-// (GNOME's top bar always), and a light glyph still reads on a mid-grey one.
-[[nodiscard]] bool darkPanel(std::optional<int> trayForegroundLightness) noexcept;
+// colour the tray asks its icons to use, else of the panel's own pixels behind
+// the icon. Neither known means dark: most panels are (GNOME's top bar always).
+[[nodiscard]] bool darkPanel(std::optional<int> trayForegroundLightness,
+                             std::optional<int> backgroundLightness = std::nullopt) noexcept;
 
 }  // namespace StatusIconArtwork
 

@@ -9,6 +9,7 @@
 #include <QDBusServiceWatcher>
 
 #include "platform/qt/StatusIconArtwork.h"
+#include "platform/qt/X11WindowCalls.h"
 
 namespace kelvane::platform {
 
@@ -116,8 +117,11 @@ StatusNotifierToolTip StatusNotifierItem::toolTip() const {
 }
 
 void StatusNotifierItem::Activate(int x, int y) {
-    // Some hosts send (0, 0) for "unknown".
-    if (x != 0 || y != 0) anchor_ = ScreenRect{x, y, 1, 1};
+    // Some hosts send (0, 0) for "unknown". Hosts speak in X pixels, Qt places in logical ones.
+    if (x != 0 || y != 0) {
+        const QPoint at = logicalFromNative(QPoint(x, y));
+        anchor_ = ScreenRect{at.x(), at.y(), 1, 1};
+    }
     if (onActivate) onActivate();
 }
 

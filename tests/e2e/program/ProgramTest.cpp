@@ -6,7 +6,9 @@
 #include <string>
 #include <thread>
 
+#include <QColor>
 #include <QDBusArgument>
+#include <QImage>
 #include <QDBusMetaType>
 
 #include "fixtures/ProgramUnderTest.h"
@@ -172,6 +174,22 @@ TEST(ProgramOnTheDesktop, DockedIconInAnXEmbedTrayOpensThePanelUnderIt) {
         slot = commandOutput({"xdotool", "search", "--onlyvisible", "--class", "kelvane"});
         return !slot.empty();
     })) << program.log();
+    // The glyph stands out from the tray's own background (trayer's is a light GTK grey).
+    int contrast = 0;
+    EXPECT_TRUE(program.waitFor([&] {
+        const std::string file = program.folder + "/icon.png";
+        runCommand({"import", "-window", slot.substr(0, slot.find('\n')), file});
+        const QImage icon(QString::fromStdString(file));
+        if (icon.isNull()) return false;
+        const int background = QColor(icon.pixel(0, 0)).lightness();
+        contrast = 0;
+        for (int y = 0; y < icon.height(); ++y) {
+            for (int x = 0; x < icon.width(); ++x) {
+                contrast = std::max(contrast, std::abs(QColor(icon.pixel(x, y)).lightness() - background));
+            }
+        }
+        return contrast > 120;
+    })) << "glyph against the tray: " << contrast;
     ASSERT_TRUE(program.repeatUntil([] { xdotool({"mousemove", std::to_string(screenWidth - 12), "12", "click", "1"}); },
                                     [&] { return program.panelFrame().has_value(); }))
         << program.log();

@@ -90,10 +90,26 @@ TEST(StatusIconArtwork, ReadableOnLightAndDarkPanelsAndGreyWhenOff) {
 // A light glyph unless the tray says its text is dark: a black glyph on an
 // unknown panel is what vanished on dark ones.
 TEST(StatusIconArtwork, GlyphFollowsTheTraysTextColour) {
-    const std::vector<std::pair<std::optional<int>, bool>> cases{
-        {std::nullopt, true}, {255, true}, {200, true}, {128, true}, {127, false}, {20, false}, {0, false}};
-    for (const auto& [lightness, dark] : cases) {
-        EXPECT_EQ(StatusIconArtwork::darkPanel(lightness), dark) << lightness.value_or(-1);
+    struct Case {
+        std::optional<int> foreground;
+        std::optional<int> background;
+        bool dark;
+    };
+    const std::vector<Case> cases{
+        {std::nullopt, std::nullopt, true},
+        {255, std::nullopt, true},
+        {128, std::nullopt, true},
+        {127, std::nullopt, false},
+        {0, std::nullopt, false},
+        {std::nullopt, 0x35, true},   // XFCE's dark panel
+        {std::nullopt, 127, true},
+        {std::nullopt, 128, false},
+        {std::nullopt, 0xdc, false},  // a light GTK tray
+        {230, 0xdc, true},            // what the tray says wins over its pixels
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(StatusIconArtwork::darkPanel(c.foreground, c.background), c.dark)
+            << c.foreground.value_or(-1) << " " << c.background.value_or(-1);
     }
     const QImage onXfce = StatusIconArtwork::render({"speaker.wave.2.fill", 70, true, StatusIconArtwork::darkPanel({})}, 22);
     EXPECT_GT(meanLightness(onXfce), 170);
