@@ -34,6 +34,12 @@ void GlassDialViewState::updateSetupSnapshot(const SetupGuideSnapshot& setupSnap
     emit setupSnapshotChanged();
 }
 
+void GlassDialViewState::setKeysThroughPortal(bool value) {
+    if (value == keysThroughPortal_) return;
+    keysThroughPortal_ = value;
+    emit keysThroughPortalChanged();
+}
+
 void GlassDialViewState::updateMediaKeyCapture(bool isActive, const std::string& lastEventDescription) {
     mediaKeyCaptureActive_ = isActive;
     emit mediaKeyCaptureActiveChanged();

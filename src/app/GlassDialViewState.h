@@ -54,6 +54,9 @@ public:
     [[nodiscard]] bool mediaKeyCaptureActive() const { return mediaKeyCaptureActive_; }
     [[nodiscard]] const std::string& lastMediaKeyCaptureDescription() const { return lastMediaKeyCaptureDescription_; }
     [[nodiscard]] std::optional<std::int64_t> focusedEQBandID() const { return focusedEQBandID_; }
+    // The volume keys come through the desktop portal's shortcuts (Wayland).
+    [[nodiscard]] bool keysThroughPortal() const { return keysThroughPortal_; }
+    void setKeysThroughPortal(bool value);
 
     // Callbacks, filled in by the status controller; an absent one is a no-op.
     std::function<void(std::int64_t percent)> onVolumeChange;
@@ -138,6 +141,7 @@ signals:
     void mediaKeyCaptureActiveChanged();
     void lastMediaKeyCaptureDescriptionChanged();
     void focusedEQBandIDChanged();
+    void keysThroughPortalChanged();
 
 private:
     void setShowsMoreActions(bool value);
@@ -152,6 +156,7 @@ private:
     bool mediaKeyCaptureActive_ = false;
     std::string lastMediaKeyCaptureDescription_ = messageText(MessageID::keyCaptureNone);
     std::optional<std::int64_t> focusedEQBandID_;
+    bool keysThroughPortal_ = false;
 };
 
 } // namespace kelvane

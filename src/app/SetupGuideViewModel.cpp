@@ -26,6 +26,7 @@ void SetupGuideViewModel::setViewState(GlassDialViewState* viewState) {
         connect(state, &GlassDialViewState::setupSnapshotChanged, this, &SetupGuideViewModel::changed);
         connect(state, &GlassDialViewState::lastMediaKeyCaptureDescriptionChanged, this,
                 &SetupGuideViewModel::changed);
+        connect(state, &GlassDialViewState::keysThroughPortalChanged, this, &SetupGuideViewModel::changed);
     }
     emit changed();
 }
@@ -36,20 +37,23 @@ QString SetupGuideViewModel::keyboardStatusText() const {
         return {};
     }
     return QString::fromStdString(SetupGuideRules::keyboardStatusText(
-        viewState->snapshot(), viewState->setupSnapshot(), viewState->lastMediaKeyCaptureDescription()));
+        viewState->snapshot(), viewState->setupSnapshot(), viewState->lastMediaKeyCaptureDescription(),
+        viewState->keysThroughPortal()));
 }
 
 bool SetupGuideViewModel::showsAccessibilityHint() const {
     const GlassDialViewState* viewState = state.data();
     return viewState != nullptr &&
            SetupGuideRules::shouldShowAccessibilityHint(viewState->snapshot(), viewState->setupSnapshot(),
-                                                        viewState->lastMediaKeyCaptureDescription());
+                                                        viewState->lastMediaKeyCaptureDescription(),
+                                                        viewState->keysThroughPortal());
 }
 
 bool SetupGuideViewModel::showsShortcutCommandsHint() const {
     const GlassDialViewState* viewState = state.data();
     return viewState != nullptr && SetupGuideRules::shouldShowShortcutCommandsHint(
-                                       viewState->snapshot(), viewState->setupSnapshot(), waylandSession);
+                                       viewState->snapshot(), viewState->setupSnapshot(), waylandSession,
+                                       viewState->keysThroughPortal());
 }
 
 QString SetupGuideViewModel::shortcutCommandsHint() { return text(MessageID::guideShortcutCommandsHint); }

@@ -127,6 +127,12 @@ constexpr std::array<MessageEntry, static_cast<std::size_t>(count)> table{{
     {guideKeysOffWhileDisabled, "guideKeysOffWhileDisabled", "Off while Kelvane is disabled", 0},
     // {0} the last captured key and its time.
     {guideKeysListening, "guideKeysListening", "Listening - {0}", 1},
+    {guideKeysThroughPortal, "guideKeysThroughPortal", "Bound through the desktop's shortcuts", 0},
+    // The shortcuts as the desktop's shortcut settings list them (the portal on Wayland).
+    {shortcutVolumeUp, "shortcutVolumeUp", "Volume up", 0},
+    {shortcutVolumeDown, "shortcutVolumeDown", "Volume down", 0},
+    {shortcutMute, "shortcutMute", "Mute or unmute", 0},
+    {shortcutTogglePanel, "shortcutTogglePanel", "Show or hide the Kelvane panel", 0},
     {guideKeysHint, "guideKeysHint",
      "If the volume keys do not work, turn off the desktop's own volume shortcuts in its keyboard settings, or "
      "bind kelvane --volume-up, --volume-down and --toggle-mute as custom shortcuts.",
