@@ -39,6 +39,7 @@ class GlassDialViewState : public QObject {
                    NOTIFY lastMediaKeyCaptureDescriptionChanged)
     // A number, or undefined while no band is focused.
     Q_PROPERTY(QVariant focusedEQBandID READ focusedEQBandIDValue NOTIFY focusedEQBandIDChanged)
+    Q_PROPERTY(QString actionNotice READ actionNoticeText NOTIFY actionNoticeChanged)
 
 public:
     enum class Screen { dial, setup, equalizer };
@@ -54,6 +55,10 @@ public:
     [[nodiscard]] bool mediaKeyCaptureActive() const { return mediaKeyCaptureActive_; }
     [[nodiscard]] const std::string& lastMediaKeyCaptureDescription() const { return lastMediaKeyCaptureDescription_; }
     [[nodiscard]] std::optional<std::int64_t> focusedEQBandID() const { return focusedEQBandID_; }
+    // What the last action did, said briefly at the foot of the panel; empty when nothing is said.
+    [[nodiscard]] const std::string& actionNotice() const { return actionNotice_; }
+    void showActionNotice(const std::string& text);
+    void clearActionNotice();
     // The volume keys come through the desktop portal's shortcuts (Wayland).
     [[nodiscard]] bool keysThroughPortal() const { return keysThroughPortal_; }
     void setKeysThroughPortal(bool value);
@@ -131,6 +136,7 @@ public:
     [[nodiscard]] QString screenName() const;
     [[nodiscard]] QString lastMediaKeyCaptureDescriptionText() const;
     [[nodiscard]] QVariant focusedEQBandIDValue() const;
+    [[nodiscard]] QString actionNoticeText() const { return QString::fromStdString(actionNotice_); }
 
 signals:
     void snapshotChanged();
@@ -142,6 +148,7 @@ signals:
     void lastMediaKeyCaptureDescriptionChanged();
     void focusedEQBandIDChanged();
     void keysThroughPortalChanged();
+    void actionNoticeChanged();
 
 private:
     void setShowsMoreActions(bool value);
@@ -157,6 +164,7 @@ private:
     std::string lastMediaKeyCaptureDescription_ = messageText(MessageID::keyCaptureNone);
     std::optional<std::int64_t> focusedEQBandID_;
     bool keysThroughPortal_ = false;
+    std::string actionNotice_;
 };
 
 } // namespace kelvane

@@ -161,7 +161,17 @@ void StatusMenuController::copyDiagnostics() {
     control_.post<std::string>([](KelvaneController& controller) { return controller.exportedDiagnostics(); }, this,
                                [this, keys](const std::string& exported) {
                                    services_.clipboard->setPlainText(diagnosticsReport(exported, keys));
+                                   noticeAction(MessageID::noticeLogsCopied);
                                });
+}
+
+void StatusMenuController::noticeAction(MessageID text) {
+    viewState_->showActionNotice(messageText(text));
+    // Long enough to read; a newer notice keeps its own time.
+    const std::uint64_t generation = ++noticeGeneration_;
+    services_.mainThread->postAfter(std::chrono::milliseconds(2500), owner_.weak(), [this, generation] {
+        if (generation == noticeGeneration_) viewState_->clearActionNotice();
+    });
 }
 
 void StatusMenuController::resetEQ(bool confirm) {
@@ -179,15 +189,21 @@ void StatusMenuController::resetEQ(bool confirm) {
 }
 
 void StatusMenuController::openRelevantSettings() {
-    (void)services_.settingsPages->openSettingsPage(GlassDialSettingsDestination::soundSettingsURLString);
+    if (!services_.settingsPages->openSettingsPage(GlassDialSettingsDestination::soundSettingsURLString)) {
+        noticeAction(MessageID::noticeNoSoundSettings);
+    }
 }
 
 void StatusMenuController::openAudioSettings() {
-    (void)services_.settingsPages->openSettingsPage(GlassDialSettingsDestination::soundSettingsURLString);
+    if (!services_.settingsPages->openSettingsPage(GlassDialSettingsDestination::soundSettingsURLString)) {
+        noticeAction(MessageID::noticeNoSoundSettings);
+    }
 }
 
 void StatusMenuController::openAccessibilitySettings() {
-    (void)services_.settingsPages->openSettingsPage(GlassDialSettingsDestination::accessibilitySettingsURLString);
+    if (!services_.settingsPages->openSettingsPage(GlassDialSettingsDestination::accessibilitySettingsURLString)) {
+        noticeAction(MessageID::noticeNoShortcutSettings);
+    }
 }
 
 void StatusMenuController::quitApplication() {

@@ -170,6 +170,9 @@ enum class MessageID : std::uint16_t {
     trayCopyLogs,
     traySoundSettings,
     trayQuit,
+    noticeLogsCopied,
+    noticeNoSoundSettings,
+    noticeNoShortcutSettings,
 
     // Key capture and the lines the copied diagnostics end with.
     keyCaptureNone,

@@ -210,6 +210,10 @@ constexpr std::array<MessageEntry, static_cast<std::size_t>(count)> table{{
     {trayCopyLogs, "trayCopyLogs", "Copy Logs", 0},
     {traySoundSettings, "traySoundSettings", "Sound Settings", 0},
     {trayQuit, "trayQuit", "Quit Kelvane", 0},
+    // The panel's short notice after an action.
+    {noticeLogsCopied, "noticeLogsCopied", "Logs copied to the clipboard", 0},
+    {noticeNoSoundSettings, "noticeNoSoundSettings", "No sound settings program found", 0},
+    {noticeNoShortcutSettings, "noticeNoShortcutSettings", "No keyboard settings program found", 0},
 
     {keyCaptureNone, "keyCaptureNone", "No volume key events captured yet", 0},
     // {0} a key's label, {1} the time as HH:MM:SS.

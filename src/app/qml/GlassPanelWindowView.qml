@@ -24,6 +24,27 @@ Item {
         width: 344
         height: root.contentHeight
     }
+    // What the last action did (copied, or no program to open), over the foot of the card.
+    Rectangle {
+        objectName: "actionNotice"
+        z: 2
+        visible: root.viewState.actionNotice !== ""
+        x: (root.width - width) / 2
+        y: screens.y + screens.height - height - 12
+        width: noticeText.implicitWidth + 24
+        height: noticeText.implicitHeight + 12
+        radius: height / 2
+        color: GlassTokens.foreground
+        Text {
+            id: noticeText
+            anchors.centerIn: parent
+            textFormat: Text.PlainText
+            text: root.viewState.actionNotice
+            font.pointSize: 10 * 0.75
+            font.weight: Font.Medium
+            color: "white"
+        }
+    }
     GlassArrowShape {
         objectName: "arrow"
         z: 1

@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -134,6 +135,40 @@ TEST(StatusMenuSetupFlow, CopiedDiagnosticsEndWithTheKeyLines) {
               "[info] eqUnavailable: EQ is unavailable in system volume mode.\n"
               "[info] volumeKeys: Kelvane sees the volume keys as free.\n"
               "[info] mediaKeyCapture: volume key listener is active. Last event: Mute key at 09:05:03.");
+}
+
+// Every action answers: a copy says it copied, a settings page that no program
+// can open says so; the notice goes after a while, a newer one keeps its own time.
+TEST(StatusMenuSetupFlow, ActionsSayWhatTheyDidOrWhyNot) {
+    FlowRig rig(true);
+    rig.status->copyDiagnostics();
+    ASSERT_TRUE(processEventsUntil([&] { return !rig.clipboard->texts.empty(); }));
+    EXPECT_EQ(rig.status->viewState().actionNotice(), "Logs copied to the clipboard");
+    rig.mainThread->advanceBy(3s);
+    EXPECT_EQ(rig.status->viewState().actionNotice(), "");
+
+    rig.pages->result = false;
+    struct Case {
+        std::string name;
+        std::function<void()> action;
+        std::string notice;
+    };
+    const std::vector<Case> cases{
+        {"sound settings from the tray", [&] { rig.status->openRelevantSettings(); }, "No sound settings program found"},
+        {"the setup guide's sound settings", [&] { rig.status->openAudioSettings(); },
+         "No sound settings program found"},
+        {"the setup guide's keyboard shortcuts", [&] { rig.status->requestAccessibility(); },
+         "No keyboard settings program found"},
+    };
+    for (const auto& c : cases) {
+        c.action();
+        EXPECT_EQ(rig.status->viewState().actionNotice(), c.notice) << c.name;
+        rig.mainThread->advanceBy(2s);
+    }
+    // The last notice came 2 s ago: the earlier ones' ends do not cut it short.
+    EXPECT_EQ(rig.status->viewState().actionNotice(), "No keyboard settings program found");
+    rig.mainThread->advanceBy(1s);
+    EXPECT_EQ(rig.status->viewState().actionNotice(), "");
 }
 
 TEST(StatusMenuSetupFlow, ResetAsksOnlyForAChangedProfileAndCancelKeepsIt) {
