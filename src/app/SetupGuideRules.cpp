@@ -42,6 +42,23 @@ bool shouldShowShortcutCommandsHint(const GlassDialSnapshot& snapshot, const Set
     return waylandSession && !keysThroughPortal && snapshot.isEnabled && keysNeeded(setup);
 }
 
+std::string keepOptionsWhole(const std::string& text) {
+    static const std::string wordJoiner = "\u2060";
+    std::string out;
+    bool inOption = false;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const char c = text[at];
+        if (c == ' ' || c == ',' || c == '.') inOption = false;
+        if (c == '-' && at + 1 < text.size() && text[at + 1] == '-' && (at == 0 || text[at - 1] == ' ')) {
+            inOption = true;
+        }
+        out += c;
+        const bool moreFollows = at + 1 < text.size() && text[at + 1] != ' ' && text[at + 1] != ',';
+        if (inOption && c == '-' && moreFollows) out += wordJoiner;
+    }
+    return out;
+}
+
 std::string setupAudioActionTitle(const SetupGuideSnapshot& setup) {
     if (setup.audioCaptureActionTitle == messageText(MessageID::guideOpenSoundSettingsAction)) {
         return messageText(MessageID::guideSoundSettingsAction);

@@ -28,6 +28,11 @@ namespace kelvane::SetupGuideRules {
 [[nodiscard]] bool shouldShowShortcutCommandsHint(const GlassDialSnapshot& snapshot, const SetupGuideSnapshot& setup,
                                                   bool waylandSession, bool keysThroughPortal = false);
 
+// `text` with every command-line option ("--volume-up") kept whole where it
+// wraps: a word joiner (U+2060) after each of its hyphens, so no line ends
+// on "--" or "volume-".
+[[nodiscard]] std::string keepOptionsWhole(const std::string& text);
+
 // The software row's button title: "Sound Settings" for "Open Sound Settings",
 // any other title unchanged.
 [[nodiscard]] std::string setupAudioActionTitle(const SetupGuideSnapshot& setup);

@@ -56,7 +56,9 @@ bool SetupGuideViewModel::showsShortcutCommandsHint() const {
                                        viewState->keysThroughPortal());
 }
 
-QString SetupGuideViewModel::shortcutCommandsHint() { return text(MessageID::guideShortcutCommandsHint); }
+QString SetupGuideViewModel::shortcutCommandsHint() {
+    return QString::fromStdString(SetupGuideRules::keepOptionsWhole(messageText(MessageID::guideShortcutCommandsHint)));
+}
 
 QString SetupGuideViewModel::audioActionTitle() const {
     const GlassDialViewState* viewState = state.data();
@@ -91,7 +93,9 @@ QString SetupGuideViewModel::hardwareRowTitle() { return text(MessageID::guideHa
 QString SetupGuideViewModel::softwareRowTitle() { return text(MessageID::guideSoftwareRowTitle); }
 QString SetupGuideViewModel::keyboardRowTitle() { return text(MessageID::guideKeyboardRowTitle); }
 QString SetupGuideViewModel::audioRowTitle() { return text(MessageID::guideAudioRowTitle); }
-QString SetupGuideViewModel::accessibilityHint() { return text(MessageID::guideKeysHint); }
+QString SetupGuideViewModel::accessibilityHint() {
+    return QString::fromStdString(SetupGuideRules::keepOptionsWhole(messageText(MessageID::guideKeysHint)));
+}
 QString SetupGuideViewModel::doneTitle() { return text(MessageID::guideDone); }
 
 } // namespace kelvane

@@ -134,8 +134,8 @@ constexpr std::array<MessageEntry, static_cast<std::size_t>(count)> table{{
     {shortcutMute, "shortcutMute", "Mute or unmute", 0},
     {shortcutTogglePanel, "shortcutTogglePanel", "Show or hide the Kelvane panel", 0},
     {guideKeysHint, "guideKeysHint",
-     "If the volume keys do not work, turn off the desktop's own volume shortcuts in its keyboard settings, or "
-     "bind kelvane --volume-up, --volume-down and --toggle-mute as custom shortcuts.",
+     "If the volume keys do nothing, turn off the desktop's own volume shortcuts, or bind kelvane --volume-up, "
+     "--volume-down and --toggle-mute as shortcuts.",
      0},
     {guideShortcutCommandsHint, "guideShortcutCommandsHint",
      "On Wayland, bind kelvane --volume-up, --volume-down and --toggle-mute as custom shortcuts in the desktop's "

@@ -196,8 +196,7 @@ GlassPanel {
                 font.pointSize: 9.2 * 0.75
                 color: GlassTokens.dimForeground
                 wrapMode: Text.WordWrap
-                // The Linux hint names the commands to bind and needs a fourth line.
-                maximumLineCount: 4
+                maximumLineCount: 3
                 elide: Text.ElideRight
             }
             Text {

@@ -99,6 +99,17 @@ TEST(SetupGuideRules, KeyboardRowThroughThePortal) {
     }
 }
 
+TEST(SetupGuideRules, OptionsStayWholeWhereTheHintWraps) {
+    const std::string wj = "\u2060";
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"bind kelvane --volume-up, --toggle-mute.",
+         "bind kelvane -" + wj + "-" + wj + "volume-" + wj + "up, -" + wj + "-" + wj + "toggle-" + wj + "mute."},
+        {"a well-known word and a dash - alone", "a well-known word and a dash - alone"},
+        {"--volume-down", "-" + wj + "-" + wj + "volume-" + wj + "down"},
+    };
+    for (const auto& [text, kept] : cases) EXPECT_EQ(SetupGuideRules::keepOptionsWhole(text), kept) << text;
+}
+
 TEST(KeySource, WaylandTakesThePortalOrTheCommands) {
     EXPECT_EQ(chooseKeySource(false, false), KeySource::x11Grab);
     EXPECT_EQ(chooseKeySource(false, true), KeySource::x11Grab);
