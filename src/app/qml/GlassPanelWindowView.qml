@@ -24,13 +24,13 @@ Item {
         width: 344
         height: root.contentHeight
     }
-    // What the last action did (copied, or no program to open), over the foot of the card.
+    // What the last action did (copied, or no program to open), just above the chip row.
     Rectangle {
         objectName: "actionNotice"
         z: 2
         visible: root.viewState.actionNotice !== ""
         x: (root.width - width) / 2
-        y: screens.y + screens.height - height - 12
+        y: screens.y + screens.height - height - 92
         width: noticeText.implicitWidth + 24
         height: noticeText.implicitHeight + 12
         radius: height / 2
