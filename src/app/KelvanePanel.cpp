@@ -28,6 +28,7 @@ KelvanePanel::KelvanePanel(GlassDialViewState& viewState, QWindow* parent) : QQu
     setInitialProperties({{QStringLiteral("viewState"), QVariant::fromValue(&viewState)}});
     setSource(QUrl(QStringLiteral("qrc:/qml/GlassPanelWindowView.qml")));
     cutsShape_ = QGuiApplication::platformName() == QLatin1String("xcb") && !platform::x11CompositingManagerRunning();
+    placedByCompositor_ = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
     connect(this, &QWindow::activeChanged, this, [this] {
         if (isActive()) {
             wasActive_ = true;
@@ -40,12 +41,21 @@ KelvanePanel::KelvanePanel(GlassDialViewState& viewState, QWindow* parent) : QQu
 void KelvanePanel::place(const PanelPlacement& placement) {
     placement_ = placement;
     if (QQuickItem* root = rootObject()) {
+        // On Wayland a client cannot place its window: with no tray point to meet, no arrow.
+        root->setProperty("arrowShown", !placedByCompositor_);
         root->setProperty("arrowPointsDown", placement.arrowPointsDown);
         root->setProperty("arrowOffset", placement.arrowOffset);
         root->setProperty("arrowTipShift", placement.arrowTipShift);
     }
     const QRect frame(qRound(placement.frame.x), qRound(placement.frame.y), qRound(placement.frame.width),
                       qRound(placement.frame.height));
+    if (placedByCompositor_) {
+        // A window of one fixed size is a dialog to compositors: floated and centred, not tiled.
+        setMinimumSize(frame.size());
+        setMaximumSize(frame.size());
+        resize(frame.size());
+        return;
+    }
     setGeometry(frame);
     if (cutsShape_) cutOutShape();
 }

@@ -8,6 +8,7 @@ Item {
     required property var viewState
     // Set by the panel when it is placed: a bottom tray gets the arrow below the card.
     property bool arrowPointsDown: false
+    property bool arrowShown: true
     property real arrowOffset: 0
     property real arrowTipShift: 0
     readonly property real contentHeight: GlassRules.contentHeight(viewState.screen,
@@ -47,6 +48,7 @@ Item {
     }
     GlassArrowShape {
         objectName: "arrow"
+        visible: root.arrowShown
         z: 1
         // Wide enough for a leaning tip; the base stays 24 wide in the middle.
         width: 24 + 2 * Math.abs(root.arrowTipShift)
