@@ -98,8 +98,9 @@ void KelvanePanel::installOutsideClickMonitor() {
     if (watchingOutside_ || !isVisible()) return;
     watchingOutside_ = true;
     // Presses elsewhere come to us while the pointer is grabbed; without a
-    // grab (some desktops refuse it) losing activation stands in.
-    setMouseGrabEnabled(true);
+    // grab (some desktops refuse it, Wayland grants it to popups only) losing
+    // activation stands in.
+    if (!placedByCompositor_) setMouseGrabEnabled(true);
 }
 
 void KelvanePanel::removeMonitors() {
@@ -112,7 +113,7 @@ void KelvanePanel::setOwnAlertShown(bool shown) {
     ownAlertShown_ = shown;
     if (!watchingOutside_ || !isVisible()) return;
     // The alert needs the pointer; afterwards the panel takes it and the keys back.
-    setMouseGrabEnabled(!shown);
+    if (!placedByCompositor_) setMouseGrabEnabled(!shown);
     if (!shown) {
         raise();
         requestActivate();
