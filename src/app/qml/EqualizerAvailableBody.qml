@@ -236,9 +236,10 @@ Item {
             }
             Text {
                 textFormat: Text.PlainText
+                objectName: "scaleBottom"
                 x: 8
                 anchors.bottom: parent.bottom
-                anchors.bottomMargin: 36
+                anchors.bottomMargin: 58
                 text: EQRules.text("scaleBottom")
                 font.pointSize: 8.5 * 0.75
                 color: GlassTokens.dimForeground
