@@ -98,10 +98,12 @@ public:
         fs::remove_all(folder, ignored);
     }
 
-    // A command in the session, as the session user, with its display and bus.
+    // A command in the session, as the session user, with its display, bus and sway's socket.
     CommandResult run(const std::string& command) const {
-        return runCommand(asSessionUser({"bash", "-c",
-                                         "export XDG_RUNTIME_DIR='" + folder + "'; . '" + folder + "/env'; " + command}));
+        return runCommand(asSessionUser(
+            {"bash", "-c",
+             "export XDG_RUNTIME_DIR='" + folder + "'; . '" + folder + "/env'; " +
+                 "export SWAYSOCK=\"$(ls \"$XDG_RUNTIME_DIR\"/sway-ipc.*.sock | head -n 1)\"; " + command}));
     }
     QImage screenshot(const std::string& name) const {
         const std::string file = folder + "/" + name + ".png";
@@ -149,13 +151,15 @@ QRect paintedBox(const QImage& image, QColor background, int fromRow) {
 
 // Under a real Wayland compositor without layer-shell (sway's bar hosts the
 // tray): the tray glyph reads on the black bar, and the panel is a floating
-// card of its own size in the middle, transparent around it, with no arrow.
-TEST(PanelOnWayland, TrayGlyphReadsOnTheBarAndThePanelFloatsCentred) {
-    const bool tools = runCommand({"sh", "-c", "command -v sway && command -v grim && command -v setpriv"}).succeeded() &&
+// card of its own size in the middle, transparent around it, with no arrow,
+// and Escape closes it.
+TEST(PanelOnWayland, TrayGlyphReadsOnTheBarAndThePanelFloatsCentredAndClosesOnEscape) {
+    const bool tools =
+        runCommand({"sh", "-c", "command -v sway && command -v grim && command -v wtype && command -v setpriv"}).succeeded() &&
                        fs::exists("/usr/lib/x86_64-linux-gnu/qt6/plugins/platforms/libqwayland-generic.so");
     if (!tools) {
-        if (std::getenv("CI") != nullptr) FAIL() << "sway, grim, setpriv or Qt's Wayland plugin is missing";
-        GTEST_SKIP() << "sway, grim, setpriv or Qt's Wayland plugin is missing";
+        if (std::getenv("CI") != nullptr) FAIL() << "sway, grim, wtype, setpriv or Qt's Wayland plugin is missing";
+        GTEST_SKIP() << "sway, grim, wtype, setpriv or Qt's Wayland plugin is missing";
     }
     SwaySession sway;
     ASSERT_FALSE(sway.folder.empty());
@@ -187,6 +191,16 @@ TEST(PanelOnWayland, TrayGlyphReadsOnTheBarAndThePanelFloatsCentred) {
     // Transparent around the card: its rounded corners show the desktop.
     EXPECT_EQ(panel.pixel(card.left(), card.top()), background.rgb());
     EXPECT_EQ(panel.pixel(card.right(), card.bottom()), background.rgb());
+
+    // Escape closes it, as on X11 (a virtual keyboard types into the focused panel).
+    const auto panelMapped = [&] {
+        return sway.run("swaymsg -t get_tree").out.find("\"name\": \"Kelvane\"") != std::string::npos;
+    };
+    ASSERT_TRUE(panelMapped()) << sway.run("swaymsg -t get_tree").out;
+    EXPECT_TRUE(waitFor([&] {
+        (void)sway.run("wtype -k Escape");
+        return waitFor([&] { return !panelMapped(); }, 1s);
+    })) << sway.log("kelvane.log");
 }
 
 }  // namespace
