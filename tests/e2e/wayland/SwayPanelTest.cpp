@@ -76,9 +76,16 @@ public:
                "\"$2\" >\"$1/kelvane.log\" 2>&1 &\n"
                "echo $! >>\"$1/pids\"\n"
                "wait\n";
+        // The program and its icons in the session's folder: the build tree may be closed to the
+        // session user (a root-only home in CI).
+        const fs::path built(KELVANE_PROGRAM);
+        std::error_code ignored;
+        fs::create_directories(folder + "/bin");
+        fs::copy_file(built, program(), fs::copy_options::overwrite_existing, ignored);
+        fs::copy(built.parent_path() / "../share/kelvane/icons", folder + "/share/kelvane/icons",
+                 fs::copy_options::recursive, ignored);
         if (geteuid() == 0) runCommand({"chown", "-R", "nobody:nogroup", folder});
-        session_ = std::make_unique<BackgroundProcess>(
-            asSessionUser({"bash", folder + "/session.sh", folder, KELVANE_PROGRAM}));
+        session_ = std::make_unique<BackgroundProcess>(asSessionUser({"bash", folder + "/session.sh", folder, program()}));
     }
     ~SwaySession() {
         // The program, the compositor (its bar goes with it) and the bus, by the ids the session wrote.
@@ -110,6 +117,7 @@ public:
         if (!run("grim '" + file + "'").succeeded()) return {};
         return QImage(QString::fromStdString(file));
     }
+    [[nodiscard]] std::string program() const { return folder + "/bin/kelvane"; }
     std::string log(const char* name) const {
         std::ifstream in(folder + "/" + name);
         return std::string(std::istreambuf_iterator<char>(in), {});
@@ -173,7 +181,7 @@ TEST(PanelOnWayland, TrayGlyphReadsOnTheBarAndThePanelFloatsCentredAndClosesOnEs
         return !bar.isNull() && differing(bar, QRect(screenWidth - 60, 0, 60, 20), QColor(bar.pixel(screenWidth / 2, 4))) > 15;
     })) << "the tray glyph does not stand out from the bar";
 
-    ASSERT_TRUE(sway.run("'" KELVANE_PROGRAM "' --toggle-panel").succeeded()) << sway.log("kelvane.log");
+    ASSERT_TRUE(sway.run("'" + sway.program() + "' --toggle-panel").succeeded()) << sway.log("kelvane.log");
     QImage panel;
     QRect card;
     const QColor background = QColor(bar.pixel(screenWidth / 2, screenHeight / 2));
