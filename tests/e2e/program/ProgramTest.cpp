@@ -162,6 +162,29 @@ TEST(ProgramOnTheDesktop, SoftwareVolumeFollowsTheDialAndEndsCleanlyOnSigterm) {
     EXPECT_FALSE(tapSinks()) << program.server.pactl({"list", "short", "sinks"});
 }
 
+// Quit from the panel (its menu row and Ctrl+Q share one path) ends the program as
+// SIGTERM does: the streams go back to the monitor and no tap sink is left.
+TEST(ProgramOnTheDesktop, QuitFromThePanelRestoresTheOutput) {
+    ProgramUnderTest program(hdmi);
+    auto tone = program.server.startTone(hdmi, Tone{.frequencyHz = 440, .seconds = 30, .amplitude = 0.5});
+    program.start();
+    ASSERT_TRUE(program.waitFor([&] { return program.itemService().has_value(); })) << program.log();
+    const auto tapSinks = [&] {
+        return program.server.pactl({"list", "short", "sinks"}).find("kelvane_tap_") != std::string::npos;
+    };
+    ASSERT_TRUE(program.waitFor(tapSinks)) << program.log();
+    program.activate(600, 5);
+    ASSERT_TRUE(program.waitFor([&] { return program.panelFrame().has_value(); }));
+    EXPECT_TRUE(program.repeatUntil([] { xdotool({"key", "ctrl+q"}); }, [&] { return program.hasExited(); }))
+        << program.log();
+    EXPECT_FALSE(tapSinks()) << program.server.pactl({"list", "short", "sinks"});
+    // The tone plays on the monitor itself again.
+    // (`pactl list short sink-inputs`: index, sink index, client, ...)
+    const std::string inputs = program.server.pactl({"list", "short", "sink-inputs"});
+    EXPECT_NE(inputs.find("\t" + std::to_string(program.server.sinkIndex(hdmi)) + "\t"), std::string::npos)
+        << inputs;
+}
+
 TEST(ProgramOnTheDesktop, DockedIconInAnXEmbedTrayOpensThePanelUnderIt) {
     ProgramUnderTest program(speakers, /*withWatcher=*/false);
     BackgroundProcess tray({"trayer", "--edge", "top", "--align", "right", "--widthtype", "request", "--height", "24",
