@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -34,7 +35,11 @@
 namespace {
 
 using namespace std::chrono_literals;
+using kelvane::testing::BackgroundProcess;
+using kelvane::testing::commandOutput;
+using kelvane::testing::PrivatePulseServer;
 using kelvane::testing::ProgramUnderTest;
+using kelvane::testing::runCommand;
 using Clock = std::chrono::steady_clock;
 
 double residentMegabytes(int pid) {
@@ -168,6 +173,38 @@ void BM_PanelOpenLatency(benchmark::State& state) {
     program.terminate();
 }
 BENCHMARK(BM_PanelOpenLatency)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+// From the button press on the icon docked in an XEmbed tray (trayer) to the
+// panel's window being mapped: the X server's press, not a D-Bus call. Timed
+// from `xdotool mousedown`: `xdotool click` itself pauses about 100 ms after
+// the release before it returns, which a stopwatch around it counts as ours.
+void BM_TrayClickToPanel(benchmark::State& state) {
+    ProgramUnderTest program(PrivatePulseServer::kBuiltInSpeakers, /*withWatcher=*/false);
+    BackgroundProcess tray({"trayer", "--edge", "top", "--align", "right", "--widthtype", "request", "--height",
+                            "24", "--SetDockType", "false"});
+    program.waitFor([] { return false; }, 500ms);
+    program.start();
+    program.waitFor([] { return !commandOutput({"xdotool", "search", "--onlyvisible", "--class", "kelvane"}).empty(); },
+                    20s);
+    program.waitFor([] { return false; }, 2s);
+    runCommand({"xdotool", "mousemove", "1268", "12"});
+    std::vector<double> samples;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        runCommand({"xdotool", "mousedown", "1"});
+        program.waitFor([&] { return program.panelFrame().has_value(); }, 10s);
+        samples.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        runCommand({"xdotool", "mouseup", "1"});
+        runCommand({"xdotool", "key", "Escape"});
+        program.waitFor([&] { return !program.panelFrame().has_value(); }, 10s);
+        program.waitFor([] { return false; }, 200ms);
+    }
+    state.counters["click_ms_median"] = median(samples);
+    state.counters["click_ms_max"] = *std::max_element(samples.begin(), samples.end());
+    program.terminate();
+    tray.stop(SIGTERM);
+}
+BENCHMARK(BM_TrayClickToPanel)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 // From `pactl set-sink-volume` returning to the tray's label showing the new percent.
 void BM_OutsideChangeToTray(benchmark::State& state) {

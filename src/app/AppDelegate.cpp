@@ -9,7 +9,9 @@
 #include "app/EQBoostHintDismissal.h"
 #include "app/KelvaneBackend.h"
 #include "app/KelvaneControlInterface.h"
+#include "app/KeySource.h"
 #include "app/MediaKeyTap.h"
+#include "app/PortalShortcutTable.h"
 #include "app/StatusMenuController.h"
 #include "app/VolumeFeedback.h"
 #include "core/StatusTitle.h"
@@ -68,8 +70,42 @@ void AppDelegate::applicationDidFinishLaunching() {
 
     buildMediaKeyTap(initial);
     offerControlInterface();
+    bindPortalShortcuts();
 
     watchOutsideEvents();
+}
+
+void AppDelegate::bindPortalShortcuts() {
+    // On X11 our own grab takes the keys; only on Wayland can nothing but the compositor.
+    const bool wayland = qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland");
+    if (chooseKeySource(wayland, true) != KeySource::portal) return;
+    auto shortcuts = std::make_unique<platform::PortalGlobalShortcuts>(QDBusConnection::sessionBus());
+    QPointer<StatusMenuController> status(statusController_.get());
+    QPointer<GlassDialViewState> view(&statusController_->viewState());
+    shortcuts->onBound = [view](bool bound) {
+        // Without the portal the setup guide names the commands to bind instead.
+        if (view) view->setKeysThroughPortal(bound);
+    };
+    shortcuts->onActivated = [this, status](const QString& id) {
+        const auto action = shortcutAction(id);
+        if (!action || !mediaKeyTap_) return;
+        switch (*action) {
+        case ShortcutAction::volumeUp:
+            mediaKeyTap_->pressFromShortcut(MediaKeyRouter::Key::volumeUp);
+            break;
+        case ShortcutAction::volumeDown:
+            mediaKeyTap_->pressFromShortcut(MediaKeyRouter::Key::volumeDown);
+            break;
+        case ShortcutAction::toggleMute:
+            mediaKeyTap_->pressFromShortcut(MediaKeyRouter::Key::mute);
+            break;
+        case ShortcutAction::togglePanel:
+            if (status) status->togglePanel();
+            break;
+        }
+    };
+    shortcuts->start(portalShortcuts());
+    portalShortcuts_ = std::move(shortcuts);
 }
 
 void AppDelegate::watchOutsideEvents() {
@@ -160,6 +196,7 @@ void AppDelegate::applicationWillTerminate() {
     terminated_ = true;
     if (mediaKeyTap_) mediaKeyTap_->stop();
     controlHost_.reset();
+    portalShortcuts_.reset();
     monitorNotifier_.reset();
     control_->call<bool>([](KelvaneController& controller) {
         controller.shutdown();

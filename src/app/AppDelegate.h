@@ -9,6 +9,7 @@
 #include "app/RefreshRequestRelay.h"
 #include "core/KelvaneState.h"
 #include "platform/SettingsStore.h"
+#include "platform/qt/PortalGlobalShortcuts.h"
 #include "platform/qt/QtMainThreadTaskQueue.h"
 
 class QSocketNotifier;
@@ -57,6 +58,8 @@ private:
     void watchOutsideEvents();
     void buildMediaKeyTap(const KelvaneState& initial);
     void offerControlInterface();
+    // On Wayland: the keys through the desktop portal's global shortcuts, where it offers them.
+    void bindPortalShortcuts();
 
     platform::SettingsStore& settings_;
     Options options_;
@@ -73,6 +76,7 @@ private:
     std::unique_ptr<VolumeFeedback> feedback_;
     std::unique_ptr<MediaKeyTap> mediaKeyTap_;
     std::unique_ptr<QObject> controlHost_;
+    std::unique_ptr<platform::PortalGlobalShortcuts> portalShortcuts_;
     std::unique_ptr<platform::UdevDrmMonitor> monitorEvents_;
     std::unique_ptr<QSocketNotifier> monitorNotifier_;
     bool terminated_ = false;

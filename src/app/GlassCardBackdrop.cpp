@@ -6,6 +6,7 @@
 #include <QRadialGradient>
 
 #include "app/GlassPanelTone.h"
+#include "app/KelvanePanelGeometry.h"
 #include "app/GlassTokenPalette.h"
 
 namespace kelvane {
@@ -97,19 +98,29 @@ void GlassArrowShape::setPointsDown(bool value) {
     update();
 }
 
+void GlassArrowShape::setTipShift(double value) {
+    if (value == tipShift_) return;
+    tipShift_ = value;
+    emit tipShiftChanged();
+    update();
+}
+
 void GlassArrowShape::paint(QPainter* painter) {
     painter->setRenderHint(QPainter::Antialiasing);
     const double w = width();
     const double h = height();
+    const double tip = w / 2 + tipShift_;
+    const double left = w / 2 - KelvanePanelGeometry::arrowWidth / 2;
+    const double right = w / 2 + KelvanePanelGeometry::arrowWidth / 2;
     QPainterPath path;
     if (pointsDown_) {
-        path.moveTo(w / 2, h);
-        path.lineTo(w, 0);
-        path.lineTo(0, 0);
+        path.moveTo(tip, h);
+        path.lineTo(right, 0);
+        path.lineTo(left, 0);
     } else {
-        path.moveTo(w / 2, 0);
-        path.lineTo(w, h);
-        path.lineTo(0, h);
+        path.moveTo(tip, 0);
+        path.lineTo(right, h);
+        path.lineTo(left, h);
     }
     path.closeSubpath();
     QLinearGradient fill(0, pointsDown_ ? h : 0, 0, pointsDown_ ? 0 : h);

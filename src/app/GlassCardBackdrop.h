@@ -30,22 +30,28 @@ private:
     QString cachedTone_;
 };
 
-// The small arrow between the card and the tray icon.
+// The small arrow between the card and the tray icon: its base centred in the
+// item, its tip `tipShift` to the side of it.
 class GlassArrowShape : public QQuickPaintedItem {
     Q_OBJECT
     Q_PROPERTY(bool pointsDown READ pointsDown WRITE setPointsDown NOTIFY pointsDownChanged)
+    Q_PROPERTY(double tipShift READ tipShift WRITE setTipShift NOTIFY tipShiftChanged)
 
 public:
     explicit GlassArrowShape(QQuickItem* parent = nullptr);
     void paint(QPainter* painter) override;
     bool pointsDown() const { return pointsDown_; }
     void setPointsDown(bool value);
+    double tipShift() const { return tipShift_; }
+    void setTipShift(double value);
 
 signals:
     void pointsDownChanged();
+    void tipShiftChanged();
 
 private:
     bool pointsDown_ = false;
+    double tipShift_ = 0.0;
 };
 
 // The more-actions tray's floating card with its soft shadow.

@@ -25,6 +25,7 @@ class GlassDialSnapshotValue {
     Q_PROPERTY(bool isControllable READ isControllable CONSTANT)
     Q_PROPERTY(bool ddcAvailable READ ddcAvailable CONSTANT)
     Q_PROPERTY(bool showsDDCBanner READ showsDDCBanner CONSTANT)
+    Q_PROPERTY(QString ddcBannerText READ ddcBannerText CONSTANT)
     Q_PROPERTY(bool hasPrimaryDiagnostic READ hasPrimaryDiagnostic CONSTANT)
     Q_PROPERTY(QString primaryDiagnostic READ primaryDiagnostic CONSTANT)
     Q_PROPERTY(bool eqEnabled READ eqEnabled CONSTANT)
@@ -53,6 +54,7 @@ public:
     [[nodiscard]] bool isControllable() const { return snapshot_.isControllable; }
     [[nodiscard]] bool ddcAvailable() const { return snapshot_.ddcAvailable; }
     [[nodiscard]] bool showsDDCBanner() const { return snapshot_.showsDDCBanner; }
+    [[nodiscard]] QString ddcBannerText() const { return text(snapshot_.ddcBannerText); }
     [[nodiscard]] bool hasPrimaryDiagnostic() const { return snapshot_.primaryDiagnostic.has_value(); }
     [[nodiscard]] QString primaryDiagnostic() const { return text(snapshot_.primaryDiagnostic.value_or("")); }
     [[nodiscard]] bool eqEnabled() const { return snapshot_.eqEnabled; }

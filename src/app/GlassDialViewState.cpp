@@ -34,6 +34,23 @@ void GlassDialViewState::updateSetupSnapshot(const SetupGuideSnapshot& setupSnap
     emit setupSnapshotChanged();
 }
 
+void GlassDialViewState::showActionNotice(const std::string& text) {
+    actionNotice_ = text;
+    emit actionNoticeChanged();
+}
+
+void GlassDialViewState::clearActionNotice() {
+    if (actionNotice_.empty()) return;
+    actionNotice_.clear();
+    emit actionNoticeChanged();
+}
+
+void GlassDialViewState::setKeysThroughPortal(bool value) {
+    if (value == keysThroughPortal_) return;
+    keysThroughPortal_ = value;
+    emit keysThroughPortalChanged();
+}
+
 void GlassDialViewState::updateMediaKeyCapture(bool isActive, const std::string& lastEventDescription) {
     mediaKeyCaptureActive_ = isActive;
     emit mediaKeyCaptureActiveChanged();

@@ -42,6 +42,7 @@ class GlassDialViewState : public QObject {
                    NOTIFY lastMediaKeyCaptureDescriptionChanged)
     // A number, or undefined while no band is focused.
     Q_PROPERTY(QVariant focusedEQBandID READ focusedEQBandIDValue NOTIFY focusedEQBandIDChanged)
+    Q_PROPERTY(QString actionNotice READ actionNoticeText NOTIFY actionNoticeChanged)
 
 public:
     enum class Screen { dial, setup, equalizer };
@@ -58,6 +59,13 @@ public:
     [[nodiscard]] bool startAtLogin() const { return startAtLogin_; }
     [[nodiscard]] const std::string& lastMediaKeyCaptureDescription() const { return lastMediaKeyCaptureDescription_; }
     [[nodiscard]] std::optional<std::int64_t> focusedEQBandID() const { return focusedEQBandID_; }
+    // What the last action did, said briefly at the foot of the panel; empty when nothing is said.
+    [[nodiscard]] const std::string& actionNotice() const { return actionNotice_; }
+    void showActionNotice(const std::string& text);
+    void clearActionNotice();
+    // The volume keys come through the desktop portal's shortcuts (Wayland).
+    [[nodiscard]] bool keysThroughPortal() const { return keysThroughPortal_; }
+    void setKeysThroughPortal(bool value);
 
     // Callbacks, filled in by the status controller; an absent one is a no-op.
     std::function<void(std::int64_t percent)> onVolumeChange;
@@ -136,6 +144,7 @@ public:
     [[nodiscard]] QString lastMediaKeyCaptureDescriptionText() const;
     [[nodiscard]] QString startAtLoginTitle() const;
     [[nodiscard]] QVariant focusedEQBandIDValue() const;
+    [[nodiscard]] QString actionNoticeText() const { return QString::fromStdString(actionNotice_); }
 
 signals:
     void snapshotChanged();
@@ -147,6 +156,8 @@ signals:
     void startAtLoginChanged();
     void lastMediaKeyCaptureDescriptionChanged();
     void focusedEQBandIDChanged();
+    void keysThroughPortalChanged();
+    void actionNoticeChanged();
 
 private:
     void setShowsMoreActions(bool value);
@@ -162,6 +173,8 @@ private:
     bool startAtLogin_ = false;
     std::string lastMediaKeyCaptureDescription_ = messageText(MessageID::keyCaptureNone);
     std::optional<std::int64_t> focusedEQBandID_;
+    bool keysThroughPortal_ = false;
+    std::string actionNotice_;
 };
 
 } // namespace kelvane

@@ -119,7 +119,6 @@ QString GlassViewRules::equalizerTone(bool eqAvailable) const {
                                                                                      : QStringLiteral("unavailable");
 }
 
-QString GlassViewRules::ddcBannerText() const { return QString::fromUtf8(messageText(MessageID::dialDDCBanner)); }
 
 QString GlassViewRules::outputLine(const QString& outputName, const QString& modeLabel) const {
     return QString::fromStdString(

@@ -46,7 +46,6 @@ public:
     Q_INVOKABLE double contentHeight(int screen, bool eqAvailable, bool boostHintVisible) const;
     Q_INVOKABLE double windowHeight(double contentHeight) const;
     Q_INVOKABLE QString equalizerTone(bool eqAvailable) const;
-    Q_INVOKABLE QString ddcBannerText() const;
     Q_INVOKABLE QString outputLine(const QString& outputName, const QString& modeLabel) const;
     // A text of the message table by its key ("chipMore"); empty for an unknown key.
     Q_INVOKABLE QString text(const QString& key) const;

@@ -12,6 +12,7 @@
 #include "app/PanelDismissalRules.h"
 #include "app/QmlTypes.h"
 #include "platform/linux/X11Compositing.h"
+#include "platform/qt/X11WindowCalls.h"
 
 namespace kelvane {
 
@@ -27,6 +28,7 @@ KelvanePanel::KelvanePanel(GlassDialViewState& viewState, QWindow* parent) : QQu
     setInitialProperties({{QStringLiteral("viewState"), QVariant::fromValue(&viewState)}});
     setSource(QUrl(QStringLiteral("qrc:/qml/GlassPanelWindowView.qml")));
     cutsShape_ = QGuiApplication::platformName() == QLatin1String("xcb") && !platform::x11CompositingManagerRunning();
+    placedByCompositor_ = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
     connect(this, &QWindow::activeChanged, this, [this] {
         if (isActive()) {
             wasActive_ = true;
@@ -39,11 +41,21 @@ KelvanePanel::KelvanePanel(GlassDialViewState& viewState, QWindow* parent) : QQu
 void KelvanePanel::place(const PanelPlacement& placement) {
     placement_ = placement;
     if (QQuickItem* root = rootObject()) {
+        // On Wayland a client cannot place its window: with no tray point to meet, no arrow.
+        root->setProperty("arrowShown", !placedByCompositor_);
         root->setProperty("arrowPointsDown", placement.arrowPointsDown);
         root->setProperty("arrowOffset", placement.arrowOffset);
+        root->setProperty("arrowTipShift", placement.arrowTipShift);
     }
     const QRect frame(qRound(placement.frame.x), qRound(placement.frame.y), qRound(placement.frame.width),
                       qRound(placement.frame.height));
+    if (placedByCompositor_) {
+        // A window of one fixed size is a dialog to compositors: floated and centred, not tiled.
+        setMinimumSize(frame.size());
+        setMaximumSize(frame.size());
+        resize(frame.size());
+        return;
+    }
     setGeometry(frame);
     if (cutsShape_) cutOutShape();
 }
@@ -64,16 +76,19 @@ void KelvanePanel::cutOutShape() {
     const int arrowX = w / 2 + static_cast<int>(placement_.arrowOffset);
     const int half = static_cast<int>(KelvanePanelGeometry::arrowWidth) / 2;
     const int arrow = static_cast<int>(KelvanePanelGeometry::arrowHeight);
+    const int tipX = arrowX + static_cast<int>(placement_.arrowTipShift);
     const QPolygon triangle = placement_.arrowPointsDown
                                   ? QPolygon({QPoint(arrowX - half, h - arrow), QPoint(arrowX + half, h - arrow),
-                                              QPoint(arrowX, h)})
-                                  : QPolygon({QPoint(arrowX, 0), QPoint(arrowX + half, arrow), QPoint(arrowX - half, arrow)});
+                                              QPoint(tipX, h)})
+                                  : QPolygon({QPoint(tipX, 0), QPoint(arrowX + half, arrow), QPoint(arrowX - half, arrow)});
     shape += QRegion(triangle);
     setMask(shape);
 }
 
 void KelvanePanel::showAtPlacement() {
     wasActive_ = false;
+    // A tray popup, not a window of its own: no taskbar button, no pager entry.
+    platform::x11SkipTaskbarAndPager(*this);
     show();
     raise();
     requestActivate();
@@ -83,8 +98,9 @@ void KelvanePanel::installOutsideClickMonitor() {
     if (watchingOutside_ || !isVisible()) return;
     watchingOutside_ = true;
     // Presses elsewhere come to us while the pointer is grabbed; without a
-    // grab (some desktops refuse it) losing activation stands in.
-    setMouseGrabEnabled(true);
+    // grab (some desktops refuse it, Wayland grants it to popups only) losing
+    // activation stands in.
+    if (!placedByCompositor_) setMouseGrabEnabled(true);
 }
 
 void KelvanePanel::removeMonitors() {
@@ -97,7 +113,7 @@ void KelvanePanel::setOwnAlertShown(bool shown) {
     ownAlertShown_ = shown;
     if (!watchingOutside_ || !isVisible()) return;
     // The alert needs the pointer; afterwards the panel takes it and the keys back.
-    setMouseGrabEnabled(!shown);
+    if (!placedByCompositor_) setMouseGrabEnabled(!shown);
     if (!shown) {
         raise();
         requestActivate();

@@ -50,6 +50,8 @@ private:
     PanelPlacement placement_;
     // Without a compositor, clear pixels would show black: cut the window to the card and arrow.
     bool cutsShape_ = false;
+    // Wayland: the compositor places the window; it is centred, without the arrow.
+    bool placedByCompositor_ = false;
     bool watchingOutside_ = false;
     bool wasActive_ = false;
     bool ownAlertShown_ = false;

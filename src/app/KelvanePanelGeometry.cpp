@@ -23,6 +23,10 @@ PanelPlacement place(const PanelRect& anchor, const PanelRect& visible, double h
     double x = anchor.midX() - width * 0.5;
     x = std::max(x, visible.x + screenMargin);
     x = std::min(visible.right() - width - screenMargin, x);
+    // An icon closer to the edge than the margin: the margin gives way so the
+    // arrow's tip, a pixel inside the window, still reaches its centre.
+    if (anchor.midX() > x + width - 1.0) x = std::min(anchor.midX() + 1.0 - width, visible.right() - width);
+    if (anchor.midX() < x + 1.0) x = std::max(anchor.midX() - 1.0, visible.x);
 
     // A tray icon below the middle of the visible area sits in a bottom panel.
     placement.arrowPointsDown = anchor.midY() > visible.midY();
@@ -37,7 +41,11 @@ PanelPlacement place(const PanelRect& anchor, const PanelRect& visible, double h
 
     // The arrow stays over the card's straight edge, clear of its rounded corners.
     const double limit = width / 2.0 - arrowWidth / 2.0 - 16.0;
-    placement.arrowOffset = std::clamp(anchor.midX() - placement.frame.midX(), -limit, limit);
+    const double wanted = anchor.midX() - placement.frame.midX();
+    placement.arrowOffset = std::clamp(wanted, -limit, limit);
+    // The tip stays inside the window, a pixel clear of its edge.
+    const double reach = width / 2.0 - 1.0;
+    placement.arrowTipShift = std::clamp(wanted, -reach, reach) - placement.arrowOffset;
     return placement;
 }
 

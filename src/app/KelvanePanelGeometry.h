@@ -26,6 +26,10 @@ struct PanelPlacement {
     // The arrow's centre relative to the window's centre, so that it points at
     // the icon even when the panel is held inside the screen.
     double arrowOffset = 0.0;
+    // The arrow's tip relative to its base's centre: where the base must stay
+    // clear of the card's rounded corner, the arrow leans so its tip still
+    // meets the icon's centre.
+    double arrowTipShift = 0.0;
     bool operator==(const PanelPlacement&) const = default;
 };
 

@@ -8,21 +8,30 @@
 // The setup guide's computed texts and flags.
 namespace kelvane::SetupGuideRules {
 
-// The keyboard row's status: off while control is off; the snapshot's status
-// while the keys are not ours or nothing was captured yet; otherwise
-// "Listening - " and the last captured key with its time.
+// The keyboard row's status: off while control is off; that the desktop
+// portal binds the keys, when it does (Wayland); the snapshot's status while
+// the keys are not ours or nothing was captured yet; otherwise "Listening - "
+// and the last captured key with its time.
 [[nodiscard]] std::string keyboardStatusText(const GlassDialSnapshot& snapshot, const SetupGuideSnapshot& setup,
-                                             const std::string& lastCaptureDescription);
+                                             const std::string& lastCaptureDescription,
+                                             bool keysThroughPortal = false);
 
-// The hint under the keyboard row: control on, keys ours, nothing captured yet.
+// The hint under the keyboard row: control on, keys ours by our own grab,
+// nothing captured yet.
 [[nodiscard]] bool shouldShowAccessibilityHint(const GlassDialSnapshot& snapshot, const SetupGuideSnapshot& setup,
-                                               const std::string& lastCaptureDescription);
+                                               const std::string& lastCaptureDescription,
+                                               bool keysThroughPortal = false);
 
-// On Wayland no program can take the keys for itself: while control is on
-// and the keys are not ours there, the keyboard row says how to bind the
-// commands instead.
+// On Wayland no program can take the keys for itself: while control is on,
+// the keys are not ours there and no portal binds them, the keyboard row
+// says how to bind the commands instead.
 [[nodiscard]] bool shouldShowShortcutCommandsHint(const GlassDialSnapshot& snapshot, const SetupGuideSnapshot& setup,
-                                                  bool waylandSession);
+                                                  bool waylandSession, bool keysThroughPortal = false);
+
+// `text` with every command-line option ("--volume-up") kept whole where it
+// wraps: a word joiner (U+2060) after each of its hyphens, so no line ends
+// on "--" or "volume-".
+[[nodiscard]] std::string keepOptionsWhole(const std::string& text);
 
 // The software row's button title: "Sound Settings" for "Open Sound Settings",
 // any other title unchanged.

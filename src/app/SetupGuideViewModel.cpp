@@ -26,6 +26,7 @@ void SetupGuideViewModel::setViewState(GlassDialViewState* viewState) {
         connect(state, &GlassDialViewState::setupSnapshotChanged, this, &SetupGuideViewModel::changed);
         connect(state, &GlassDialViewState::lastMediaKeyCaptureDescriptionChanged, this,
                 &SetupGuideViewModel::changed);
+        connect(state, &GlassDialViewState::keysThroughPortalChanged, this, &SetupGuideViewModel::changed);
     }
     emit changed();
 }
@@ -36,23 +37,28 @@ QString SetupGuideViewModel::keyboardStatusText() const {
         return {};
     }
     return QString::fromStdString(SetupGuideRules::keyboardStatusText(
-        viewState->snapshot(), viewState->setupSnapshot(), viewState->lastMediaKeyCaptureDescription()));
+        viewState->snapshot(), viewState->setupSnapshot(), viewState->lastMediaKeyCaptureDescription(),
+        viewState->keysThroughPortal()));
 }
 
 bool SetupGuideViewModel::showsAccessibilityHint() const {
     const GlassDialViewState* viewState = state.data();
     return viewState != nullptr &&
            SetupGuideRules::shouldShowAccessibilityHint(viewState->snapshot(), viewState->setupSnapshot(),
-                                                        viewState->lastMediaKeyCaptureDescription());
+                                                        viewState->lastMediaKeyCaptureDescription(),
+                                                        viewState->keysThroughPortal());
 }
 
 bool SetupGuideViewModel::showsShortcutCommandsHint() const {
     const GlassDialViewState* viewState = state.data();
     return viewState != nullptr && SetupGuideRules::shouldShowShortcutCommandsHint(
-                                       viewState->snapshot(), viewState->setupSnapshot(), waylandSession);
+                                       viewState->snapshot(), viewState->setupSnapshot(), waylandSession,
+                                       viewState->keysThroughPortal());
 }
 
-QString SetupGuideViewModel::shortcutCommandsHint() { return text(MessageID::guideShortcutCommandsHint); }
+QString SetupGuideViewModel::shortcutCommandsHint() {
+    return QString::fromStdString(SetupGuideRules::keepOptionsWhole(messageText(MessageID::guideShortcutCommandsHint)));
+}
 
 QString SetupGuideViewModel::audioActionTitle() const {
     const GlassDialViewState* viewState = state.data();
@@ -87,7 +93,9 @@ QString SetupGuideViewModel::hardwareRowTitle() { return text(MessageID::guideHa
 QString SetupGuideViewModel::softwareRowTitle() { return text(MessageID::guideSoftwareRowTitle); }
 QString SetupGuideViewModel::keyboardRowTitle() { return text(MessageID::guideKeyboardRowTitle); }
 QString SetupGuideViewModel::audioRowTitle() { return text(MessageID::guideAudioRowTitle); }
-QString SetupGuideViewModel::accessibilityHint() { return text(MessageID::guideKeysHint); }
+QString SetupGuideViewModel::accessibilityHint() {
+    return QString::fromStdString(SetupGuideRules::keepOptionsWhole(messageText(MessageID::guideKeysHint)));
+}
 QString SetupGuideViewModel::doneTitle() { return text(MessageID::guideDone); }
 
 } // namespace kelvane

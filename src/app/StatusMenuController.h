@@ -156,6 +156,9 @@ public:
     [[nodiscard]] bool levelTimerRunning() const { return levelTimer_ != nullptr; }
 
 private:
+    // Says briefly, at the foot of the panel, what an action did or why it could not run.
+    void noticeAction(MessageID text);
+    std::uint64_t noticeGeneration_ = 0;
     void configureButton();
     void configurePanel();
     void configureActions();

@@ -176,7 +176,17 @@ void StatusMenuController::copyDiagnostics() {
             const std::string report =
                 reportForSoundServer(diagnosticsReport(parts.first, keys), isSoundServerReachable());
             services_.clipboard->setPlainText(reportWithSystem(report, parts.second));
+            noticeAction(MessageID::noticeLogsCopied);
         });
+}
+
+void StatusMenuController::noticeAction(MessageID text) {
+    viewState_->showActionNotice(messageText(text));
+    // Long enough to read; a newer notice keeps its own time.
+    const std::uint64_t generation = ++noticeGeneration_;
+    services_.mainThread->postAfter(std::chrono::milliseconds(2500), owner_.weak(), [this, generation] {
+        if (generation == noticeGeneration_) viewState_->clearActionNotice();
+    });
 }
 
 void StatusMenuController::resetEQ(bool confirm) {
@@ -194,15 +204,21 @@ void StatusMenuController::resetEQ(bool confirm) {
 }
 
 void StatusMenuController::openRelevantSettings() {
-    (void)services_.settingsPages->openSettingsPage(GlassDialSettingsDestination::soundSettingsURLString);
+    if (!services_.settingsPages->openSettingsPage(GlassDialSettingsDestination::soundSettingsURLString)) {
+        noticeAction(MessageID::noticeNoSoundSettings);
+    }
 }
 
 void StatusMenuController::openAudioSettings() {
-    (void)services_.settingsPages->openSettingsPage(GlassDialSettingsDestination::soundSettingsURLString);
+    if (!services_.settingsPages->openSettingsPage(GlassDialSettingsDestination::soundSettingsURLString)) {
+        noticeAction(MessageID::noticeNoSoundSettings);
+    }
 }
 
 void StatusMenuController::openAccessibilitySettings() {
-    (void)services_.settingsPages->openSettingsPage(GlassDialSettingsDestination::accessibilitySettingsURLString);
+    if (!services_.settingsPages->openSettingsPage(GlassDialSettingsDestination::accessibilitySettingsURLString)) {
+        noticeAction(MessageID::noticeNoShortcutSettings);
+    }
 }
 
 void StatusMenuController::quitApplication() {

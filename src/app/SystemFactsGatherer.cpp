@@ -15,16 +15,16 @@
 namespace kelvane {
 namespace {
 
-std::string environment(const char* name) {
+std::string environmentValue(const char* name) {
     const char* value = std::getenv(name);
     return value ? value : "";
 }
 
 std::string sessionType() {
-    const std::string declared = environment("XDG_SESSION_TYPE");
+    const std::string declared = environmentValue("XDG_SESSION_TYPE");
     if (!declared.empty()) return declared;
-    if (!environment("WAYLAND_DISPLAY").empty()) return "wayland";
-    if (!environment("DISPLAY").empty()) return "x11";
+    if (!environmentValue("WAYLAND_DISPLAY").empty()) return "wayland";
+    if (!environmentValue("DISPLAY").empty()) return "x11";
     return "";
 }
 
@@ -57,7 +57,7 @@ SystemFacts gatherSystemFacts() {
         facts.soundServerVersion = server->version;
     }
     facts.sessionType = sessionType();
-    facts.desktop = environment("XDG_CURRENT_DESKTOP");
+    facts.desktop = environmentValue("XDG_CURRENT_DESKTOP");
     std::error_code error;
     // The class appears once the module is loaded (or built in).
     facts.i2cDevLoaded = std::filesystem::exists("/sys/class/i2c-dev", error);

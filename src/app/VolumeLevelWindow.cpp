@@ -4,6 +4,7 @@
 #include "app/GlassTokens.h"
 #include "app/VolumeLevelPlacement.h"
 #include "messages/MessageTable.h"
+#include "platform/linux/X11Compositing.h"
 #include "platform/qt/SpeakerOutline.h"
 
 #include <QCursor>
@@ -11,6 +12,8 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygon>
+#include <QRegion>
 #include <QScreen>
 
 #include <algorithm>
@@ -41,6 +44,12 @@ VolumeLevelWindow::VolumeLevelWindow(QWidget* parent)
     setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::NoFocus);
     setFixedSize(cardSize);
+    // Without a compositor the clear corners would show black: cut the window to the card.
+    if (QGuiApplication::platformName() == QLatin1String("xcb") && !platform::x11CompositingManagerRunning()) {
+        QPainterPath card;
+        card.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(cardSize)), 14, 14);
+        setMask(QRegion(card.toFillPolygon().toPolygon()));
+    }
     hideTimer.setSingleShot(true);
     hideTimer.setInterval(shownMilliseconds);
     connect(&hideTimer, &QTimer::timeout, this, &QWidget::hide);

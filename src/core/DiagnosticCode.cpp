@@ -8,7 +8,7 @@
 namespace kelvane {
 
 namespace {
-constexpr RawValueNames<DiagnosticCode, 10> diagnosticCodeNames({
+constexpr RawValueNames<DiagnosticCode, 11> diagnosticCodeNames({
     "noOutputDevice",
     "accessibilityPermissionMissing",
     "systemAudioCapturePermissionMissing",
@@ -19,6 +19,7 @@ constexpr RawValueNames<DiagnosticCode, 10> diagnosticCodeNames({
     "audioProcessingActive",
     "eqUnavailable",
     "commandIgnored",
+    "i2cAccessMissing",
 });
 } // namespace
 

@@ -18,6 +18,8 @@ enum class DiagnosticCode {
     audioProcessingActive,
     eqUnavailable,
     commandIgnored,
+    // DDC/CI could not be tried: the I2C device nodes are missing or not ours to open.
+    i2cAccessMissing,
 };
 
 // The raw text of a case is its name.

@@ -28,10 +28,19 @@ std::string outputName(const KelvaneState& state) {
     return messageText(MessageID::noOutputTitle);
 }
 
+bool hasIssue(const KelvaneState& state, DiagnosticCode code) {
+    return std::any_of(state.diagnostics.begin(), state.diagnostics.end(),
+                       [code](const DiagnosticIssue& issue) { return issue.code == code; });
+}
+
 bool showsDDCBanner(const KelvaneState& state) {
     return state.isEnabled && state.mode.kind() == ControlMode::Kind::softwareTap &&
-           std::any_of(state.diagnostics.begin(), state.diagnostics.end(),
-                       [](const DiagnosticIssue& issue) { return issue.code == DiagnosticCode::ddcUnavailable; });
+           (hasIssue(state, DiagnosticCode::ddcUnavailable) || hasIssue(state, DiagnosticCode::i2cAccessMissing));
+}
+
+std::string ddcBannerText(const KelvaneState& state) {
+    return messageText(hasIssue(state, DiagnosticCode::i2cAccessMissing) ? MessageID::dialI2CAccessBanner
+                                                                         : MessageID::dialDDCBanner);
 }
 
 std::string chipSubtitle(const AudioProcessingState& processing) {
@@ -56,6 +65,7 @@ GlassDialSnapshot::GlassDialSnapshot(const KelvaneState& state)
       isControllable(state.isEnabled && state.mode.isControllable()),
       ddcAvailable(state.displayTarget && state.displayTarget->supportsVolumeCommand),
       showsDDCBanner(kelvane::showsDDCBanner(state)),
+      ddcBannerText(kelvane::ddcBannerText(state)),
       primaryDiagnostic(kelvane::primaryDiagnostic(state)),
       eqEnabled(state.audioProcessing.profile.enabled && isAvailable(state.audioProcessing.diagnostic)),
       eqAvailable(isAvailable(state.audioProcessing.diagnostic)),

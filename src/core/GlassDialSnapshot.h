@@ -32,6 +32,8 @@ struct GlassDialSnapshot {
     bool ddcAvailable = false;
     // Explain that software volume replaced DDC/CI.
     bool showsDDCBanner = false;
+    // Why: the display has no DDC/CI, or its I2C bus is not ours to open.
+    std::string ddcBannerText;
     std::optional<std::string> primaryDiagnostic;
     // Switched on and effective.
     bool eqEnabled = false;

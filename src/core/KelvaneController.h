@@ -145,6 +145,8 @@ private:
     double lastAudibleLevel_ = 0.0;
     // The boost hint is offered at most once per controller.
     bool boostHintAlreadyShown_ = false;
+    // The band whose boost showed the hint: its drag goes on moving it while the hint is up.
+    std::int64_t boostHintBandID_ = -1;
 };
 
 } // namespace kelvane

@@ -49,9 +49,13 @@ KelvaneState KelvaneController::updateEQBand(std::int64_t bandID, double gainDB)
         // Judged on the gain as asked, before snapping, and only at a neutral preamp.
         if (gainDB > 0.0 && profile.preampDB == 0.0 && !boostHintAlreadyShown_) {
             boostHintAlreadyShown_ = true;
+            boostHintBandID_ = bandID;
             return std::pair{changed.settingPreamp(boostHintPreampDB), true};
         }
-        return std::pair{std::move(changed), false};
+        // The drag that showed the hint moves its band again at once: the hint stays for
+        // that band, or the lowered preamp would go unseen; any other edit clears it.
+        const bool sameDrag = state_.audioProcessing.boostHintVisible && bandID == boostHintBandID_;
+        return std::pair{std::move(changed), sameDrag};
     });
 }
 

@@ -41,7 +41,7 @@ DiagnosticIssue ddcUnavailableIssue() {
 // Where the buses themselves are out of reach, say so instead: the user can
 // fix that, the monitor may well speak DDC/CI.
 DiagnosticIssue i2cAccessMissingIssue() {
-    return {DiagnosticCode::ddcUnavailable, DiagnosticSeverity::info, messageText(MessageID::i2cAccessMissing),
+    return {DiagnosticCode::i2cAccessMissing, DiagnosticSeverity::info, messageText(MessageID::i2cAccessMissing),
             formatMessage(MessageID::i2cAccessMissingSuggestion, {messageText(MessageID::i2cAccessReadmeSection)})};
 }
 

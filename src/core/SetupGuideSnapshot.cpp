@@ -18,9 +18,7 @@ std::string outputSummary(const KelvaneState& state) {
 // The monitor could not be asked because the I2C buses are not ours to open.
 bool i2cAccessMissing(const KelvaneState& state) {
     for (const auto& issue : state.diagnostics) {
-        if (issue.code == DiagnosticCode::ddcUnavailable && issue.message == messageText(MessageID::i2cAccessMissing)) {
-            return true;
-        }
+        if (issue.code == DiagnosticCode::i2cAccessMissing) return true;
     }
     return false;
 }

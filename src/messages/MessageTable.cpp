@@ -127,9 +127,15 @@ constexpr std::array<MessageEntry, static_cast<std::size_t>(count)> table{{
     {guideKeysOffWhileDisabled, "guideKeysOffWhileDisabled", "Off while Kelvane is disabled", 0},
     // {0} the last captured key and its time.
     {guideKeysListening, "guideKeysListening", "Listening - {0}", 1},
+    {guideKeysThroughPortal, "guideKeysThroughPortal", "Bound through the desktop's shortcuts", 0},
+    // The shortcuts as the desktop's shortcut settings list them (the portal on Wayland).
+    {shortcutVolumeUp, "shortcutVolumeUp", "Volume up", 0},
+    {shortcutVolumeDown, "shortcutVolumeDown", "Volume down", 0},
+    {shortcutMute, "shortcutMute", "Mute or unmute", 0},
+    {shortcutTogglePanel, "shortcutTogglePanel", "Show or hide the Kelvane panel", 0},
     {guideKeysHint, "guideKeysHint",
-     "If the volume keys do not work, turn off the desktop's own volume shortcuts in its keyboard settings, or "
-     "bind kelvane --volume-up, --volume-down and --toggle-mute as custom shortcuts.",
+     "If the volume keys do nothing, turn off the desktop's own volume shortcuts, or bind kelvane --volume-up, "
+     "--volume-down and --toggle-mute as shortcuts.",
      0},
     {guideShortcutCommandsHint, "guideShortcutCommandsHint",
      "On Wayland, bind kelvane --volume-up, --volume-down and --toggle-mute as custom shortcuts in the desktop's "
@@ -218,6 +224,7 @@ constexpr std::array<MessageEntry, static_cast<std::size_t>(count)> table{{
     // {0} the volume in percent, as assistive technology reads the dial.
     {dialAccessibilityValue, "dialAccessibilityValue", "{0} percent", 1},
     {dialDDCBanner, "dialDDCBanner", "Display has no DDC/CI - using software volume", 0},
+    {dialI2CAccessBanner, "dialI2CAccessBanner", "No access to /dev/i2c-* - using software volume", 0},
     {chipMute, "chipMute", "Mute", 0},
     {chipMuted, "chipMuted", "Muted", 0},
     {chipEqualizer, "chipEqualizer", "EQ", 0},
@@ -229,6 +236,10 @@ constexpr std::array<MessageEntry, static_cast<std::size_t>(count)> table{{
     {trayQuit, "trayQuit", "Quit Kelvane", 0},
     {trayStartAtLoginOn, "trayStartAtLoginOn", "Start at Login: On", 0},
     {trayStartAtLoginOff, "trayStartAtLoginOff", "Start at Login: Off", 0},
+    // The panel's short notice after an action.
+    {noticeLogsCopied, "noticeLogsCopied", "Logs copied to the clipboard", 0},
+    {noticeNoSoundSettings, "noticeNoSoundSettings", "No sound settings program found", 0},
+    {noticeNoShortcutSettings, "noticeNoShortcutSettings", "No keyboard settings program found", 0},
 
     {keyCaptureNone, "keyCaptureNone", "No volume key events captured yet", 0},
     // {0} a key's label, {1} the time as HH:MM:SS.

@@ -42,6 +42,7 @@ Item {
         spacing: 6
 
         Text {
+            textFormat: Text.PlainText
             objectName: "gain"
             Accessible.ignored: true
             anchors.horizontalCenter: parent.horizontalCenter
@@ -80,6 +81,7 @@ Item {
             spacing: 1
 
             Text {
+                textFormat: Text.PlainText
                 objectName: "label"
                 Accessible.ignored: true
                 anchors.horizontalCenter: parent.horizontalCenter
@@ -90,6 +92,7 @@ Item {
                 color: GlassTokens.mutedForeground
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "hz"
                 Accessible.ignored: true
                 anchors.horizontalCenter: parent.horizontalCenter

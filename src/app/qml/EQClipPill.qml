@@ -45,6 +45,7 @@ Rectangle {
         }
 
         Text {
+            textFormat: Text.PlainText
             objectName: "clipText"
             anchors.verticalCenter: parent.verticalCenter
             text: EQRules.text("clip")

@@ -15,6 +15,7 @@ RowLayout {
     spacing: 8
 
     Text {
+        textFormat: Text.PlainText
         objectName: "letter"
         Layout.preferredWidth: 8
         Layout.alignment: Qt.AlignVCenter

@@ -66,6 +66,7 @@ Item {
                             color: presetButton.selected ? "white" : "transparent"
                         }
                         Text {
+                            textFormat: Text.PlainText
                             id: presetText
                             anchors.centerIn: parent
                             text: EQRules.presetDisplayName(presetButton.modelData)
@@ -95,6 +96,7 @@ Item {
             RowLayout {
                 Layout.fillWidth: true
                 Text {
+                    textFormat: Text.PlainText
                     text: EQRules.text("preamp")
                     font.pointSize: 10.5 * 0.75
                     font.weight: Font.Medium
@@ -103,6 +105,7 @@ Item {
                 }
                 Item { Layout.fillWidth: true }
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "preampValue"
                     text: EQRules.detailDBString(body.profile.preampDB)
                     font.pointSize: 11 * 0.75
@@ -157,6 +160,7 @@ Item {
                     color: GlassTokens.mutedForeground
                 }
                 Text {
+                    textFormat: Text.PlainText
                     id: hintText
                     Layout.fillWidth: true
                     text: EQRules.text("boostHint")
@@ -223,6 +227,7 @@ Item {
 
             // Scale: "+12" near the top left corner, "-12" level with the bottom of the sliders.
             Text {
+                textFormat: Text.PlainText
                 x: 8
                 y: 18
                 text: EQRules.text("scaleTop")
@@ -230,9 +235,11 @@ Item {
                 color: GlassTokens.dimForeground
             }
             Text {
+                textFormat: Text.PlainText
+                objectName: "scaleBottom"
                 x: 8
                 anchors.bottom: parent.bottom
-                anchors.bottomMargin: 36
+                anchors.bottomMargin: 58
                 text: EQRules.text("scaleBottom")
                 font.pointSize: 8.5 * 0.75
                 color: GlassTokens.dimForeground
@@ -251,6 +258,7 @@ Item {
             RowLayout {
                 Layout.fillWidth: true
                 Text {
+                    textFormat: Text.PlainText
                     text: EQRules.text("outputLevel")
                     font.pointSize: 10.5 * 0.75
                     font.weight: Font.Medium
@@ -325,6 +333,7 @@ Item {
                 color: GlassTokens.mutedForeground
             }
             Text {
+                textFormat: Text.PlainText
                 text: EQRules.text("profileSavedFor")
                 font.pointSize: 10.5 * 0.75
                 color: GlassTokens.mutedForeground
@@ -360,6 +369,7 @@ Item {
                         color: GlassTokens.accentBlue
                     }
                     Text {
+                        textFormat: Text.PlainText
                         text: EQRules.text("reset")
                         font.pointSize: 11 * 0.75
                         font.weight: Font.Medium

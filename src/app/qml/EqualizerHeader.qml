@@ -48,6 +48,7 @@ Item {
         }
 
         Text {
+            textFormat: Text.PlainText
             objectName: "title"
             text: EQRules.text("title")
             font.pointSize: 13 * 0.75
@@ -75,6 +76,7 @@ Item {
             Keys.onSpacePressed: header.toggle()
 
             Text {
+                textFormat: Text.PlainText
                 id: switchText
                 objectName: "switchText"
                 anchors.centerIn: parent

@@ -40,6 +40,7 @@ Item {
         }
 
         Text {
+            textFormat: Text.PlainText
             objectName: "unavailableTitle"
             Layout.alignment: Qt.AlignHCenter
             Layout.topMargin: 12
@@ -80,6 +81,7 @@ Item {
             Accessible.onPressAction: body.act()
 
             Text {
+                textFormat: Text.PlainText
                 id: actionText
                 objectName: "actionText"
                 anchors.centerIn: parent
@@ -95,6 +97,7 @@ Item {
         }
 
         Text {
+            textFormat: Text.PlainText
             objectName: "processingNote"
             visible: body.showsAction
             Layout.alignment: Qt.AlignHCenter

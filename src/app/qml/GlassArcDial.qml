@@ -47,6 +47,7 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             spacing: 1
             Text {
+                textFormat: Text.PlainText
                 id: readout
                 objectName: "readoutValue"
                 text: GlassRules.readoutValue(dial.volume, dial.snapshot.isMuted)
@@ -55,6 +56,7 @@ Item {
                 color: dial.snapshot.isMuted ? GlassTokens.mutedForeground : GlassTokens.foreground
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "readoutPercent"
                 visible: !dial.snapshot.isMuted
                 text: GlassRules.text("dialPercentSign")
@@ -65,6 +67,7 @@ Item {
             }
         }
         Text {
+            textFormat: Text.PlainText
             objectName: "readoutCaption"
             anchors.horizontalCenter: parent.horizontalCenter
             text: GlassRules.readoutCaption(dial.snapshot.isEnabled)

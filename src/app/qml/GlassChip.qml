@@ -29,6 +29,7 @@ Item {
             color: GlassRules.chipIconColor(chip.chip.active, chip.chip.dangerIcon, chip.chip.disabled)
         }
         Text {
+            textFormat: Text.PlainText
             objectName: "chipLabel"
             anchors.horizontalCenter: parent.horizontalCenter
             text: chip.chip.label
@@ -37,6 +38,7 @@ Item {
             color: GlassRules.chipLabelColor(chip.chip.active, chip.chip.disabled, chip.chip.dimmed)
         }
         Text {
+            textFormat: Text.PlainText
             visible: chip.chip.hasSubtitle
             anchors.horizontalCenter: parent.horizontalCenter
             text: chip.chip.subtitle

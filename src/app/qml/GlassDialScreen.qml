@@ -41,6 +41,7 @@ GlassPanel {
                 }
             }
             Text {
+                textFormat: Text.PlainText
                 text: GlassRules.text("dialAppName")
                 font.pointSize: 13 * 0.75
                 font.weight: Font.DemiBold
@@ -56,6 +57,7 @@ GlassPanel {
                 Accessible.role: Accessible.Button
                 Accessible.name: switchText.text
                 Text {
+                    textFormat: Text.PlainText
                     id: switchText
                     anchors.centerIn: parent
                     text: GlassRules.text(screen.snapshot.isEnabled ? "dialSwitchOn" : "dialSwitchOff")
@@ -76,6 +78,7 @@ GlassPanel {
             spacing: 5
             GlassSymbolIcon { width: 11; height: 11; name: "display"; color: GlassTokens.mutedForeground }
             Text {
+                textFormat: Text.PlainText
                 objectName: "outputLine"
                 Layout.fillWidth: true
                 text: GlassRules.outputLine(screen.snapshot.outputName, screen.snapshot.modeLabel)
@@ -97,7 +100,7 @@ GlassPanel {
                     anchors.centerIn: parent
                     spacing: 3
                     GlassSymbolIcon { width: 9; height: 9; anchors.verticalCenter: parent.verticalCenter; name: "slider.vertical.3"; color: GlassTokens.accentBlue }
-                    Text { text: screen.snapshot.eqPresetName; font.pointSize: 10 * 0.75; font.weight: Font.DemiBold; color: GlassTokens.accentBlue }
+                    Text { textFormat: Text.PlainText; text: screen.snapshot.eqPresetName; font.pointSize: 10 * 0.75; font.weight: Font.DemiBold; color: GlassTokens.accentBlue }
                 }
             }
         }
@@ -123,7 +126,7 @@ GlassPanel {
                 x: 10
                 spacing: 6
                 GlassSymbolIcon { width: 11; height: 11; anchors.verticalCenter: parent.verticalCenter; name: "info.circle"; color: GlassTokens.mutedForeground }
-                Text { text: GlassRules.ddcBannerText(); font.pointSize: 10.5 * 0.75; color: GlassTokens.mutedForeground }
+                Text { objectName: "ddcBannerText"; text: screen.snapshot.ddcBannerText; textFormat: Text.PlainText; font.pointSize: 10.5 * 0.75; color: GlassTokens.mutedForeground }
             }
         }
 

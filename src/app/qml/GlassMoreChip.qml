@@ -28,6 +28,7 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             spacing: 3
             Text {
+                textFormat: Text.PlainText
                 text: GlassRules.text("chipMore")
                 font.pointSize: 10.5 * 0.75
                 font.weight: Font.Medium

@@ -33,7 +33,7 @@ Item {
             x: 8
             spacing: 7
             GlassSymbolIcon { width: 14; height: 12; anchors.verticalCenter: parent.verticalCenter; name: row.icon; color: GlassTokens.foreground }
-            Text { text: row.title; font.pointSize: 11 * 0.75; font.weight: Font.Medium; color: GlassTokens.foreground }
+            Text { textFormat: Text.PlainText; text: row.title; font.pointSize: 11 * 0.75; font.weight: Font.Medium; color: GlassTokens.foreground }
         }
         MouseArea { id: hover; anchors.fill: parent; hoverEnabled: true; onClicked: row.triggered() }
     }

@@ -36,12 +36,14 @@ Rectangle {
             Layout.fillWidth: true
             spacing: 2
             Text {
+                textFormat: Text.PlainText
                 text: row.title
                 font.pointSize: 11 * 0.75
                 font.weight: Font.DemiBold
                 color: GlassTokens.foreground
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "status"
                 Layout.fillWidth: true
                 text: row.status
@@ -59,6 +61,7 @@ Rectangle {
             Accessible.role: Accessible.Button
             Accessible.name: row.actionTitle
             Text {
+                textFormat: Text.PlainText
                 id: actionLabel
                 anchors.centerIn: parent
                 text: row.actionTitle

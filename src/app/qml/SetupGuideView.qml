@@ -52,12 +52,14 @@ GlassPanel {
             ColumnLayout {
                 spacing: 1
                 Text {
+                    textFormat: Text.PlainText
                     text: guide.title
                     font.pointSize: 13 * 0.75
                     font.weight: Font.DemiBold
                     color: GlassTokens.foreground
                 }
                 Text {
+                    textFormat: Text.PlainText
                     text: guide.subtitle
                     font.pointSize: 10 * 0.75
                     color: GlassTokens.dimForeground
@@ -89,6 +91,7 @@ GlassPanel {
 
         // Introduction
         Text {
+            textFormat: Text.PlainText
             objectName: "introduction"
             Layout.fillWidth: true
             Layout.bottomMargin: 12
@@ -121,6 +124,7 @@ GlassPanel {
                     color: GlassTokens.mutedForeground
                 }
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "outputSummary"
                     Layout.fillWidth: true
                     text: root.viewState.setupSnapshot.outputSummary
@@ -145,6 +149,7 @@ GlassPanel {
                 detail: root.viewState.setupSnapshot.hardwareSummary
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "i2cAccessSteps"
                 visible: text.length > 0
                 Layout.fillWidth: true
@@ -180,6 +185,7 @@ GlassPanel {
                 onActivated: root.viewState.requestAccessibility()
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "accessibilityHint"
                 visible: guide.showsAccessibilityHint
                 Layout.fillWidth: true
@@ -190,11 +196,11 @@ GlassPanel {
                 font.pointSize: 9.2 * 0.75
                 color: GlassTokens.dimForeground
                 wrapMode: Text.WordWrap
-                // The Linux hint names the commands to bind and needs a fourth line.
-                maximumLineCount: 4
+                maximumLineCount: 3
                 elide: Text.ElideRight
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "shortcutCommandsHint"
                 visible: guide.showsShortcutCommandsHint
                 Layout.fillWidth: true
@@ -231,6 +237,7 @@ GlassPanel {
             Accessible.role: Accessible.Button
             Accessible.name: guide.doneTitle
             Text {
+                textFormat: Text.PlainText
                 id: doneLabel
                 anchors.centerIn: parent
                 text: guide.doneTitle

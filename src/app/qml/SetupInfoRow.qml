@@ -36,12 +36,14 @@ Rectangle {
             Layout.fillWidth: true
             spacing: 2
             Text {
+                textFormat: Text.PlainText
                 text: row.title
                 font.pointSize: 11 * 0.75
                 font.weight: Font.DemiBold
                 color: GlassTokens.foreground
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "detail"
                 Layout.fillWidth: true
                 text: row.detail

@@ -1,6 +1,7 @@
 #include "platform/qt/QtAlertPresenter.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -15,6 +16,10 @@ std::int64_t QtAlertPresenter::runModal(const AlertRequest& request) {
     box.setIcon(QMessageBox::Warning);
     box.setText(QString::fromStdString(request.messageText));
     box.setInformativeText(QString::fromStdString(request.informativeText));
+    // Alerts carry the sound server's own error texts: never let them be read as markup.
+    // QMessageBox offers a format for its main text only, so its labels are set directly.
+    box.setTextFormat(Qt::PlainText);
+    for (auto* label : box.findChildren<QLabel*>()) label->setTextFormat(Qt::PlainText);
     std::vector<QAbstractButton*> buttons;
     for (std::size_t index = 0; index < request.buttonTitles.size(); ++index) {
         const auto role = index == 0 ? QMessageBox::AcceptRole : QMessageBox::RejectRole;

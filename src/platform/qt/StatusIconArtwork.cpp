@@ -19,6 +19,23 @@ const QColor accentOnDark = QColor::fromRgbF(0.498f, 0.694f, 1.0f);
 constexpr SpeakerOutline speaker{.back = 1.5, .neck = 4.5, .front = 8.0, .boxTop = 5.5, .boxBottom = 8.5,
                                  .coneTop = 2.0, .coneBottom = 12.0};
 
+// The level along the bottom of the 16-unit square: a faint track, filled in
+// the accent (grey when off), empty when muted.
+void drawLevelBar(QPainter& painter, const StatusIconLook& look) {
+    const QColor glyph = glyphColour(look);
+    const bool muted = look.symbolName == "speaker.slash.fill";
+    const double level = static_cast<double>(std::clamp<std::int64_t>(look.levelPercent, 0, 100)) / 100.0;
+    QColor track = glyph;
+    track.setAlphaF(glyph.alphaF() * 0.25f);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(track);
+    painter.drawRoundedRect(QRectF(1.0, 13.5, 14.0, 2.0), 1.0, 1.0);
+    if (level > 0.0 && !muted) {
+        painter.setBrush(look.enabled ? (look.darkPanel ? accentOnDark : accentOnLight) : glyph);
+        painter.drawRoundedRect(QRectF(1.0, 13.5, 14.0 * level, 2.0), 1.0, 1.0);
+    }
+}
+
 }  // namespace
 
 int waveCount(std::int64_t levelPercent) noexcept {
@@ -65,24 +82,41 @@ QImage render(const StatusIconLook& look, int size) {
         }
     }
 
-    // The level along the bottom: a faint track, filled in the accent (grey when off).
-    const double level = static_cast<double>(std::clamp<std::int64_t>(look.levelPercent, 0, 100)) / 100.0;
-    QColor track = glyph;
-    track.setAlphaF(glyph.alphaF() * 0.25f);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(track);
-    painter.drawRoundedRect(QRectF(1.0, 13.5, 14.0, 2.0), 1.0, 1.0);
-    if (level > 0.0 && !muted) {
-        painter.setBrush(look.enabled ? (look.darkPanel ? accentOnDark : accentOnLight) : glyph);
-        painter.drawRoundedRect(QRectF(1.0, 13.5, 14.0 * level, 2.0), 1.0, 1.0);
-    }
+    drawLevelBar(painter, look);
     painter.end();
     return image;
 }
 
-bool prefersDarkPanel(const std::string& currentDesktop, int windowLightness) noexcept {
-    if (currentDesktop.find("GNOME") != std::string::npos) return true;
-    return windowLightness < 128;
+QImage renderLevelOverlay(const StatusIconLook& look, int size) {
+    size = std::clamp(size, minimumSize, maximumSize);
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(size / 16.0, size / 16.0);
+    drawLevelBar(painter, look);
+    painter.end();
+    return image;
+}
+
+std::string themeIconName(const StatusIconLook& look) {
+    if (look.symbolName == "speaker.slash.fill") return "audio-volume-muted-symbolic";
+    switch (waveCount(look.levelPercent)) {
+    case 0:
+        return "audio-volume-muted-symbolic";
+    case 1:
+        return "audio-volume-low-symbolic";
+    case 2:
+        return "audio-volume-medium-symbolic";
+    default:
+        return "audio-volume-high-symbolic";
+    }
+}
+
+bool darkPanel(std::optional<int> trayForegroundLightness, std::optional<int> backgroundLightness) noexcept {
+    if (trayForegroundLightness) return *trayForegroundLightness >= 128;
+    if (backgroundLightness) return *backgroundLightness < 128;
+    return true;
 }
 
 }  // namespace kelvane::StatusIconArtwork

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include <QImage>
@@ -29,9 +30,16 @@ inline constexpr int maximumSize = 48;
 [[nodiscard]] QColor glyphColour(const StatusIconLook& look);
 // The pixels of the icon, ARGB32 premultiplied, `size` square.
 [[nodiscard]] QImage render(const StatusIconLook& look, int size);
-// A panel is taken as dark on GNOME (its top bar is always dark) or when
-// the desktop's window colour is dark.
-[[nodiscard]] bool prefersDarkPanel(const std::string& currentDesktop, int windowLightness) noexcept;
+// The level bar alone, for hosts that draw a themed icon and lay an overlay over it.
+[[nodiscard]] QImage renderLevelOverlay(const StatusIconLook& look, int size);
+// The themed symbolic icon of the state, for hosts that draw icons by name:
+// audio-volume-muted/low/medium/high-symbolic, by the same steps as the waves.
+[[nodiscard]] std::string themeIconName(const StatusIconLook& look);
+// Whether to draw for a dark panel, from the lightness (0 to 255) of the text
+// colour the tray asks its icons to use, else of the panel's own pixels behind
+// the icon. Neither known means dark: most panels are (GNOME's top bar always).
+[[nodiscard]] bool darkPanel(std::optional<int> trayForegroundLightness,
+                             std::optional<int> backgroundLightness = std::nullopt) noexcept;
 
 }  // namespace StatusIconArtwork
 

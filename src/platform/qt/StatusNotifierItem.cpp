@@ -1,17 +1,15 @@
 #include "platform/qt/StatusNotifierItem.h"
 
-#include <cstdlib>
-
 #include <QCoreApplication>
+#include <QDir>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusServiceWatcher>
-#include <QGuiApplication>
-#include <QPalette>
 
 #include "platform/qt/StatusIconArtwork.h"
+#include "platform/qt/X11WindowCalls.h"
 
 namespace kelvane::platform {
 
@@ -22,13 +20,8 @@ constexpr int wheelNotch = 120;
 // The sizes hosts pick from; they scale the nearest.
 constexpr int iconSizes[] = {16, 22, 24, 32, 48};
 
-bool darkPanel() {
-    const char* desktop = std::getenv("XDG_CURRENT_DESKTOP");
-    const int lightness = qobject_cast<QGuiApplication*>(QCoreApplication::instance())
-                              ? QGuiApplication::palette().color(QPalette::Window).lightness()
-                              : 255;
-    return StatusIconArtwork::prefersDarkPanel(desktop ? desktop : "", lightness);
-}
+// A host tells its items nothing of its panel's colours: draw for a dark one.
+const bool darkPanel = StatusIconArtwork::darkPanel(std::nullopt);
 
 }  // namespace
 
@@ -81,26 +74,42 @@ void StatusNotifierItem::show(const StatusItemLook& look) {
     if (look == look_ && !pixmaps_.isEmpty()) return;
     const bool titleChanged = look.title != look_.title || look.detail != look_.detail;
     look_ = look;
-    const bool dark = darkPanel();
+    const StatusIconLook icon{look.symbolName, look.levelPercent, look.enabled, darkPanel};
     StatusNotifierPixmaps pixmaps;
+    StatusNotifierPixmaps overlay;
     for (const int size : iconSizes) {
-        pixmaps.append(StatusNotifierPixmap::fromImage(
-            StatusIconArtwork::render({look.symbolName, look.levelPercent, look.enabled, dark}, size)));
+        pixmaps.append(StatusNotifierPixmap::fromImage(StatusIconArtwork::render(icon, size)));
+        overlay.append(StatusNotifierPixmap::fromImage(StatusIconArtwork::renderLevelOverlay(icon, size)));
     }
+    const QString name = QString::fromStdString(StatusIconArtwork::themeIconName(icon));
     const bool iconChanged = pixmaps.size() != pixmaps_.size() ||
                              [&] {
                                  for (qsizetype i = 0; i < pixmaps.size(); ++i) {
                                      if (pixmaps[i].pixels != pixmaps_[i].pixels) return true;
                                  }
                                  return false;
-                             }();
+                             }() ||
+                             name != iconName_;
     pixmaps_ = std::move(pixmaps);
+    overlay_ = std::move(overlay);
+    iconName_ = name;
     // Signals only for what changed: hosts re-read the properties on each one.
-    if (iconChanged) emit NewIcon();
+    if (iconChanged) {
+        emit NewIcon();
+        emit NewOverlayIcon();
+    }
     if (titleChanged) {
         emit NewToolTip();
         emit XAyatanaNewLabel(label(), labelGuide());
     }
+}
+
+QString StatusNotifierItem::iconThemePath() const {
+    static const QString path = [] {
+        const QDir beside(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/kelvane/icons"));
+        return beside.exists(QStringLiteral("hicolor")) ? beside.canonicalPath() : QString();
+    }();
+    return path;
 }
 
 StatusNotifierToolTip StatusNotifierItem::toolTip() const {
@@ -110,8 +119,11 @@ StatusNotifierToolTip StatusNotifierItem::toolTip() const {
 }
 
 void StatusNotifierItem::Activate(int x, int y) {
-    // Some hosts send (0, 0) for "unknown".
-    if (x != 0 || y != 0) anchor_ = ScreenRect{x, y, 1, 1};
+    // Some hosts send (0, 0) for "unknown". Hosts speak in X pixels, Qt places in logical ones.
+    if (x != 0 || y != 0) {
+        const QPoint at = logicalFromNative(QPoint(x, y));
+        anchor_ = ScreenRect{at.x(), at.y(), 1, 1};
+    }
     if (onActivate) onActivate();
 }
 

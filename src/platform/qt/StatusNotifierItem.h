@@ -13,8 +13,10 @@ class QDBusServiceWatcher;
 
 namespace kelvane::platform {
 
-// The program's tray item as a StatusNotifierItem on the session bus: our
-// own icon pixmaps, a tool tip and label with the percent, Activate at a
+// The program's tray item as a StatusNotifierItem on the session bus: a
+// themed symbolic icon name (shipped in our own hicolor tree, named by
+// IconThemePath) with the level bar as its overlay, our pixmaps for hosts
+// that draw no names, a tool tip and label with the percent, Activate at a
 // point, Scroll in wheel units of 120. It registers with the
 // StatusNotifierWatcher, again whenever a watcher (re)appears.
 class StatusNotifierItem : public QObject, public StatusItem {
@@ -26,10 +28,11 @@ class StatusNotifierItem : public QObject, public StatusItem {
     Q_PROPERTY(QString Status READ status)
     Q_PROPERTY(int WindowId READ windowId)
     Q_PROPERTY(QString IconName READ iconName)
+    Q_PROPERTY(QString IconThemePath READ iconThemePath)
     Q_PROPERTY(kelvane::platform::StatusNotifierPixmaps IconPixmap READ iconPixmap)
-    Q_PROPERTY(QString OverlayIconName READ iconName)
-    Q_PROPERTY(kelvane::platform::StatusNotifierPixmaps OverlayIconPixmap READ noPixmaps)
-    Q_PROPERTY(QString AttentionIconName READ iconName)
+    Q_PROPERTY(QString OverlayIconName READ noIconName)
+    Q_PROPERTY(kelvane::platform::StatusNotifierPixmaps OverlayIconPixmap READ overlayPixmap)
+    Q_PROPERTY(QString AttentionIconName READ noIconName)
     Q_PROPERTY(kelvane::platform::StatusNotifierPixmaps AttentionIconPixmap READ noPixmaps)
     Q_PROPERTY(kelvane::platform::StatusNotifierToolTip ToolTip READ toolTip)
     Q_PROPERTY(bool ItemIsMenu READ itemIsMenu)
@@ -54,8 +57,13 @@ public:
     QString title() const { return QStringLiteral("Kelvane"); }
     QString status() const { return QStringLiteral("Active"); }
     int windowId() const { return 0; }
-    QString iconName() const { return {}; }
+    QString iconName() const { return iconName_; }
+    QString noIconName() const { return {}; }
+    // Our icon tree: beside the program as installed (<prefix>/share/kelvane/icons),
+    // and in the build tree; empty when neither holds it.
+    QString iconThemePath() const;
     StatusNotifierPixmaps iconPixmap() const { return pixmaps_; }
+    StatusNotifierPixmaps overlayPixmap() const { return overlay_; }
     StatusNotifierPixmaps noPixmaps() const { return {}; }
     StatusNotifierToolTip toolTip() const;
     bool itemIsMenu() const { return false; }
@@ -70,6 +78,7 @@ public slots:
 
 signals:
     void NewIcon();
+    void NewOverlayIcon();
     void NewToolTip();
     void NewTitle();
     void NewStatus(const QString& status);
@@ -85,7 +94,9 @@ private:
     QDBusServiceWatcher* watcher_ = nullptr;
     bool registered_ = false;
     StatusItemLook look_;
+    QString iconName_;
     StatusNotifierPixmaps pixmaps_;
+    StatusNotifierPixmaps overlay_;
     std::optional<ScreenRect> anchor_;
     int pendingScroll_ = 0;
 };

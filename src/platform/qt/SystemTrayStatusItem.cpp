@@ -1,14 +1,20 @@
 #include "platform/qt/SystemTrayStatusItem.h"
 
-#include <cstdlib>
-
+#include <QApplication>
+#include <QColor>
 #include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
+#include <QTimer>
 #include <QIcon>
-#include <QPalette>
 #include <QPixmap>
 #include <QSystemTrayIcon>
+#include <QWheelEvent>
+#include <QWidget>
 
 #include "platform/qt/StatusIconArtwork.h"
+#include "platform/qt/X11TrayPalette.h"
+#include "platform/qt/X11WindowCalls.h"
 
 namespace kelvane::platform {
 
@@ -19,6 +25,23 @@ SystemTrayStatusItem::SystemTrayStatusItem(QObject* parent) : QObject(parent), i
             if (onActivate) onActivate();
         }
     });
+    // Qt's XEmbed icon hands the wheel over it to the QSystemTrayIcon and no further.
+    icon_->installEventFilter(this);
+}
+
+bool SystemTrayStatusItem::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == watchedDock_ && (event->type() == QEvent::Paint || event->type() == QEvent::Move)) {
+        // Drawn in the tray (the tray may draw its background after our first paint), or
+        // moved: look at the panel behind the icon once this paint is done. One pixel.
+        QTimer::singleShot(0, this, &SystemTrayStatusItem::samplePanel);
+    }
+    if (watched != icon_ || event->type() != QEvent::Wheel) return QObject::eventFilter(watched, event);
+    constexpr int wheelNotch = 120;
+    pendingScroll_ += static_cast<QWheelEvent*>(event)->angleDelta().y();
+    const int steps = pendingScroll_ / wheelNotch;
+    pendingScroll_ -= steps * wheelNotch;
+    if (steps != 0 && onScroll) onScroll(steps);
+    return true;
 }
 
 SystemTrayStatusItem::~SystemTrayStatusItem() = default;
@@ -28,15 +51,8 @@ bool SystemTrayStatusItem::hasButton() const { return shown_ && icon_->isSystemT
 void SystemTrayStatusItem::show(const StatusItemLook& look) {
     if (shown_ && look == look_) return;
     look_ = look;
-    const char* desktop = std::getenv("XDG_CURRENT_DESKTOP");
-    const bool dark = StatusIconArtwork::prefersDarkPanel(desktop ? desktop : "",
-                                                          QGuiApplication::palette().color(QPalette::Window).lightness());
-    QIcon pixmaps;
-    for (const int size : {16, 22, 24, 32, 48}) {
-        pixmaps.addPixmap(QPixmap::fromImage(
-            StatusIconArtwork::render({look.symbolName, look.levelPercent, look.enabled, dark}, size)));
-    }
-    icon_->setIcon(pixmaps);
+    dark_ = StatusIconArtwork::darkPanel(x11TrayForegroundLightness(), panelLightness_);
+    draw();
     QString tip = QStringLiteral("Kelvane %1").arg(QString::fromStdString(look.title));
     if (!look.detail.empty()) tip += QLatin1Char('\n') + QString::fromStdString(look.detail);
     icon_->setToolTip(tip);
@@ -44,6 +60,42 @@ void SystemTrayStatusItem::show(const StatusItemLook& look) {
         icon_->show();
         shown_ = true;
     }
+    if (!watchedDock_) {
+        watchedDock_ = dockedIcon();
+        if (watchedDock_) watchedDock_->installEventFilter(this);
+    }
+}
+
+void SystemTrayStatusItem::draw() {
+    QIcon pixmaps;
+    for (const int size : {16, 22, 24, 32, 48}) {
+        pixmaps.addPixmap(QPixmap::fromImage(
+            StatusIconArtwork::render({look_.symbolName, look_.levelPercent, look_.enabled, dark_}, size)));
+    }
+    icon_->setIcon(pixmaps);
+}
+
+QWidget* SystemTrayStatusItem::dockedIcon() const {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == QLatin1String("QSystemTrayIconSys") && widget->windowHandle() != nullptr) {
+            return widget;
+        }
+    }
+    return nullptr;
+}
+
+void SystemTrayStatusItem::samplePanel() {
+    const auto area = anchor();
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!area || screen == nullptr) return;
+    // The icon's top-left pixel is clear in every state: what shows there is the panel.
+    const QImage corner = screen->grabWindow(0, area->x, area->y, 1, 1).toImage();
+    if (corner.isNull()) return;
+    panelLightness_ = QColor(corner.pixel(0, 0)).lightness();
+    const bool dark = StatusIconArtwork::darkPanel(x11TrayForegroundLightness(), panelLightness_);
+    if (dark == dark_) return;
+    dark_ = dark;
+    draw();
 }
 
 void SystemTrayStatusItem::hide() {
@@ -52,7 +104,11 @@ void SystemTrayStatusItem::hide() {
 }
 
 std::optional<ScreenRect> SystemTrayStatusItem::anchor() const {
-    const QRect area = icon_->geometry();
+    QRect area = icon_->geometry();
+    // Qt's own geometry of the docked icon is relative to the tray's window: ask the X server.
+    if (QWidget* docked = dockedIcon()) {
+        if (const auto onRoot = x11RootGeometry(*docked->windowHandle())) area = logicalFromNative(*onRoot);
+    }
     if (!area.isValid() || area.isEmpty()) return std::nullopt;
     return ScreenRect{area.x(), area.y(), area.width(), area.height()};
 }

@@ -4,12 +4,15 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <vector>
 #include <string>
 #include <thread>
 
+#include <QColor>
 #include <QDBusArgument>
+#include <QImage>
 #include <QDBusMetaType>
 
 #include "fixtures/ProgramUnderTest.h"
@@ -66,10 +69,19 @@ TEST(ProgramOnTheDesktop, TrayItemShowsTheVolumeAndOpensThePanel) {
     EXPECT_EQ(toolTip(program).description, "50%");
     EXPECT_FALSE(program.itemProperty("ItemIsMenu").toBool());
     EXPECT_FALSE(program.itemProperty("IconPixmap").isNull());
+    EXPECT_FALSE(program.itemProperty("OverlayIconPixmap").isNull());
+    // Hosts that draw names find the themed icon in the tree the item names.
+    const QString iconName = program.itemProperty("IconName").toString();
+    EXPECT_EQ(iconName, QStringLiteral("audio-volume-medium-symbolic"));
+    const QString themePath = program.itemProperty("IconThemePath").toString();
+    EXPECT_TRUE(std::filesystem::exists(
+        (themePath + QStringLiteral("/hicolor/scalable/status/") + iconName + QStringLiteral(".svg")).toStdString()))
+        << themePath.toStdString();
 
     // A change made elsewhere reaches the tray by the server's events.
     program.server.setSinkVolume(speakers, "30%");
     EXPECT_TRUE(program.waitFor([&] { return label(program) == "30%"; })) << label(program).toStdString();
+    EXPECT_EQ(program.itemProperty("IconName").toString(), QStringLiteral("audio-volume-low-symbolic"));
 
     // Activate at a point near the top: the panel opens under it, inside the screen.
     program.activate(600, 5);
@@ -239,6 +251,29 @@ TEST(ProgramOnTheDesktop, SoftwareVolumeFollowsTheDialAndEndsCleanlyOnSigterm) {
     EXPECT_FALSE(tapSinks()) << program.server.pactl({"list", "short", "sinks"});
 }
 
+// Quit from the panel (its menu row and Ctrl+Q share one path) ends the program as
+// SIGTERM does: the streams go back to the monitor and no tap sink is left.
+TEST(ProgramOnTheDesktop, QuitFromThePanelRestoresTheOutput) {
+    ProgramUnderTest program(hdmi);
+    auto tone = program.server.startTone(hdmi, Tone{.frequencyHz = 440, .seconds = 30, .amplitude = 0.5});
+    program.start();
+    ASSERT_TRUE(program.waitFor([&] { return program.itemService().has_value(); })) << program.log();
+    const auto tapSinks = [&] {
+        return program.server.pactl({"list", "short", "sinks"}).find("kelvane_tap_") != std::string::npos;
+    };
+    ASSERT_TRUE(program.waitFor(tapSinks)) << program.log();
+    program.activate(600, 5);
+    ASSERT_TRUE(program.waitFor([&] { return program.panelFrame().has_value(); }));
+    EXPECT_TRUE(program.repeatUntil([] { xdotool({"key", "ctrl+q"}); }, [&] { return program.hasExited(); }))
+        << program.log();
+    EXPECT_FALSE(tapSinks()) << program.server.pactl({"list", "short", "sinks"});
+    // The tone plays on the monitor itself again.
+    // (`pactl list short sink-inputs`: index, sink index, client, ...)
+    const std::string inputs = program.server.pactl({"list", "short", "sink-inputs"});
+    EXPECT_NE(inputs.find("\t" + std::to_string(program.server.sinkIndex(hdmi)) + "\t"), std::string::npos)
+        << inputs;
+}
+
 TEST(ProgramOnTheDesktop, DockedIconInAnXEmbedTrayOpensThePanelUnderIt) {
     ProgramUnderTest program(speakers, /*withWatcher=*/false);
     BackgroundProcess tray({"trayer", "--edge", "top", "--align", "right", "--widthtype", "request", "--height", "24",
@@ -251,6 +286,22 @@ TEST(ProgramOnTheDesktop, DockedIconInAnXEmbedTrayOpensThePanelUnderIt) {
         slot = commandOutput({"xdotool", "search", "--onlyvisible", "--class", "kelvane"});
         return !slot.empty();
     })) << program.log();
+    // The glyph stands out from the tray's own background (trayer's is a light GTK grey).
+    int contrast = 0;
+    EXPECT_TRUE(program.waitFor([&] {
+        const std::string file = program.folder + "/icon.png";
+        runCommand({"import", "-window", slot.substr(0, slot.find('\n')), file});
+        const QImage icon(QString::fromStdString(file));
+        if (icon.isNull()) return false;
+        const int background = QColor(icon.pixel(0, 0)).lightness();
+        contrast = 0;
+        for (int y = 0; y < icon.height(); ++y) {
+            for (int x = 0; x < icon.width(); ++x) {
+                contrast = std::max(contrast, std::abs(QColor(icon.pixel(x, y)).lightness() - background));
+            }
+        }
+        return contrast > 120;
+    })) << "glyph against the tray: " << contrast;
     ASSERT_TRUE(program.repeatUntil([] { xdotool({"mousemove", std::to_string(screenWidth - 12), "12", "click", "1"}); },
                                     [&] { return program.panelFrame().has_value(); }))
         << program.log();
@@ -258,6 +309,12 @@ TEST(ProgramOnTheDesktop, DockedIconInAnXEmbedTrayOpensThePanelUnderIt) {
     EXPECT_GE(frame.y, 23);
     EXPECT_LE(frame.y, 25);
     EXPECT_EQ(frame.x + frame.width, screenWidth - 8);
+
+    // The wheel over the docked icon steps the volume: one notch up is 1/16.
+    ASSERT_TRUE(program.repeatUntil([] { xdotool({"key", "Escape"}); }, [&] { return !program.panelFrame(); }));
+    xdotool({"mousemove", std::to_string(screenWidth - 12), "12", "click", "4"});
+    EXPECT_TRUE(program.waitFor([&] { return std::abs(program.sinkPercent(speakers) - 56.25) < 0.5; }))
+        << program.sinkPercent(speakers);
     EXPECT_EQ(program.terminate(), 0);
     tray.stop(SIGTERM);
 }

@@ -130,6 +130,19 @@ TEST_F(EqualizerScreen, AvailableBodyShowsTheProfile) {
     EXPECT_EQ(test::compareWithReference(scene->render().copy(0, 0, 344, 464), "equalizer_available").toStdString(), "");
 }
 
+// "-12" sits level with the sliders' bottom, clear of the first band's "LOW" below it.
+TEST_F(EqualizerScreen, ScaleLabelKeepsClearOfTheBandLabels) {
+    ASSERT_NO_FATAL_FAILURE(show(availableSnapshot()));
+    QQuickItem* scale = item("scaleBottom");
+    QQuickItem* low = test::findItem(item("band_0"), "label");
+    QQuickItem* track = test::findItem(item("band_0"), "track");
+    const QRectF scaleBox = scale->mapRectToScene(QRectF(0, 0, scale->width(), scale->height()));
+    const QRectF lowBox = low->mapRectToScene(QRectF(0, 0, low->implicitWidth(), low->height()));
+    const QRectF trackBox = track->mapRectToScene(QRectF(0, 0, track->width(), track->height()));
+    EXPECT_FALSE(scaleBox.adjusted(-3, -3, 3, 3).intersects(lowBox)) << "-12 crowds LOW";
+    EXPECT_NEAR(scaleBox.bottom(), trackBox.bottom(), 6) << "-12 is level with the sliders' bottom";
+}
+
 TEST_F(EqualizerScreen, ControlsActThroughTheViewState) {
     ASSERT_NO_FATAL_FAILURE(show(availableSnapshot()));
     scene->click(item("preset_movie"));

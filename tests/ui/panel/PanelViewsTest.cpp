@@ -215,6 +215,21 @@ TEST(PanelViews, RenderedDialMatchesItsReferences) {
     }
 }
 
+TEST(PanelViews, ActionNoticeShowsOverTheFootOfTheCard) {
+    PanelViewFixture panel;
+    QObject& notice = panel.find("actionNotice");
+    EXPECT_FALSE(notice.property("visible").toBool());
+    panel.state().showActionNotice("Logs copied to the clipboard");
+    panel.settle(50);
+    EXPECT_TRUE(notice.property("visible").toBool());
+    auto& pill = static_cast<QQuickItem&>(notice);
+    EXPECT_LE(pill.y() + pill.height(), panel.root().height());
+    EXPECT_NEAR(pill.x() + pill.width() / 2, panel.root().width() / 2, 1);
+    panel.state().clearActionNotice();
+    panel.settle(50);
+    EXPECT_FALSE(notice.property("visible").toBool());
+}
+
 TEST(PanelViews, DifferentStatesRenderDifferently) {
     PanelViewFixture panel({.percent = 50});
     const QImage half = panel.render();

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -18,6 +19,7 @@
 
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kelvane::platform {
@@ -70,6 +72,24 @@ TEST_F(QtDesktopServicesTest, AlertAnswersByButtonPosition) {
         EXPECT_EQ(std::set<std::string>(shown.buttonTitles.begin(), shown.buttonTitles.end()),
                   (std::set<std::string>{"Reset", "Cancel"}));
     }
+}
+
+// A sound server's error text in an alert is text, not markup.
+TEST_F(QtDesktopServicesTest, AlertShowsItsTextsAsPlainText) {
+    QtAlertPresenter alerts;
+    std::vector<std::pair<QString, Qt::TextFormat>> labels;
+    alerts.willRun = [&](QMessageBox& box) {
+        for (auto* label : box.findChildren<QLabel*>()) labels.emplace_back(label->text(), label->textFormat());
+        QTimer::singleShot(0, &box, [&box] { box.reject(); });
+    };
+    alerts.runModal({"<b>x</b> failed", "<img src=\"file:///etc/hostname\"> said no", {"OK"}});
+    int markup = 0;
+    for (const auto& [text, format] : labels) {
+        if (!text.contains(QLatin1Char('<'))) continue;
+        ++markup;
+        EXPECT_EQ(format, Qt::PlainText) << text.toStdString();
+    }
+    EXPECT_EQ(markup, 2);
 }
 
 TEST_F(QtDesktopServicesTest, TimeInTheFixedPatternAndFreshUpperCaseUUIDs) {

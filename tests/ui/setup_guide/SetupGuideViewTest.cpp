@@ -151,6 +151,7 @@ TEST(SetupGuideView, ACapturedKeyTurnsTheRowToListeningAndHidesTheHint) {
     EXPECT_TRUE(scene.find("accessibilityHint")->isVisible());
     EXPECT_FALSE(scene.find("accessibilityHint")->property("truncated").toBool())
         << "the hint names the commands to bind, so none of it may be cut off";
+    EXPECT_LE(scene.find("accessibilityHint")->property("lineCount").toInt(), 3);
     scene.state.updateMediaKeyCapture(true, "Mute key at 09:05:03");
     scene.settle();
     EXPECT_EQ(scene.find("keyboardRow")->property("status").toString(), "Listening - Mute key at 09:05:03");
@@ -173,6 +174,10 @@ TEST(SetupGuideView, OnWaylandTheKeyboardStepNamesTheCommands) {
                               "No volume key events captured yet");
         ASSERT_NE(scene.root, nullptr);
         EXPECT_EQ(scene.find("shortcutCommandsHint")->isVisible(), wayland);
+        if (wayland) {
+            EXPECT_FALSE(scene.find("shortcutCommandsHint")->property("truncated").toBool());
+            EXPECT_LE(scene.find("shortcutCommandsHint")->property("lineCount").toInt(), 3);
+        }
     }
     qunsetenv("XDG_SESSION_TYPE");
 }

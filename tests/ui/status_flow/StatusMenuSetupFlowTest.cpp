@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -161,6 +162,40 @@ TEST(StatusMenuSetupFlow, CopiedDiagnosticsEndWithTheKeyLinesAndTheSystemBlock) 
               "  Desktop session: X11, XFCE\n"
               "  i2c-dev: loaded; readable: /dev/i2c-4; not readable: none\n"
               "  Monitors: DELL U2720Q (card0-DP-1)");
+}
+
+// Every action answers: a copy says it copied, a settings page that no program
+// can open says so; the notice goes after a while, a newer one keeps its own time.
+TEST(StatusMenuSetupFlow, ActionsSayWhatTheyDidOrWhyNot) {
+    FlowRig rig(true);
+    rig.status->copyDiagnostics();
+    ASSERT_TRUE(processEventsUntil([&] { return !rig.clipboard->texts.empty(); }));
+    EXPECT_EQ(rig.status->viewState().actionNotice(), "Logs copied to the clipboard");
+    rig.mainThread->advanceBy(3s);
+    EXPECT_EQ(rig.status->viewState().actionNotice(), "");
+
+    rig.pages->result = false;
+    struct Case {
+        std::string name;
+        std::function<void()> action;
+        std::string notice;
+    };
+    const std::vector<Case> cases{
+        {"sound settings from the tray", [&] { rig.status->openRelevantSettings(); }, "No sound settings program found"},
+        {"the setup guide's sound settings", [&] { rig.status->openAudioSettings(); },
+         "No sound settings program found"},
+        {"the setup guide's keyboard shortcuts", [&] { rig.status->requestAccessibility(); },
+         "No keyboard settings program found"},
+    };
+    for (const auto& c : cases) {
+        c.action();
+        EXPECT_EQ(rig.status->viewState().actionNotice(), c.notice) << c.name;
+        rig.mainThread->advanceBy(2s);
+    }
+    // The last notice came 2 s ago: the earlier ones' ends do not cut it short.
+    EXPECT_EQ(rig.status->viewState().actionNotice(), "No keyboard settings program found");
+    rig.mainThread->advanceBy(1s);
+    EXPECT_EQ(rig.status->viewState().actionNotice(), "");
 }
 
 TEST(StatusMenuSetupFlow, ResetAsksOnlyForAChangedProfileAndCancelKeepsIt) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -85,10 +87,81 @@ TEST(StatusIconArtwork, ReadableOnLightAndDarkPanelsAndGreyWhenOff) {
     EXPECT_GT(paintedPixels(muted, 0, 26, 18), 0);  // the cross
 }
 
-TEST(StatusIconArtwork, DarkPanelGuess) {
-    EXPECT_TRUE(StatusIconArtwork::prefersDarkPanel("ubuntu:GNOME", 240));
-    EXPECT_TRUE(StatusIconArtwork::prefersDarkPanel("KDE", 40));
-    EXPECT_FALSE(StatusIconArtwork::prefersDarkPanel("XFCE", 230));
+// A light glyph unless the tray says its text is dark: a black glyph on an
+// unknown panel is what vanished on dark ones.
+TEST(StatusIconArtwork, GlyphFollowsTheTraysTextColour) {
+    struct Case {
+        std::optional<int> foreground;
+        std::optional<int> background;
+        bool dark;
+    };
+    const std::vector<Case> cases{
+        {std::nullopt, std::nullopt, true},
+        {255, std::nullopt, true},
+        {128, std::nullopt, true},
+        {127, std::nullopt, false},
+        {0, std::nullopt, false},
+        {std::nullopt, 0x35, true},   // XFCE's dark panel
+        {std::nullopt, 127, true},
+        {std::nullopt, 128, false},
+        {std::nullopt, 0xdc, false},  // a light GTK tray
+        {230, 0xdc, true},            // what the tray says wins over its pixels
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(StatusIconArtwork::darkPanel(c.foreground, c.background), c.dark)
+            << c.foreground.value_or(-1) << " " << c.background.value_or(-1);
+    }
+    const QImage onXfce = StatusIconArtwork::render({"speaker.wave.2.fill", 70, true, StatusIconArtwork::darkPanel({})}, 22);
+    EXPECT_GT(meanLightness(onXfce), 170);
+}
+
+TEST(StatusIconArtwork, ThemedNameFollowsTheWaves) {
+    struct Case {
+        std::string symbol;
+        std::int64_t level;
+        bool enabled;
+        std::string name;
+    };
+    const std::vector<Case> cases{
+        {"speaker.wave.2.fill", 0, true, "audio-volume-muted-symbolic"},
+        {"speaker.wave.2.fill", 1, true, "audio-volume-low-symbolic"},
+        {"speaker.wave.2.fill", 33, true, "audio-volume-low-symbolic"},
+        {"speaker.wave.2.fill", 34, true, "audio-volume-medium-symbolic"},
+        {"speaker.wave.2.fill", 67, true, "audio-volume-high-symbolic"},
+        {"speaker.slash.fill", 80, true, "audio-volume-muted-symbolic"},
+        {"speaker.fill", 50, false, "audio-volume-medium-symbolic"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(StatusIconArtwork::themeIconName({c.symbol, c.level, c.enabled, true}), c.name)
+            << c.symbol << " " << c.level;
+    }
+}
+
+// The overlay is the level bar and nothing else: the themed icon beneath shows the speaker.
+TEST(StatusIconArtwork, OverlayIsTheLevelBarAlone) {
+    for (const int size : {16, 24, 48}) {
+        SCOPED_TRACE(size);
+        const QImage overlay = StatusIconArtwork::renderLevelOverlay({"speaker.wave.2.fill", 60, true, true}, size);
+        const int barTop = size * 13 / 16;
+        EXPECT_EQ(paintedPixels(overlay, 0, barTop), 0);
+        EXPECT_GT(paintedPixels(overlay, barTop, size), 0);
+        const QImage full = StatusIconArtwork::render({"speaker.wave.2.fill", 60, true, true}, size);
+        // Below the speaker's antialiased edge the two draw the same bar.
+        const int below = (size * 27 + 31) / 32;
+        EXPECT_EQ(overlay.copy(0, below, size, size - below), full.copy(0, below, size, size - below));
+    }
+}
+
+// Every name the item can give is shipped in our own icon tree.
+TEST(StatusIconArtwork, EveryThemedNameIsShipped) {
+    const auto icons = std::filesystem::path(__FILE__).parent_path() / "../../../data/icons/hicolor";
+    EXPECT_TRUE(std::filesystem::exists(icons / "index.theme"));
+    for (const std::int64_t level : {0, 20, 50, 90}) {
+        for (const char* symbol : {"speaker.wave.2.fill", "speaker.slash.fill"}) {
+            const std::string name = StatusIconArtwork::themeIconName({symbol, level, true, true});
+            EXPECT_TRUE(std::filesystem::exists(icons / "scalable/status" / (name + ".svg"))) << name;
+        }
+    }
 }
 
 }  // namespace

@@ -42,10 +42,14 @@ TEST(ControllerEqualizer, FirstBoostLowersThePreampAndShowsTheHintOncePerControl
     EXPECT_TRUE(first.audioProcessing.boostHintVisible);
     EXPECT_EQ(ports.eqProfileStore->store.profile("uid-builtin"), first.audioProcessing.profile);
 
+    // The same drag's next move keeps the hint up: it tells of the preamp just lowered.
     const KelvaneState second = controller.updateEQBand(2, 4.0);
     EXPECT_EQ(gains(second.audioProcessing.profile), (std::vector<double>{0, 0, 4, 0, 0}));
     EXPECT_EQ(second.audioProcessing.profile.preampDB, -2.0);
-    EXPECT_FALSE(second.audioProcessing.boostHintVisible);
+    EXPECT_TRUE(second.audioProcessing.boostHintVisible);
+    // Once dismissed it stays away.
+    EXPECT_FALSE(controller.dismissEQBoostHint().audioProcessing.boostHintVisible);
+    EXPECT_FALSE(controller.updateEQBand(2, 5.0).audioProcessing.boostHintVisible);
 
     // Another output at 0 dB: the hint was already offered during this run.
     ports.audioDevices->device = hdmiMonitorWithVolume();
@@ -114,7 +118,7 @@ TEST(ControllerEqualizer, EveryOtherOperationClearsTheHint) {
         {"selectEQPreset", [](KelvaneController& c) { return c.selectEQPreset(EQPresetName::music); }},
         {"updateEQPreamp", [](KelvaneController& c) { return c.updateEQPreamp(-4.0); }},
         {"resetEQProfile", [](KelvaneController& c) { return c.resetEQProfile(); }},
-        {"a second band edit", [](KelvaneController& c) { return c.updateEQBand(4, 5.0); }},
+        {"an edit of another band", [](KelvaneController& c) { return c.updateEQBand(4, 5.0); }},
         {"dismissEQBoostHint", [](KelvaneController& c) { return c.dismissEQBoostHint(); }},
         {"switchCurrentOutputToSoftwareProcessing",
          [](KelvaneController& c) { return c.switchCurrentOutputToSoftwareProcessing(); }},

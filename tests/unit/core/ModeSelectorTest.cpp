@@ -141,7 +141,7 @@ TEST(ModeSelector, UnreachableBusesAreNamedInsteadOfTheDisplay) {
     const AudioOutputDevice device{"42", "Monitor", AudioTransport::hdmi, false, std::nullopt};
     DisplayControlTarget unreachable{"7", "Studio", false, false};
     unreachable.i2cAccessMissing = true;
-    const DiagnosticIssue access{DiagnosticCode::ddcUnavailable, DiagnosticSeverity::info,
+    const DiagnosticIssue access{DiagnosticCode::i2cAccessMissing, DiagnosticSeverity::info,
                                  "Monitor hardware volume needs /dev/i2c-*, which is missing or not readable.",
                                  "See the README section \"Letting Kelvane reach your monitor (I2C access)\"."};
     const auto selection = ModeSelector().selectMode(device, unreachable, PermissionState::allGranted(), true, false);

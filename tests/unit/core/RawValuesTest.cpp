@@ -49,7 +49,8 @@ TEST(RawValues, EveryEnumerationUsesItsCaseNames) {
     expectRawValues<DiagnosticCode>({"noOutputDevice", "accessibilityPermissionMissing",
                                      "systemAudioCapturePermissionMissing", "ddcUnavailable", "ddcCommandFailed",
                                      "softwareFallbackActive", "softwareFallbackUnavailable",
-                                     "audioProcessingActive", "eqUnavailable", "commandIgnored"},
+                                     "audioProcessingActive", "eqUnavailable", "commandIgnored",
+                                     "i2cAccessMissing"},
                                     parseDiagnosticCode);
     EXPECT_EQ(parseAudioTransport("HDMI"), std::nullopt);
 }

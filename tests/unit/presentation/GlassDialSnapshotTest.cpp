@@ -90,29 +90,38 @@ TEST(GlassDialSnapshot, DDCAvailabilityAndBanner) {
     const auto ddcIssue = [](StateBuilder builder) {
         return builder.issue(DiagnosticCode::ddcUnavailable, S::info, "No DDC.");
     };
+    const auto accessIssue = [](StateBuilder builder) {
+        return builder.issue(DiagnosticCode::i2cAccessMissing, S::info, "No access.");
+    };
+    const std::string noDDC = "Display has no DDC/CI - using software volume";
+    const std::string noAccess = "No access to /dev/i2c-* - using software volume";
     struct Case {
         std::string name;
         KelvaneState state;
         bool ddcAvailable;
         bool banner;
+        std::string bannerText;
     };
     const std::vector<Case> cases{
-        {"no display", hdmi(), false, false},
-        {"DDC without the volume command", hdmi().display("Studio", true, false), false, false},
-        {"volume command counts alone", hdmi().display("Studio", false, true), true, false},
-        {"usable display", hdmi().display("Studio", true, true).mode(ControlMode::hardwareDDC("7")), true, false},
+        {"no display", hdmi(), false, false, noDDC},
+        {"DDC without the volume command", hdmi().display("Studio", true, false), false, false, noDDC},
+        {"volume command counts alone", hdmi().display("Studio", false, true), true, false, noDDC},
+        {"usable display", hdmi().display("Studio", true, true).mode(ControlMode::hardwareDDC("7")), true, false, noDDC},
         {"software replaced DDC", ddcIssue(hdmi().display("Studio", true, false).mode(ControlMode::softwareTap("42"))),
-         false, true},
-        {"software without the DDC issue", hdmi().mode(ControlMode::softwareTap("42")), false, false},
-        {"hardware mode hides the banner", ddcIssue(hdmi().mode(ControlMode::hardwareDDC("7"))), false, false},
-        {"system volume hides the banner", ddcIssue(hdmi()), false, false},
-        {"disabled hides the banner", ddcIssue(hdmi().disabled().mode(ControlMode::softwareTap("42"))), false, false},
+         false, true, noDDC},
+        {"no access to the I2C bus says so",
+         accessIssue(hdmi().display("Studio", true, false).mode(ControlMode::softwareTap("42"))), false, true, noAccess},
+        {"software without the DDC issue", hdmi().mode(ControlMode::softwareTap("42")), false, false, noDDC},
+        {"hardware mode hides the banner", ddcIssue(hdmi().mode(ControlMode::hardwareDDC("7"))), false, false, noDDC},
+        {"system volume hides the banner", ddcIssue(hdmi()), false, false, noDDC},
+        {"disabled hides the banner", ddcIssue(hdmi().disabled().mode(ControlMode::softwareTap("42"))), false, false, noDDC},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const GlassDialSnapshot snapshot(c.state);
         EXPECT_EQ(snapshot.ddcAvailable, c.ddcAvailable);
         EXPECT_EQ(snapshot.showsDDCBanner, c.banner);
+        EXPECT_EQ(snapshot.ddcBannerText, c.bannerText);
     }
 }
 
@@ -187,6 +196,7 @@ TEST(GlassDialSnapshot, WholeRecordForSoftwareVolumeOnAMonitor) {
     expected.isControllable = true;
     expected.ddcAvailable = false;
     expected.showsDDCBanner = true;
+    expected.ddcBannerText = "Display has no DDC/CI - using software volume";
     expected.primaryDiagnostic = "No DDC.";
     expected.eqEnabled = true;
     expected.eqAvailable = true;

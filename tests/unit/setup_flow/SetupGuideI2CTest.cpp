@@ -11,8 +11,13 @@ namespace kelvane {
 namespace {
 
 TEST(SetupGuideI2CAccess, TheGuideSaysWhyMonitorHardwareVolumeFailed) {
-    const DiagnosticIssue noAccess{DiagnosticCode::ddcUnavailable, DiagnosticSeverity::info,
+    const DiagnosticIssue noAccess{DiagnosticCode::i2cAccessMissing, DiagnosticSeverity::info,
                                    messageText(MessageID::i2cAccessMissing), std::nullopt};
+    // The case is told by its code: a reworded message must not change what the guide says.
+    const DiagnosticIssue noAccessReworded{DiagnosticCode::i2cAccessMissing, DiagnosticSeverity::info, "Reworded.",
+                                           std::nullopt};
+    const DiagnosticIssue noDDCWithAccessText{DiagnosticCode::ddcUnavailable, DiagnosticSeverity::info,
+                                              messageText(MessageID::i2cAccessMissing), std::nullopt};
     const DiagnosticIssue noDDC{DiagnosticCode::ddcUnavailable, DiagnosticSeverity::info,
                                 messageText(MessageID::ddcUnavailable), std::nullopt};
     struct Case {
@@ -23,6 +28,9 @@ TEST(SetupGuideI2CAccess, TheGuideSaysWhyMonitorHardwareVolumeFailed) {
     };
     const std::vector<Case> cases{
         {"no access to /dev/i2c-*", {noDDC, noAccess}, messageText(MessageID::i2cAccessMissing), true},
+        {"no access, reworded", {noAccessReworded}, messageText(MessageID::i2cAccessMissing), true},
+        {"another issue with the same text", {noDDCWithAccessText}, "This display may not expose DDC/CI volume.",
+         false},
         {"a monitor without DDC/CI", {noDDC}, "This display may not expose DDC/CI volume.", false},
         {"nothing wrong", {}, "This display may not expose DDC/CI volume.", false},
     };

@@ -1,3 +1,5 @@
+#include "app/KeySource.h"
+#include "app/PortalShortcutTable.h"
 #include "app/SetupGuideRules.h"
 
 #include <gtest/gtest.h>
@@ -59,18 +61,77 @@ TEST(SetupGuideRules, OnWaylandTheKeyboardRowTellsHowToBindTheCommands) {
         bool wayland;
         bool enabled;
         std::string keys;
+        bool portal;
         bool hint;
     };
     const std::vector<Case> cases{
-        {"wayland, keys not ours", true, true, keysNeeded, true},
-        {"wayland, control off", true, false, keysNeeded, false},
-        {"wayland with the keys ours (XWayland)", true, true, keysFree, false},
-        {"x11, keys taken", false, true, keysNeeded, false},
+        {"wayland, keys not ours", true, true, keysNeeded, false, true},
+        {"wayland, control off", true, false, keysNeeded, false, false},
+        {"wayland with the keys ours (XWayland)", true, true, keysFree, false, false},
+        {"wayland, the portal binds the keys", true, true, keysNeeded, true, false},
+        {"x11, keys taken", false, true, keysNeeded, false, false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(SetupGuideRules::shouldShowShortcutCommandsHint(dial(c.enabled), guide(c.keys), c.wayland), c.hint)
+        EXPECT_EQ(SetupGuideRules::shouldShowShortcutCommandsHint(dial(c.enabled), guide(c.keys), c.wayland, c.portal),
+                  c.hint)
             << c.name;
     }
+}
+
+// Where the portal binds the keys the row says so, and the X11 hints stay away.
+TEST(SetupGuideRules, KeyboardRowThroughThePortal) {
+    struct Case {
+        std::string name;
+        bool enabled;
+        std::string last;
+        std::string status;
+    };
+    const std::vector<Case> cases{
+        {"bound, nothing pressed yet", true, nothingYet, "Bound through the desktop's shortcuts"},
+        {"bound, key seen", true, captured, "Listening - Volume Up key at 14:03:07"},
+        {"control off", false, nothingYet, "Off while Kelvane is disabled"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SetupGuideRules::keyboardStatusText(dial(c.enabled), guide(keysNeeded), c.last, true), c.status)
+            << c.name;
+        EXPECT_FALSE(SetupGuideRules::shouldShowAccessibilityHint(dial(c.enabled), guide(keysFree), c.last, true))
+            << c.name;
+    }
+}
+
+TEST(SetupGuideRules, OptionsStayWholeWhereTheHintWraps) {
+    const std::string wj = "\u2060";
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"bind kelvane --volume-up, --toggle-mute.",
+         "bind kelvane -" + wj + "-" + wj + "volume-" + wj + "up, -" + wj + "-" + wj + "toggle-" + wj + "mute."},
+        {"a well-known word and a dash - alone", "a well-known word and a dash - alone"},
+        {"--volume-down", "-" + wj + "-" + wj + "volume-" + wj + "down"},
+    };
+    for (const auto& [text, kept] : cases) EXPECT_EQ(SetupGuideRules::keepOptionsWhole(text), kept) << text;
+}
+
+TEST(KeySource, WaylandTakesThePortalOrTheCommands) {
+    EXPECT_EQ(chooseKeySource(false, false), KeySource::x11Grab);
+    EXPECT_EQ(chooseKeySource(false, true), KeySource::x11Grab);
+    EXPECT_EQ(chooseKeySource(true, true), KeySource::portal);
+    EXPECT_EQ(chooseKeySource(true, false), KeySource::commands);
+}
+
+// Every shortcut bound maps back to its action; nothing else does.
+TEST(PortalShortcutTable, EachBoundIdHasItsAction) {
+    const auto shortcuts = portalShortcuts();
+    ASSERT_EQ(shortcuts.size(), 4U);
+    std::vector<ShortcutAction> actions;
+    for (const auto& shortcut : shortcuts) {
+        EXPECT_FALSE(shortcut.description.isEmpty()) << shortcut.id.toStdString();
+        EXPECT_FALSE(shortcut.preferredTrigger.isEmpty()) << shortcut.id.toStdString();
+        const auto action = shortcutAction(shortcut.id);
+        ASSERT_TRUE(action.has_value()) << shortcut.id.toStdString();
+        actions.push_back(*action);
+    }
+    EXPECT_EQ(actions, (std::vector<ShortcutAction>{ShortcutAction::volumeUp, ShortcutAction::volumeDown,
+                                                    ShortcutAction::toggleMute, ShortcutAction::togglePanel}));
+    EXPECT_FALSE(shortcutAction(QStringLiteral("volume-sideways")).has_value());
 }
 
 TEST(SetupGuideRules, SoftwareRowButton) {

@@ -35,8 +35,13 @@ TEST(KelvanePanelGeometry, Placement) {
     };
     const std::vector<Case> cases{
         {"centred under the icon", {700, 2, 24, 24}, top, 383, {{540, 28, 344, 383}, false, 0}},
-        {"near the right edge: held 8 inside", {1420, 2, 20, 24}, top, 383, {{1088, 28, 344, 383}, false, 144}},
-        {"near the left edge", {0, 2, 20, 24}, top, 383, {{8, 28, 344, 383}, false, -144}},
+        {"near the right edge: held 8 inside, the arrow leans to the icon", {1420, 2, 20, 24}, top, 383,
+         {{1088, 28, 344, 383}, false, 144, 26}},
+        {"near the left edge", {0, 2, 20, 24}, top, 383, {{8, 28, 344, 383}, false, -144, -26}},
+        {"an icon inside the margin: the margin gives way", {1436, 2, 4, 24}, top, 383,
+         {{1095, 28, 344, 383}, false, 144, 27}},
+        {"an icon on the very edge: the panel stops at the screen's edge", {1439, 2, 1, 24}, top, 383,
+         {{1096, 28, 344, 383}, false, 144, 27}},
         {"taller than the space below: pushed up", {700, 2, 24, 24}, {0, 28, 1440, 400}, 513,
          {{540, -93, 344, 513}, false, 0}},
         {"an Activate point in the top bar", {1000, 10, 1, 1}, top, 383, {{828.5, 28, 344, 383}, false, 0}},
@@ -44,7 +49,7 @@ TEST(KelvanePanelGeometry, Placement) {
         {"bottom panel, too tall: held 8 below the top", {700, 868, 24, 24}, {0, 0, 1440, 300}, 383,
          {{540, 8, 344, 383}, true, 0}},
         {"panel wider than the screen: the right margin wins", {100, 2, 24, 24}, {0, 28, 300, 600}, 383,
-         {{-52, 28, 344, 383}, false, -8}},
+         {{-52, 28, 344, 383}, false, -8, 0}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -52,6 +57,7 @@ TEST(KelvanePanelGeometry, Placement) {
         EXPECT_EQ(placement.frame, c.placement.frame);
         EXPECT_EQ(placement.arrowPointsDown, c.placement.arrowPointsDown);
         EXPECT_DOUBLE_EQ(placement.arrowOffset, c.placement.arrowOffset);
+        EXPECT_DOUBLE_EQ(placement.arrowTipShift, c.placement.arrowTipShift);
     }
 }
 
