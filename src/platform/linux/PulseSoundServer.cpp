@@ -557,9 +557,27 @@ bool PulseSoundServer::settle() {
     bool settled = ensureSynced();
     // The first round trip's answer comes after every event sent before it,
     // so the refetches those events started were sent before the second one.
+    // Its answer is taken in too: PipeWire's pulse server may send a change
+    // to its subscribers only after it has answered another client about it.
     for (int round = 0; settled && round < 2; ++round) {
-        settled = await(pa_context_get_server_info(context_, [](pa_context*, const pa_server_info*, void*) {},
-                                                   nullptr)) == 0;
+        settled = await(pa_context_get_server_info(
+                      context_,
+                      [](pa_context*, const pa_server_info* info, void* userdata) {
+                          auto* self = static_cast<PulseSoundServer*>(userdata);
+                          if (info == nullptr) return;
+                          self->defaultSink_ = info->default_sink_name != nullptr ? info->default_sink_name : "";
+                      },
+                      this)) == 0;
+    }
+    if (settled) {
+        settled = await(pa_context_get_sink_info_list(
+                      context_,
+                      [](pa_context*, const pa_sink_info* info, int eol, void* userdata) {
+                          auto* self = static_cast<PulseSoundServer*>(userdata);
+                          if (eol != 0 || info == nullptr) return;
+                          self->sinks_[info->index] = pulseSinkRecord(*info);
+                      },
+                      this)) == 0;
     }
     pa_threaded_mainloop_unlock(mainloop_);
     return settled;

@@ -63,8 +63,10 @@ public:
 
     RequestCounts requestCounts();
     // Returns once every event the server sent before the call has been
-    // fetched into the table (two uncounted round trips); false without a
-    // server. For tests that count what an outside change cost.
+    // fetched into the table (two uncounted round trips, whose answers, the
+    // default and the sinks, are taken in too); false without a server. For
+    // tests that read the table right after an outside change, or count what
+    // it cost.
     bool settle();
 
 private:
