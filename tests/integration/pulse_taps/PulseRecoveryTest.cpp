@@ -182,10 +182,11 @@ TEST_F(PulseRecovery, AServerThatIsBackIsReachedAtOnce) {
         ASSERT_EQ(session.status(), 0);
     }
     server_->stop();
-    {
+    // Once the connection has seen the server go (its thread may take a moment on a loaded machine).
+    EXPECT_TRUE(eventually([&] {
         Connection::Session session(connection);
-        EXPECT_NE(session.status(), 0) << "no server, no connection";
-    }
+        return session.status() != 0;
+    })) << "no server, no connection";
     server_->start();
     Connection::Session session(connection);
     EXPECT_EQ(session.status(), 0);
