@@ -155,43 +155,31 @@ TEST_F(SoftwareMode, AMonitorBackUnderANewIndexIsTheSameOutputAtItsVolume) {
 // A restarted server numbers its sinks afresh (PipeWire by object serials):
 // the monitor is still the same output, its pipeline back at its volume,
 // whether the layer found the monitor again as it reconnected or only the
-// refresh once it was back makes the pipeline anew.
+// refresh once it was back makes the pipeline anew. So too when the monitor's
+// sink went before the server did (the server told of it as it shut down in
+// order): the pipeline held nothing then, and the refresh once the server is
+// back builds it anew at once instead of leaving the monitor unprocessed.
 TEST_F(SoftwareMode, AfterAServerRestartTheMonitorIsTheSameOutputAtItsVolume) {
     const Tone tone{.frequencyHz = 440.0, .seconds = 20.0, .amplitude = 0.4};
     const std::string id = rig.deviceID(hdmi);
     EXPECT_EQ(controller.handle(VolumeCommand::setLevel(0.25)).kind(), VolumeCommandResult::Kind::applied);
-    rig.server.stop();
-    rig.server.start();
-    EXPECT_EQ(rig.deviceID(hdmi), id);
-    const KelvaneState after = controller.refresh();
-    EXPECT_EQ(after.mode, ControlMode::softwareTap(id));
-    EXPECT_EQ(after.volume, VolumeSnapshot(0.25, false));
-    const auto playing = rig.startTone(hdmi, tone);
-    ASSERT_TRUE(playsOn(playing, tapSink()));
-    EXPECT_TRUE(rig.hears(hdmi, rmsOf(tone), 0.25, 0.01));
-    playing.player->stop(SIGTERM);
-}
-
-// The server told of the monitor's sink going before it went itself (as it
-// does when it shuts down in order): the pipeline holds nothing then, and the
-// refresh once the server is back must build it anew at once, not leave the
-// monitor unprocessed.
-TEST_F(SoftwareMode, AMonitorThatWentWithTheServerIsProcessedOnceTheServerIsBack) {
-    const Tone tone{.frequencyHz = 440.0, .seconds = 20.0, .amplitude = 0.4};
-    const std::string id = rig.deviceID(hdmi);
-    EXPECT_EQ(controller.handle(VolumeCommand::setLevel(0.25)).kind(), VolumeCommandResult::Kind::applied);
-    rig.server.unplugSink(hdmi);
-    EXPECT_TRUE(pollUntil([&] { return rig.tapSinks().empty(); })) << "the tap goes with its device";
-    rig.server.stop();
-    rig.server.start();
-    EXPECT_EQ(rig.deviceID(hdmi), id);
-    const KelvaneState after = controller.refresh();
-    EXPECT_EQ(after.mode, ControlMode::softwareTap(id));
-    EXPECT_EQ(after.volume, VolumeSnapshot(0.25, false));
-    const auto playing = rig.startTone(hdmi, tone);
-    ASSERT_TRUE(playsOn(playing, tapSink()));
-    EXPECT_TRUE(rig.hears(hdmi, rmsOf(tone), 0.25, 0.01));
-    playing.player->stop(SIGTERM);
+    for (const bool monitorWentFirst : {false, true}) {
+        SCOPED_TRACE(monitorWentFirst ? "the monitor went before the server" : "the server went");
+        if (monitorWentFirst) {
+            rig.server.unplugSink(hdmi);
+            EXPECT_TRUE(pollUntil([&] { return rig.tapSinks().empty(); })) << "the tap goes with its device";
+        }
+        rig.server.stop();
+        rig.server.start();
+        EXPECT_EQ(rig.deviceID(hdmi), id);
+        const KelvaneState after = controller.refresh();
+        EXPECT_EQ(after.mode, ControlMode::softwareTap(id));
+        EXPECT_EQ(after.volume, VolumeSnapshot(0.25, false));
+        const auto playing = rig.startTone(hdmi, tone);
+        ASSERT_TRUE(playsOn(playing, tapSink()));
+        EXPECT_TRUE(rig.hears(hdmi, rmsOf(tone), 0.25, 0.01));
+        playing.player->stop(SIGTERM);
+    }
 }
 
 TEST_F(SoftwareMode, ShutdownLeavesNoTapAndEveryStreamOnItsDevice) {
