@@ -200,6 +200,10 @@ int PulseAudioBridge::start() {
     // The server may have granted another ceiling than asked for.
     const pa_buffer_attr* granted = pa_stream_get_buffer_attr(playback_);
     ceilingBytes_ = granted != nullptr ? granted->tlength : playbackAttributes.tlength;
+    // A tap already asleep as the recording joined it (its idle rule may act
+    // before a slow start gets here), or one that fell asleep before the
+    // playback was ready, tells nothing later: the playback is corked now.
+    if (pa_stream_is_suspended(record_) == 1) setPlaybackCorked(true);
     restartIdleTap(session);
     return 0;
 }
