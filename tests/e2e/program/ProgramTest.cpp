@@ -242,10 +242,21 @@ TEST(ProgramOnTheDesktop, SoftwareVolumeFollowsTheDialAndEndsCleanlyOnSigterm) {
                                     [&] { return label(program) == "50%"; }))
         << label(program).toStdString();
 
-    const auto samples = program.server.recordMonitor(hdmi, [] { std::this_thread::sleep_for(800ms); }, 0ms);
-    const double rms = loudestWindowRms(samples, samples.size() / 4 / 2 * 2);
-    // The tone's own RMS is 0.5 / sqrt(2); the dial halves it.
-    EXPECT_NEAR(rms, 0.5 / std::sqrt(2.0) * 0.5, 0.03);
+    // The tone's own RMS is 0.5 / sqrt(2); the dial halves it. The label
+    // changes as the level is set; the monitor hears it once the buffers
+    // between have played out, later on a loaded machine: measured again, up
+    // to five times, until it holds. A dial that does not reach the sound
+    // never does.
+    const double halved = 0.5 / std::sqrt(2.0) * 0.5;
+    std::string heard;
+    bool holds = false;
+    for (int attempt = 0; attempt < 5 && !holds; ++attempt) {
+        const auto samples = program.server.recordMonitor(hdmi, [] { std::this_thread::sleep_for(800ms); }, 0ms);
+        const double rms = loudestWindowRms(samples, samples.size() / 4 / 2 * 2);
+        heard += (attempt == 0 ? "" : ", ") + std::to_string(rms);
+        holds = std::fabs(rms - halved) <= 0.03;
+    }
+    EXPECT_TRUE(holds) << "heard RMS " << heard << ", not " << halved << " ± 0.03";
 
     EXPECT_EQ(program.terminate(), 0);
     EXPECT_FALSE(tapSinks()) << program.server.pactl({"list", "short", "sinks"});
