@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/VolumeCommand.h"
@@ -142,7 +144,14 @@ TEST_F(SoftwareMode, AMonitorBackUnderANewIndexIsTheSameOutputAtItsVolume) {
         EXPECT_NE(rig.server.sinkIndex(hdmi), index);
         rig.server.setDefaultSink(hdmi);
         EXPECT_EQ(rig.deviceID(hdmi), id);
-        const KelvaneState back = controller.refresh();
+        // The table takes the new default from the server's event; on a
+        // loaded PipeWire that event may come a moment after another client
+        // was told: refreshed again, for up to a second, until it has.
+        KelvaneState back = controller.refresh();
+        for (int again = 0; again < 20 && back.mode != ControlMode::softwareTap(id); ++again) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            back = controller.refresh();
+        }
         EXPECT_EQ(back.mode, ControlMode::softwareTap(id));
         EXPECT_EQ(back.volume, VolumeSnapshot(0.25, false));
         const auto after = rig.startTone(hdmi, tone);
