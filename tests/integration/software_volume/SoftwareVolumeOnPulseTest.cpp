@@ -67,11 +67,13 @@ protected:
     }
 
     // Waits until the tap has taken every stream the device played, so the
-    // device plays the session's output only; what the device had rendered
-    // before has reached its monitor after one more short pause.
+    // device plays the session's output only; then as long as these tests
+    // always let the bridge's start and the device's buffer play out before
+    // measuring (a shorter pause read the 60 Hz tone 0.5 dB low on a loaded
+    // machine).
     bool onlyTheBridgePlaysOnTheDevice() {
         const bool moved = pollUntil([&] { return streamsOn(hdmiSink) == 1; });
-        std::this_thread::sleep_for(100ms);
+        std::this_thread::sleep_for(400ms);
         return moved;
     }
 
