@@ -1,4 +1,5 @@
 #include "platform/linux/PulseAudioBridge.h"
+#include "platform/linux/PulseBridgeFragmentAction.h"
 
 #include <pulse/channelmap.h>
 #include <pulse/error.h>
@@ -329,13 +330,22 @@ void PulseAudioBridge::deliver(const void* data, std::size_t bytes) {
     // or a stream plays zeros): the device is let go until there is sound again,
     // which is played then from its first sample.
     const pa_usec_t heard = pa_rtclock_now();
-    if (carriesSound(data, bytes)) lastSound_ = heard;
-    if (heard - lastSound_ >= static_cast<pa_usec_t>(tuning_.idleAfter.count())) {
-        setPlaybackCorked(true);
-        sampleTime_ += frames;
-        return;
+    const bool sound = carriesSound(data, bytes);
+    if (sound) lastSound_ = heard;
+    switch (pulseBridgeFragmentAction(playbackCorked_, sound, heard - lastSound_,
+                                      static_cast<std::uint64_t>(tuning_.idleAfter.count()))) {
+        case PulseBridgeFragmentAction::corkAndDrop:
+            setPlaybackCorked(true);
+            [[fallthrough]];
+        case PulseBridgeFragmentAction::drop:
+            sampleTime_ += frames;
+            return;
+        case PulseBridgeFragmentAction::wakeAndPlay:
+            setPlaybackCorked(false);
+            break;
+        case PulseBridgeFragmentAction::play:
+            break;
     }
-    if (playbackCorked_) setPlaybackCorked(false);
     std::size_t room = 0;
     if (pa_stream_get_state(playback_) == PA_STREAM_READY) {
         room = pa_stream_writable_size(playback_);

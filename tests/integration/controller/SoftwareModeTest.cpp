@@ -152,7 +152,10 @@ TEST_F(SoftwareMode, AMonitorBackUnderANewIndexIsTheSameOutputAtItsVolume) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             back = controller.refresh();
         }
-        EXPECT_EQ(back.mode, ControlMode::softwareTap(id));
+        EXPECT_EQ(back.mode, ControlMode::softwareTap(id))
+            << "the server's default: " << rig.server.defaultSink()
+            << ", the table's: " << rig.soundServer.defaultSinkName().value_or("(none)") << "\n"
+            << rig.server.pactl({"list", "short", "sinks"});
         EXPECT_EQ(back.volume, VolumeSnapshot(0.25, false));
         const auto after = rig.startTone(hdmi, tone);
         ASSERT_TRUE(playsOn(after, tapSink()));
