@@ -150,6 +150,7 @@ int PulseAudioBridge::start() {
     pa_stream_set_suspended_callback(record_, &PulseAudioBridge::suspendedTrampoline, this);
     pa_stream_set_underflow_callback(playback_, &PulseAudioBridge::underflowTrampoline, this);
     playbackCorked_ = false;
+    tapAsleep_ = false;
     idle_.store(false, relaxed);
     lastSound_ = pa_rtclock_now();
 
@@ -204,7 +205,8 @@ int PulseAudioBridge::start() {
     // A tap already asleep as the recording joined it (its idle rule may act
     // before a slow start gets here), or one that fell asleep before the
     // playback was ready, tells nothing later: the playback is corked now.
-    if (pa_stream_is_suspended(record_) == 1) setPlaybackCorked(true);
+    tapAsleep_ = pa_stream_is_suspended(record_) == 1;
+    if (tapAsleep_) setPlaybackCorked(true);
     restartIdleTap(session);
     return 0;
 }
@@ -283,7 +285,8 @@ void PulseAudioBridge::onStreamStateChanged() {
 
 void PulseAudioBridge::onRecordSuspendedChanged() {
     // The tap slept by the server's rule; its first sound again uncorks (deliver).
-    if (pa_stream_is_suspended(record_) == 1) setPlaybackCorked(true);
+    tapAsleep_ = pa_stream_is_suspended(record_) == 1;
+    if (tapAsleep_) setPlaybackCorked(true);
 }
 
 void PulseAudioBridge::setPlaybackCorked(bool corked) {
@@ -332,7 +335,7 @@ void PulseAudioBridge::deliver(const void* data, std::size_t bytes) {
     const pa_usec_t heard = pa_rtclock_now();
     const bool sound = carriesSound(data, bytes);
     if (sound) lastSound_ = heard;
-    switch (pulseBridgeFragmentAction(playbackCorked_, sound, heard - lastSound_,
+    switch (pulseBridgeFragmentAction(playbackCorked_, sound, tapAsleep_, heard - lastSound_,
                                       static_cast<std::uint64_t>(tuning_.idleAfter.count()))) {
         case PulseBridgeFragmentAction::corkAndDrop:
             setPlaybackCorked(true);

@@ -146,6 +146,7 @@ private:
     PulseBridgeDriftControl drift_;
     std::uint32_t currentRate_ = 0;
     bool playbackCorked_ = false;
+    bool tapAsleep_ = false;  // the recording's last suspend notice
     std::uint64_t lastSound_ = 0;  // pa_rtclock_now() of the last sound recorded
 
     std::atomic<std::uint32_t> callbacks_{0};

@@ -14,9 +14,11 @@ enum class PulseBridgeFragmentAction {
 };
 
 // `corked`: the playback is corked now; `sound`: the fragment is not all zero;
+// `tapAsleep`: the server's last notice said the tap was suspended;
 // `silentMicroseconds`: since the last fragment that carried sound (0 when
 // this one does).
-PulseBridgeFragmentAction pulseBridgeFragmentAction(bool corked, bool sound, std::uint64_t silentMicroseconds,
+PulseBridgeFragmentAction pulseBridgeFragmentAction(bool corked, bool sound, bool tapAsleep,
+                                                    std::uint64_t silentMicroseconds,
                                                     std::uint64_t idleAfterMicroseconds);
 
 }  // namespace kelvane::platform
