@@ -6,13 +6,18 @@
 #include <QPolygon>
 #include <QRegion>
 #include <QQuickItem>
+#include <QScreen>
 #include <QSurfaceFormat>
 
 #include "app/GlassDialViewState.h"
 #include "app/PanelDismissalRules.h"
+#include "app/PanelLayerAnchoring.h"
 #include "app/QmlTypes.h"
 #include "platform/linux/X11Compositing.h"
 #include "platform/qt/X11WindowCalls.h"
+#include "platform/wayland/LayerClickCatcher.h"
+#include "platform/wayland/WaylandLayerShell.h"
+#include "platform/wayland/WaylandLayerSurface.h"
 
 namespace kelvane {
 
@@ -29,6 +34,23 @@ KelvanePanel::KelvanePanel(GlassDialViewState& viewState, QWindow* parent) : QQu
     setSource(QUrl(QStringLiteral("qrc:/qml/GlassPanelWindowView.qml")));
     cutsShape_ = QGuiApplication::platformName() == QLatin1String("xcb") && !platform::x11CompositingManagerRunning();
     placedByCompositor_ = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    if (placedByCompositor_) {
+        auto shell = std::make_unique<platform::WaylandLayerShell>();
+        if (shell->isActive()) {
+            layerShell_ = std::move(shell);
+            platform::WaylandLayerSurface::prepareWindow(*this);
+            layer_ = std::make_unique<platform::WaylandLayerSurface>(*layerShell_, *this, "kelvane-panel");
+            layer_->onClosed = [this] {
+                if (onOutsideClick) onOutsideClick();
+            };
+            catcher_ = std::make_unique<platform::LayerClickCatcher>(*layerShell_);
+            catcher_->onPress = [this] {
+                if (shouldDismissPanel(dismissalContext(), PanelDismissalCause::pressOutside) && onOutsideClick) {
+                    onOutsideClick();
+                }
+            };
+        }
+    }
     connect(this, &QWindow::activeChanged, this, [this] {
         if (isActive()) {
             wasActive_ = true;
@@ -36,6 +58,12 @@ KelvanePanel::KelvanePanel(GlassDialViewState& viewState, QWindow* parent) : QQu
             onOutsideClick();
         }
     });
+}
+
+KelvanePanel::~KelvanePanel() {
+    // The layers go before the window and the shell they belong to.
+    catcher_.reset();
+    layer_.reset();
 }
 
 void KelvanePanel::place(const PanelPlacement& placement) {
@@ -49,6 +77,10 @@ void KelvanePanel::place(const PanelPlacement& placement) {
     }
     const QRect frame(qRound(placement.frame.x), qRound(placement.frame.y), qRound(placement.frame.width),
                       qRound(placement.frame.height));
+    if (layer_) {
+        placeLayer(frame.size());
+        return;
+    }
     if (placedByCompositor_) {
         // A window of one fixed size is a dialog to compositors: floated and centred, not tiled.
         setMinimumSize(frame.size());
@@ -58,6 +90,29 @@ void KelvanePanel::place(const PanelPlacement& placement) {
     }
     setGeometry(frame);
     if (cutsShape_) cutOutShape();
+}
+
+void KelvanePanel::placeLayer(QSize size) {
+    QScreen* output = screen() ? screen() : QGuiApplication::primaryScreen();
+    const QRect area = output ? output->geometry() : QRect();
+    const PanelLayerAnchoring anchoring =
+        panelLayerAnchoring(placement_, PanelRect{static_cast<double>(area.x()), static_cast<double>(area.y()),
+                                                  static_cast<double>(area.width()), static_cast<double>(area.height())});
+    layerSpec_.layer = platform::LayerSurfaceSpec::Layer::overlay;
+    layerSpec_.anchorTop = !anchoring.bottom;
+    layerSpec_.anchorBottom = anchoring.bottom;
+    layerSpec_.anchorRight = anchoring.right;
+    layerSpec_.anchorLeft = !anchoring.right;
+    layerSpec_.margins = QMargins(anchoring.right ? 0 : anchoring.sideMargin, 0, anchoring.right ? anchoring.sideMargin : 0, 0);
+    layerSpec_.exclusiveZone = 0;
+    // The panel takes the keys while open; our own alert needs them while it is up.
+    layerSpec_.takesKeyboard = !ownAlertShown_;
+    layerSize_ = size;
+    if (layer_->active()) {
+        layer_->update(layerSpec_, layerSize_);
+    } else {
+        resize(size);
+    }
 }
 
 void KelvanePanel::cutOutShape() {
@@ -87,6 +142,12 @@ void KelvanePanel::cutOutShape() {
 
 void KelvanePanel::showAtPlacement() {
     wasActive_ = false;
+    if (layer_) {
+        if (layer_->active()) return;
+        catcher_->showUnder();
+        if (!layer_->show(layerSpec_, layerSize_)) catcher_->hideNow();
+        return;
+    }
     // A tray popup, not a window of its own: no taskbar button, no pager entry.
     platform::x11SkipTaskbarAndPager(*this);
     show();
@@ -94,8 +155,19 @@ void KelvanePanel::showAtPlacement() {
     requestActivate();
 }
 
+void KelvanePanel::hidePanel() {
+    if (layer_) {
+        layer_->hide();
+        catcher_->hideNow();
+        return;
+    }
+    hide();
+}
+
+bool KelvanePanel::isOpen() const { return isVisible() || (layer_ && layer_->active()); }
+
 void KelvanePanel::installOutsideClickMonitor() {
-    if (watchingOutside_ || !isVisible()) return;
+    if (watchingOutside_ || !isOpen()) return;
     watchingOutside_ = true;
     // Presses elsewhere come to us while the pointer is grabbed; without a
     // grab (some desktops refuse it, Wayland grants it to popups only) losing
@@ -111,7 +183,18 @@ void KelvanePanel::removeMonitors() {
 void KelvanePanel::setOwnAlertShown(bool shown) {
     if (shown == ownAlertShown_) return;
     ownAlertShown_ = shown;
-    if (!watchingOutside_ || !isVisible()) return;
+    if (layer_ && layer_->active()) {
+        // The alert is a window under the layers: the clear layer would take its
+        // clicks and the panel its keys.
+        if (shown) {
+            catcher_->hideNow();
+        } else {
+            catcher_->showUnder();
+        }
+        layerSpec_.takesKeyboard = !shown;
+        layer_->update(layerSpec_, layerSize_);
+    }
+    if (!watchingOutside_ || !isOpen()) return;
     // The alert needs the pointer; afterwards the panel takes it and the keys back.
     if (!placedByCompositor_) setMouseGrabEnabled(!shown);
     if (!shown) {
@@ -121,7 +204,7 @@ void KelvanePanel::setOwnAlertShown(bool shown) {
 }
 
 PanelDismissalContext KelvanePanel::dismissalContext() const {
-    return {isVisible(), watchingOutside_, wasActive_, ownAlertShown_};
+    return {isOpen(), watchingOutside_, wasActive_, ownAlertShown_};
 }
 
 bool KelvanePanel::event(QEvent* event) {

@@ -1,12 +1,19 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include <QQuickView>
 
 #include "app/KelvanePanelGeometry.h"
+#include "platform/wayland/WaylandLayerSurface.h"
 
 namespace kelvane {
+
+namespace platform {
+class LayerClickCatcher;
+class WaylandLayerShell;
+}  // namespace platform
 
 class GlassDialViewState;
 struct PanelDismissalContext;
@@ -15,12 +22,16 @@ struct PanelDismissalContext;
 // takes keys, hosting GlassPanelWindowView. While shown it watches for the
 // outside click (a press outside it while the pointer is grabbed, or losing
 // activation; not while our own alert is up) and hands key presses to
-// `keyHandler` first.
+// `keyHandler` first. On a Wayland compositor that offers layer-shell it is a
+// layer over the desktop in the corner of the tray's bar, over a clear layer
+// that takes the outside press; on another Wayland compositor, a window the
+// compositor centres.
 class KelvanePanel : public QQuickView {
     Q_OBJECT
 
 public:
     explicit KelvanePanel(GlassDialViewState& viewState, QWindow* parent = nullptr);
+    ~KelvanePanel() override;
 
     // Key presses while shown: true swallows the key.
     std::function<bool(const QKeyEvent&)> keyHandler;
@@ -33,6 +44,10 @@ public:
     [[nodiscard]] const PanelPlacement& placement() const { return placement_; }
 
     void showAtPlacement();
+    void hidePanel();
+    // Shown, or as a layer asked for and waiting for the compositor's word.
+    [[nodiscard]] bool isOpen() const;
+    [[nodiscard]] bool isLayer() const { return layer_ != nullptr; }
     void installOutsideClickMonitor();
     void removeMonitors();
     [[nodiscard]] bool outsideClickMonitorInstalled() const { return watchingOutside_; }
@@ -45,6 +60,7 @@ protected:
 
 private:
     void cutOutShape();
+    void placeLayer(QSize size);
     [[nodiscard]] PanelDismissalContext dismissalContext() const;
 
     PanelPlacement placement_;
@@ -52,6 +68,11 @@ private:
     bool cutsShape_ = false;
     // Wayland: the compositor places the window; it is centred, without the arrow.
     bool placedByCompositor_ = false;
+    std::unique_ptr<platform::WaylandLayerShell> layerShell_;
+    std::unique_ptr<platform::WaylandLayerSurface> layer_;
+    std::unique_ptr<platform::LayerClickCatcher> catcher_;
+    platform::LayerSurfaceSpec layerSpec_;
+    QSize layerSize_;
     bool watchingOutside_ = false;
     bool wasActive_ = false;
     bool ownAlertShown_ = false;

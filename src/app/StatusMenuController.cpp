@@ -216,7 +216,7 @@ void StatusMenuController::switchToSoftwareProcessing() {
     apply([](KelvaneController& controller) { return controller.switchCurrentOutputToSoftwareProcessing(); });
 }
 
-bool StatusMenuController::isPanelShown() const { return panel_ && panel_->isVisible(); }
+bool StatusMenuController::isPanelShown() const { return panel_ && panel_->isOpen(); }
 
 void StatusMenuController::togglePanel() {
     if (!statusItem_->hasButton() && !panel_) return;
@@ -245,7 +245,7 @@ void StatusMenuController::showPanel() {
 
 void StatusMenuController::closePanel() {
     if (!isPanelShown()) return;
-    panel_->hide();
+    panel_->hidePanel();
     panel_->removeMonitors();
     stopLevelTimer();
     viewState_->hideMoreActions();

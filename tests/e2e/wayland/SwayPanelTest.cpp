@@ -51,12 +51,18 @@ bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds t
 // a session bus, and the program, all as the session user in a folder of their own.
 class SwaySession {
 public:
-    SwaySession() {
+    // swaybar logs each click it hears (-d), so that a test knows one reached it.
+    explicit SwaySession(const std::string& barPosition = "top") {
         char temporary[] = "/tmp/kelvane-sway-XXXXXX";
         if (mkdtemp(temporary) == nullptr) return;
         folder = temporary;
         std::ofstream(folder + "/sway.conf") << "output HEADLESS-1 resolution " << screenWidth << "x" << screenHeight
-                                             << "\nbar {\n    position top\n    status_command cat\n}\n";
+                                             << "\nbar {\n    position " << barPosition
+                                             << "\n    status_command cat\n    swaybar_command " << folder << "/swaybar\n}\n";
+        // sway runs the bar's command without a shell.
+        std::ofstream(folder + "/swaybar") << "#!/bin/sh\nexec swaybar -d \"$@\"\n";
+        fs::permissions(folder + "/swaybar", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                                 fs::perms::others_read | fs::perms::others_exec);
         // The session: bus, compositor, then the program once sway's socket is there.
         std::ofstream(folder + "/session.sh")
             << "set -e\n"
@@ -84,6 +90,7 @@ public:
         fs::copy_file(built, program(), fs::copy_options::overwrite_existing, ignored);
         fs::copy(built.parent_path() / "../share/kelvane/icons", folder + "/share/kelvane/icons",
                  fs::copy_options::recursive, ignored);
+        fs::copy_file(KELVANE_TEST_POINTER, pointer(), fs::copy_options::overwrite_existing, ignored);
         if (geteuid() == 0) runCommand({"chown", "-R", "nobody:nogroup", folder});
         session_ = std::make_unique<BackgroundProcess>(asSessionUser({"bash", folder + "/session.sh", folder, program()}));
     }
@@ -118,6 +125,29 @@ public:
         return QImage(QString::fromStdString(file));
     }
     [[nodiscard]] std::string program() const { return folder + "/bin/kelvane"; }
+    [[nodiscard]] std::string pointer() const { return folder + "/bin/kelvane-test-pointer"; }
+    // A pointer device for the seat, kept until the session ends; then the
+    // compositor's cursor commands click.
+    bool addPointer() const {
+        return run("setsid '" + pointer() + "' >'" + folder + "/pointer.log' 2>&1 </dev/null & echo $! >>'" + folder +
+                   "/pids'")
+            .succeeded();
+    }
+    // A press and release at (x, y); then the cursor rests where it hides nothing looked at.
+    bool click(QPoint at) const {
+        return run("swaymsg -q seat - cursor set " + std::to_string(at.x()) + " " + std::to_string(at.y()) +
+                   " && swaymsg -q seat - cursor press button1 && swaymsg -q seat - cursor release button1"
+                   " && swaymsg -q seat - cursor set 40 " + std::to_string(screenHeight / 2))
+            .succeeded();
+    }
+    [[nodiscard]] std::size_t clicksHeardByBar() const {
+        const std::string text = log("sway.log");
+        std::size_t count = 0;
+        for (std::size_t at = text.find("Clicked on"); at != std::string::npos; at = text.find("Clicked on", at + 1)) {
+            ++count;
+        }
+        return count;
+    }
     std::string log(const char* name) const {
         std::ifstream in(folder + "/" + name);
         return std::string(std::istreambuf_iterator<char>(in), {});
@@ -141,11 +171,12 @@ int differing(const QImage& image, QRect area, QColor background) {
     return count;
 }
 
-// The bounding box of the pixels that differ from `background` below the bar.
-QRect paintedBox(const QImage& image, QColor background, int fromRow) {
+// The bounding box of the pixels of `area` that differ from `background`.
+QRect paintedBoxIn(const QImage& image, QColor background, QRect area) {
+    area = area.intersected(image.rect());
     int left = image.width(), top = image.height(), right = -1, bottom = -1;
-    for (int y = fromRow; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
             if (image.pixel(x, y) != background.rgb()) {
                 left = std::min(left, x);
                 right = std::max(right, x);
@@ -157,11 +188,48 @@ QRect paintedBox(const QImage& image, QColor background, int fromRow) {
     return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
-// Under a real Wayland compositor without layer-shell (sway's bar hosts the
-// tray): the tray glyph reads on the black bar, and the panel is a floating
-// card of its own size in the middle, transparent around it, with no arrow,
-// and Escape closes it.
-TEST(PanelOnWayland, TrayGlyphReadsOnTheBarAndThePanelFloatsCentredAndClosesOnEscape) {
+// The rows of the bar: those whose middle pixel is not the desktop's.
+struct BarRows {
+    int first = 0;
+    int last = -1;
+};
+BarRows barRows(const QImage& image, QColor desktop) {
+    BarRows rows{image.height(), -1};
+    for (int y = 0; y < image.height(); ++y) {
+        if (image.pixel(image.width() / 2, y) == desktop.rgb()) continue;
+        rows.first = std::min(rows.first, y);
+        rows.last = std::max(rows.last, y);
+    }
+    return rows;
+}
+
+// The middle of the tray glyph: the pixels far from the bar's colour at its right end.
+std::optional<QPoint> trayGlyph(const QImage& image, const BarRows& bar) {
+    const QColor barColour(image.pixel(image.width() / 2, (bar.first + bar.last) / 2));
+    int left = image.width(), right = -1;
+    for (int y = bar.first; y <= bar.last; ++y) {
+        for (int x = image.width() - 60; x < image.width(); ++x) {
+            if (std::abs(QColor(image.pixel(x, y)).lightness() - barColour.lightness()) <= 80) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+    }
+    if (right < 0) return std::nullopt;
+    return QPoint((left + right) / 2, (bar.first + bar.last) / 2);
+}
+
+struct BarCase {
+    const char* position;
+    bool bottom;
+};
+
+// Under a real Wayland compositor with layer-shell (sway, whose bar hosts the
+// tray), for a bar at the top and one at the bottom: the tray glyph reads on the
+// black bar; a click on it opens the panel as a layer of the desktop, no window
+// of the compositor's, in the corner of the bar's tray end, clear of the bar,
+// transparent around the card and without an arrow; Escape closes it; it opens
+// again, and a click elsewhere closes it.
+TEST(PanelOnWayland, TheTrayOpensALayerAtTheBarsCornerThatEscapeAndAClickElsewhereClose) {
     const bool tools =
         runCommand({"sh", "-c", "command -v sway && command -v grim && command -v wtype && command -v setpriv"}).succeeded() &&
                        fs::exists("/usr/lib/x86_64-linux-gnu/qt6/plugins/platforms/libqwayland-generic.so");
@@ -169,46 +237,94 @@ TEST(PanelOnWayland, TrayGlyphReadsOnTheBarAndThePanelFloatsCentredAndClosesOnEs
         if (std::getenv("CI") != nullptr) FAIL() << "sway, grim, wtype, setpriv or Qt's Wayland plugin is missing";
         GTEST_SKIP() << "sway, grim, wtype, setpriv or Qt's Wayland plugin is missing";
     }
-    SwaySession sway;
-    ASSERT_FALSE(sway.folder.empty());
-    ASSERT_TRUE(waitFor([&] { return sway.log("sway.log").find("Registering Status Notifier Item") != std::string::npos; }))
-        << sway.log("sway.log") << sway.log("kelvane.log");
+    for (const BarCase& bar : {BarCase{"top", false}, BarCase{"bottom", true}}) {
+        SCOPED_TRACE(std::string("bar at the ") + bar.position);
+        SwaySession sway(bar.position);
+        ASSERT_FALSE(sway.folder.empty());
+        ASSERT_TRUE(waitFor([&] { return sway.log("sway.log").find("Registering Status Notifier Item") != std::string::npos; }))
+            << sway.log("sway.log") << sway.log("kelvane.log");
+        ASSERT_TRUE(sway.addPointer());
 
-    // The bar is black; the icon sits at its right end.
-    QImage bar;
-    EXPECT_TRUE(waitFor([&] {
-        bar = sway.screenshot("bar");
-        return !bar.isNull() && differing(bar, QRect(screenWidth - 60, 0, 60, 20), QColor(bar.pixel(screenWidth / 2, 4))) > 15;
-    })) << "the tray glyph does not stand out from the bar";
+        // The bar is black; the icon sits at its right end and stands out.
+        QImage desktop;
+        BarRows rows;
+        std::optional<QPoint> glyph;
+        QColor background;
+        EXPECT_TRUE(waitFor([&] {
+            desktop = sway.screenshot("bar");
+            if (desktop.isNull()) return false;
+            background = QColor(desktop.pixel(screenWidth / 2, screenHeight / 2));
+            rows = barRows(desktop, background);
+            glyph = trayGlyph(desktop, rows);
+            return rows.last >= rows.first && glyph &&
+                   differing(desktop, QRect(screenWidth - 60, rows.first, 60, rows.last - rows.first + 1),
+                             QColor(desktop.pixel(screenWidth / 2, (rows.first + rows.last) / 2))) > 15;
+        })) << "the tray glyph does not stand out from the bar";
+        ASSERT_TRUE(glyph.has_value());
+        EXPECT_EQ(rows.first == 0, !bar.bottom) << rows.first << ".." << rows.last;
 
-    ASSERT_TRUE(sway.run("'" + sway.program() + "' --toggle-panel").succeeded()) << sway.log("kelvane.log");
-    QImage panel;
-    QRect card;
-    const QColor background = QColor(bar.pixel(screenWidth / 2, screenHeight / 2));
-    EXPECT_TRUE(waitFor([&] {
-        panel = sway.screenshot("panel");
-        if (panel.isNull()) return false;
-        card = paintedBox(panel, background, 40);
-        return card.width() >= 300 && card.height() >= 300;
-    })) << sway.log("kelvane.log");
-    // Centred by the compositor at its own size (the card 344 by 372), not tiled full screen;
-    // no arrow rises above the card (it would make the painted box 11 higher).
-    EXPECT_NEAR(card.center().x(), screenWidth / 2, 4);
-    EXPECT_LE(card.width(), 346);
-    EXPECT_LE(card.height(), 374);
-    // Transparent around the card: its rounded corners show the desktop.
-    EXPECT_EQ(panel.pixel(card.left(), card.top()), background.rgb());
-    EXPECT_EQ(panel.pixel(card.right(), card.bottom()), background.rgb());
+        // The right half of the desktop beside the bar, where the panel belongs; the
+        // cursor rests in the left half.
+        const QRect desk = bar.bottom ? QRect(screenWidth / 2, 0, screenWidth / 2, rows.first)
+                                      : QRect(screenWidth / 2, rows.last + 1, screenWidth / 2, screenHeight - rows.last - 1);
+        const auto cardIn = [&](const QImage& image) {
+            return paintedBoxIn(image, background, desk);
+        };
+        const auto shown = [&](QImage& image) {
+            image = sway.screenshot("panel");
+            const QRect card = image.isNull() ? QRect() : cardIn(image);
+            return card.width() >= 300 && card.height() >= 290;
+        };
+        const auto gone = [&] {
+            QImage image = sway.screenshot("closed");
+            return !image.isNull() && cardIn(image).isNull();
+        };
+        // A click on the glyph, again until the bar has heard one (a click before
+        // it bound the new pointer is lost and changes nothing).
+        const auto clickGlyph = [&] {
+            const std::size_t before = sway.clicksHeardByBar();
+            return waitFor([&] {
+                (void)sway.click(*glyph);
+                return waitFor([&] { return sway.clicksHeardByBar() > before; }, 2s);
+            });
+        };
 
-    // Escape closes it, as on X11 (a virtual keyboard types into the focused panel).
-    const auto panelMapped = [&] {
-        return sway.run("swaymsg -t get_tree").out.find("\"name\": \"Kelvane\"") != std::string::npos;
-    };
-    ASSERT_TRUE(panelMapped()) << sway.run("swaymsg -t get_tree").out;
-    EXPECT_TRUE(waitFor([&] {
-        (void)sway.run("wtype -k Escape");
-        return waitFor([&] { return !panelMapped(); }, 1s);
-    })) << sway.log("kelvane.log");
+        ASSERT_TRUE(clickGlyph()) << sway.log("pointer.log") << sway.run("swaymsg -t get_seats").out << glyph->x() << "," << glyph->y();
+        QImage panel;
+        ASSERT_TRUE(waitFor([&] { return shown(panel); })) << sway.log("kelvane.log");
+        const QRect card = cardIn(panel);
+        // In the corner at the bar's tray end, the screen margin from the side
+        // (the card 344 by 372 in its window; the arrow's strip, clear, next to the bar).
+        EXPECT_NEAR(card.right(), screenWidth - 1 - 8, 3) << card.x() << "," << card.y();
+        EXPECT_LE(card.width(), 346);
+        EXPECT_LE(card.height(), 374);
+        if (bar.bottom) {
+            EXPECT_NEAR(card.bottom(), rows.first - 1 - 11, 3) << card.y() << " bar from " << rows.first;
+        } else {
+            EXPECT_NEAR(card.top(), rows.last + 1 + 11, 3) << card.y() << " bar to " << rows.last;
+        }
+        // Transparent around the card: its rounded corners show the desktop.
+        EXPECT_EQ(panel.pixel(card.left(), card.top()), background.rgb());
+        EXPECT_EQ(panel.pixel(card.right(), card.bottom()), background.rgb());
+        // A layer, not a window: the compositor's tree holds no window at all.
+        const std::string tree = sway.run("swaymsg -t get_tree").out;
+        EXPECT_EQ(tree.find("\"type\": \"con\""), std::string::npos) << tree;
+        EXPECT_EQ(tree.find("\"type\": \"floating_con\""), std::string::npos) << tree;
+
+        // Escape closes it, as on X11 (a virtual keyboard types into the panel, which has the keys).
+        EXPECT_TRUE(waitFor([&] {
+            (void)sway.run("wtype -k Escape");
+            return waitFor(gone, 2s);
+        })) << sway.log("kelvane.log");
+
+        // It opens again, and a click on the desktop closes it.
+        ASSERT_TRUE(clickGlyph()) << sway.log("pointer.log") << sway.run("swaymsg -t get_seats").out << glyph->x() << "," << glyph->y();
+        ASSERT_TRUE(waitFor([&] { return shown(panel); })) << sway.log("kelvane.log");
+        EXPECT_TRUE(waitFor([&] {
+            (void)sway.click(QPoint(screenWidth / 4, desk.center().y()));
+            return waitFor(gone, 2s);
+        })) << sway.log("kelvane.log");
+    }
 }
 
 }  // namespace
