@@ -52,7 +52,9 @@ bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds t
 class SwaySession {
 public:
     // swaybar logs each click it hears (-d), so that a test knows one reached it.
-    explicit SwaySession(const std::string& barPosition = "top") {
+    // With `hiddenGlobal` the program sees the compositor through a display that
+    // does not announce that interface.
+    explicit SwaySession(const std::string& barPosition = "top", const std::string& hiddenGlobal = "") {
         char temporary[] = "/tmp/kelvane-sway-XXXXXX";
         if (mkdtemp(temporary) == nullptr) return;
         folder = temporary;
@@ -79,7 +81,14 @@ public:
                "export QT_QPA_PLATFORM=wayland XDG_SESSION_TYPE=wayland\n"
                "printf 'export WAYLAND_DISPLAY=%s DBUS_SESSION_BUS_ADDRESS=%q\\n' \"$WAYLAND_DISPLAY\" "
                "\"$DBUS_SESSION_BUS_ADDRESS\" >\"$1/env\"\n"
-               "\"$2\" >\"$1/kelvane.log\" 2>&1 &\n"
+               "if [ -n \"$3\" ]; then\n"
+               "  \"$1/bin/kelvane-test-hidden-global\" wayland-hidden \"$3\" >\"$1/hidden.log\" 2>&1 &\n"
+               "  echo $! >>\"$1/pids\"\n"
+               "  for _ in $(seq 200); do [ -S \"$1/wayland-hidden\" ] && break; sleep 0.05; done\n"
+               "  WAYLAND_DISPLAY=wayland-hidden \"$2\" >\"$1/kelvane.log\" 2>&1 &\n"
+               "else\n"
+               "  \"$2\" >\"$1/kelvane.log\" 2>&1 &\n"
+               "fi\n"
                "echo $! >>\"$1/pids\"\n"
                "wait\n";
         // The program and its icons in the session's folder: the build tree may be closed to the
@@ -91,8 +100,11 @@ public:
         fs::copy(built.parent_path() / "../share/kelvane/icons", folder + "/share/kelvane/icons",
                  fs::copy_options::recursive, ignored);
         fs::copy_file(KELVANE_TEST_POINTER, pointer(), fs::copy_options::overwrite_existing, ignored);
+        fs::copy_file(KELVANE_TEST_HIDDEN_GLOBAL, folder + "/bin/kelvane-test-hidden-global",
+                      fs::copy_options::overwrite_existing, ignored);
         if (geteuid() == 0) runCommand({"chown", "-R", "nobody:nogroup", folder});
-        session_ = std::make_unique<BackgroundProcess>(asSessionUser({"bash", folder + "/session.sh", folder, program()}));
+        session_ = std::make_unique<BackgroundProcess>(
+            asSessionUser({"bash", folder + "/session.sh", folder, program(), hiddenGlobal}));
     }
     ~SwaySession() {
         // The program, the compositor (its bar goes with it) and the bus, by the ids the session wrote.
@@ -325,6 +337,66 @@ TEST(PanelOnWayland, TheTrayOpensALayerAtTheBarsCornerThatEscapeAndAClickElsewhe
             return waitFor(gone, 2s);
         })) << sway.log("kelvane.log");
     }
+}
+
+// Under a compositor without layer-shell (sway, its layer-shell hidden from the
+// program): the panel is a floating window of its own size that the compositor
+// centres, transparent around the card, with no arrow; Escape closes it, and so
+// does a click on the desktop, which takes the focus from it.
+TEST(PanelOnWayland, WithoutLayerShellThePanelFloatsCentredAndClosesOnEscapeAndOnFocusLoss) {
+    const bool tools =
+        runCommand({"sh", "-c", "command -v sway && command -v grim && command -v wtype && command -v setpriv"}).succeeded() &&
+                       fs::exists("/usr/lib/x86_64-linux-gnu/qt6/plugins/platforms/libqwayland-generic.so");
+    if (!tools) {
+        if (std::getenv("CI") != nullptr) FAIL() << "sway, grim, wtype, setpriv or Qt's Wayland plugin is missing";
+        GTEST_SKIP() << "sway, grim, wtype, setpriv or Qt's Wayland plugin is missing";
+    }
+    SwaySession sway("top", "zwlr_layer_shell_v1");
+    ASSERT_FALSE(sway.folder.empty());
+    ASSERT_TRUE(waitFor([&] { return sway.log("sway.log").find("Registering Status Notifier Item") != std::string::npos; }))
+        << sway.log("sway.log") << sway.log("kelvane.log") << sway.log("hidden.log");
+
+    QImage desktop;
+    ASSERT_TRUE(waitFor([&] { return !(desktop = sway.screenshot("desktop")).isNull(); }));
+    const QColor background = QColor(desktop.pixel(screenWidth / 2, screenHeight / 2));
+    const QRect belowBar(0, 40, screenWidth, screenHeight - 40);
+    const auto panelMapped = [&] {
+        return sway.run("swaymsg -t get_tree").out.find("\"name\": \"Kelvane\"") != std::string::npos;
+    };
+
+    ASSERT_TRUE(sway.run("'" + sway.program() + "' --toggle-panel").succeeded()) << sway.log("kelvane.log");
+    QImage panel;
+    QRect card;
+    EXPECT_TRUE(waitFor([&] {
+        panel = sway.screenshot("panel");
+        if (panel.isNull()) return false;
+        card = paintedBoxIn(panel, background, belowBar);
+        return card.width() >= 300 && card.height() >= 300;
+    })) << sway.log("kelvane.log");
+    // Centred by the compositor at its own size (the card 344 by 372), not tiled full screen;
+    // no arrow rises above the card (it would make the painted box 11 higher).
+    EXPECT_NEAR(card.center().x(), screenWidth / 2, 4);
+    EXPECT_LE(card.width(), 346);
+    EXPECT_LE(card.height(), 374);
+    // Transparent around the card: its rounded corners show the desktop.
+    EXPECT_EQ(panel.pixel(card.left(), card.top()), background.rgb());
+    EXPECT_EQ(panel.pixel(card.right(), card.bottom()), background.rgb());
+    ASSERT_TRUE(panelMapped()) << sway.run("swaymsg -t get_tree").out;
+
+    // Escape closes it, as on X11 (a virtual keyboard types into the focused panel).
+    EXPECT_TRUE(waitFor([&] {
+        (void)sway.run("wtype -k Escape");
+        return waitFor([&] { return !panelMapped(); }, 2s);
+    })) << sway.log("kelvane.log");
+
+    // Open again: a click on the desktop takes the focus, and the panel closes.
+    ASSERT_TRUE(sway.addPointer());
+    ASSERT_TRUE(sway.run("'" + sway.program() + "' --toggle-panel").succeeded()) << sway.log("kelvane.log");
+    ASSERT_TRUE(waitFor(panelMapped)) << sway.log("kelvane.log");
+    EXPECT_TRUE(waitFor([&] {
+        (void)sway.click(QPoint(screenWidth / 8, screenHeight / 2));
+        return waitFor([&] { return !panelMapped(); }, 2s);
+    })) << sway.log("kelvane.log");
 }
 
 }  // namespace
