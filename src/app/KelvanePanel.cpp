@@ -93,12 +93,22 @@ void KelvanePanel::place(const PanelPlacement& placement) {
 }
 
 void KelvanePanel::placeLayer(QSize size) {
-    QScreen* output = screen() ? screen() : QGuiApplication::primaryScreen();
+    layerSize_ = size;
+    if (layer_->active()) {
+        // Open, only the size changes: Qt does not know where the compositor put
+        // the layer, so the frame it reports says nothing of the corner.
+        layer_->update(layerSpec_, layerSize_);
+        return;
+    }
+    // The output of the tray the placement was made for.
+    QScreen* output = QGuiApplication::screenAt(QPoint(qRound(placement_.frame.midX()), qRound(placement_.frame.midY())));
+    if (!output) output = QGuiApplication::primaryScreen();
     const QRect area = output ? output->geometry() : QRect();
     const PanelLayerAnchoring anchoring =
         panelLayerAnchoring(placement_, PanelRect{static_cast<double>(area.x()), static_cast<double>(area.y()),
                                                   static_cast<double>(area.width()), static_cast<double>(area.height())});
     layerSpec_.layer = platform::LayerSurfaceSpec::Layer::overlay;
+    layerSpec_.output = output;
     layerSpec_.anchorTop = !anchoring.bottom;
     layerSpec_.anchorBottom = anchoring.bottom;
     layerSpec_.anchorRight = anchoring.right;
@@ -107,12 +117,7 @@ void KelvanePanel::placeLayer(QSize size) {
     layerSpec_.exclusiveZone = 0;
     // The panel takes the keys while open; our own alert needs them while it is up.
     layerSpec_.takesKeyboard = !ownAlertShown_;
-    layerSize_ = size;
-    if (layer_->active()) {
-        layer_->update(layerSpec_, layerSize_);
-    } else {
-        resize(size);
-    }
+    resize(size);
 }
 
 void KelvanePanel::cutOutShape() {
@@ -144,7 +149,7 @@ void KelvanePanel::showAtPlacement() {
     wasActive_ = false;
     if (layer_) {
         if (layer_->active()) return;
-        catcher_->showUnder();
+        catcher_->showUnder(layerSpec_.output);
         if (!layer_->show(layerSpec_, layerSize_)) catcher_->hideNow();
         return;
     }
@@ -189,7 +194,7 @@ void KelvanePanel::setOwnAlertShown(bool shown) {
         if (shown) {
             catcher_->hideNow();
         } else {
-            catcher_->showUnder();
+            catcher_->showUnder(layerSpec_.output);
         }
         layerSpec_.takesKeyboard = !shown;
         layer_->update(layerSpec_, layerSize_);

@@ -15,8 +15,9 @@ LayerClickCatcher::LayerClickCatcher(WaylandLayerShell& shell) : layer_(shell, *
     setFormat(surface);
 }
 
-void LayerClickCatcher::showUnder() {
+void LayerClickCatcher::showUnder(QScreen* output) {
     LayerSurfaceSpec spec;
+    spec.output = output;
     // The top layer: always under the panel's overlay, whatever order a
     // compositor keeps within one layer.
     spec.layer = LayerSurfaceSpec::Layer::top;

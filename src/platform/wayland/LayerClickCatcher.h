@@ -17,7 +17,8 @@ class LayerClickCatcher : public QRasterWindow {
 public:
     explicit LayerClickCatcher(WaylandLayerShell& shell);
 
-    void showUnder();
+    // Over the whole of `output` (the compositor's choice when none).
+    void showUnder(QScreen* output);
     void hideNow();
 
     std::function<void()> onPress;

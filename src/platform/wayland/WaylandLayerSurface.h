@@ -4,6 +4,8 @@
 #include <functional>
 
 #include <QMargins>
+#include <QPointer>
+#include <QScreen>
 #include <QSize>
 
 class QWindow;
@@ -18,6 +20,8 @@ class WaylandLayerShell;
 struct LayerSurfaceSpec {
     enum class Layer : std::uint32_t { top = 2, overlay = 3 };
     Layer layer = Layer::overlay;
+    // None: the compositor's choice. Taken when the layer is shown.
+    QPointer<QScreen> output;
     bool anchorTop = false;
     bool anchorBottom = false;
     bool anchorLeft = false;

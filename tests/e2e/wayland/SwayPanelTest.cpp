@@ -53,8 +53,9 @@ class SwaySession {
 public:
     // swaybar logs each click it hears (-d), so that a test knows one reached it.
     // With `hiddenGlobal` the program sees the compositor through a display that
-    // does not announce that interface.
-    explicit SwaySession(const std::string& barPosition = "top", const std::string& hiddenGlobal = "") {
+    // does not announce that interface; on a first run it opens the setup guide itself.
+    explicit SwaySession(const std::string& barPosition = "top", const std::string& hiddenGlobal = "",
+                         bool firstRun = false) {
         char temporary[] = "/tmp/kelvane-sway-XXXXXX";
         if (mkdtemp(temporary) == nullptr) return;
         folder = temporary;
@@ -71,13 +72,20 @@ public:
                "export XDG_RUNTIME_DIR=\"$1\" HOME=\"$1\" XDG_CONFIG_HOME=\"$1/config\"\n"
                "export WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1\n"
                "mkdir -p \"$1/config/kelvane\"\n"
-               "printf '[General]\\nKelvane.SetupGuideCompleted=true\\n' >\"$1/config/kelvane/kelvane.conf\"\n"
+               "[ -n \"$4\" ] || printf '[General]\\nKelvane.SetupGuideCompleted=true\\n' >\"$1/config/kelvane/kelvane.conf\"\n"
                "eval \"$(dbus-launch --sh-syntax)\"\n"
                "echo $DBUS_SESSION_BUS_PID >>\"$1/pids\"\n"
                "sway -c \"$1/sway.conf\" >\"$1/sway.log\" 2>&1 &\n"
                "echo $! >>\"$1/pids\"\n"
                "for _ in $(seq 200); do ls \"$1\"/wayland-? >/dev/null 2>&1 && break; sleep 0.05; done\n"
                "export WAYLAND_DISPLAY=\"$(basename \"$(ls \"$1\"/wayland-? | head -n 1)\")\"\n"
+               // A pointer and a keyboard the seat keeps, there before the program binds them.
+               "\"$1/bin/kelvane-test-input\" >\"$1/input.log\" 2>&1 &\n"
+               "echo $! >>\"$1/pids\"\n"
+               "for _ in $(seq 200); do grep -q ready \"$1/input.log\" && break; sleep 0.05; done\n"
+               // The cursor rests at the left, away from where the panel goes.
+               "SWAYSOCK=\"$(ls \"$1\"/sway-ipc.*.sock | head -n 1)\" swaymsg -q seat - cursor set 40 "
+            << screenHeight / 2 << " || true\n"
                "export QT_QPA_PLATFORM=wayland XDG_SESSION_TYPE=wayland\n"
                "printf 'export WAYLAND_DISPLAY=%s DBUS_SESSION_BUS_ADDRESS=%q\\n' \"$WAYLAND_DISPLAY\" "
                "\"$DBUS_SESSION_BUS_ADDRESS\" >\"$1/env\"\n"
@@ -99,12 +107,13 @@ public:
         fs::copy_file(built, program(), fs::copy_options::overwrite_existing, ignored);
         fs::copy(built.parent_path() / "../share/kelvane/icons", folder + "/share/kelvane/icons",
                  fs::copy_options::recursive, ignored);
-        fs::copy_file(KELVANE_TEST_POINTER, pointer(), fs::copy_options::overwrite_existing, ignored);
+        fs::copy_file(KELVANE_TEST_INPUT, folder + "/bin/kelvane-test-input", fs::copy_options::overwrite_existing,
+                      ignored);
         fs::copy_file(KELVANE_TEST_HIDDEN_GLOBAL, folder + "/bin/kelvane-test-hidden-global",
                       fs::copy_options::overwrite_existing, ignored);
         if (geteuid() == 0) runCommand({"chown", "-R", "nobody:nogroup", folder});
         session_ = std::make_unique<BackgroundProcess>(
-            asSessionUser({"bash", folder + "/session.sh", folder, program(), hiddenGlobal}));
+            asSessionUser({"bash", folder + "/session.sh", folder, program(), hiddenGlobal, firstRun ? "first" : ""}));
     }
     ~SwaySession() {
         // The program, the compositor (its bar goes with it) and the bus, by the ids the session wrote.
@@ -137,14 +146,6 @@ public:
         return QImage(QString::fromStdString(file));
     }
     [[nodiscard]] std::string program() const { return folder + "/bin/kelvane"; }
-    [[nodiscard]] std::string pointer() const { return folder + "/bin/kelvane-test-pointer"; }
-    // A pointer device for the seat, kept until the session ends; then the
-    // compositor's cursor commands click.
-    bool addPointer() const {
-        return run("setsid '" + pointer() + "' >'" + folder + "/pointer.log' 2>&1 </dev/null & echo $! >>'" + folder +
-                   "/pids'")
-            .succeeded();
-    }
     // A press and release at (x, y); then the cursor rests where it hides nothing looked at.
     bool click(QPoint at) const {
         return run("swaymsg -q seat - cursor set " + std::to_string(at.x()) + " " + std::to_string(at.y()) +
@@ -255,7 +256,6 @@ TEST(PanelOnWayland, TheTrayOpensALayerAtTheBarsCornerThatEscapeAndAClickElsewhe
         ASSERT_FALSE(sway.folder.empty());
         ASSERT_TRUE(waitFor([&] { return sway.log("sway.log").find("Registering Status Notifier Item") != std::string::npos; }))
             << sway.log("sway.log") << sway.log("kelvane.log");
-        ASSERT_TRUE(sway.addPointer());
 
         // The bar is black; the icon sits at its right end and stands out.
         QImage desktop;
@@ -282,10 +282,12 @@ TEST(PanelOnWayland, TheTrayOpensALayerAtTheBarsCornerThatEscapeAndAClickElsewhe
         const auto cardIn = [&](const QImage& image) {
             return paintedBoxIn(image, background, desk);
         };
+        // Shown and drawn in full, transparent around the card: its rounded corners show the desktop.
         const auto shown = [&](QImage& image) {
             image = sway.screenshot("panel");
             const QRect card = image.isNull() ? QRect() : cardIn(image);
-            return card.width() >= 300 && card.height() >= 290;
+            return card.width() >= 300 && card.height() >= 290 && image.pixel(card.left(), card.top()) == background.rgb() &&
+                   image.pixel(card.right(), card.bottom()) == background.rgb();
         };
         const auto gone = [&] {
             QImage image = sway.screenshot("closed");
@@ -315,9 +317,6 @@ TEST(PanelOnWayland, TheTrayOpensALayerAtTheBarsCornerThatEscapeAndAClickElsewhe
         } else {
             EXPECT_NEAR(card.top(), rows.last + 1 + 11, 3) << card.y() << " bar to " << rows.last;
         }
-        // Transparent around the card: its rounded corners show the desktop.
-        EXPECT_EQ(panel.pixel(card.left(), card.top()), background.rgb());
-        EXPECT_EQ(panel.pixel(card.right(), card.bottom()), background.rgb());
         // A layer, not a window: the compositor's tree holds no window at all.
         const std::string tree = sway.run("swaymsg -t get_tree").out;
         EXPECT_EQ(tree.find("\"type\": \"con\""), std::string::npos) << tree;
@@ -337,6 +336,58 @@ TEST(PanelOnWayland, TheTrayOpensALayerAtTheBarsCornerThatEscapeAndAClickElsewhe
             return waitFor(gone, 2s);
         })) << sway.log("kelvane.log");
     }
+}
+
+// On a first run the setup guide opens by itself, taller than the dial, in the
+// corner of the bar (no click has told where the tray is: the top right); its
+// Done brings the dial, and the shorter panel keeps its corner; Escape closes it.
+TEST(PanelOnWayland, TheFirstRunGuideOpensInTheCornerWhichTheDialKeepsAfterIt) {
+    const bool tools =
+        runCommand({"sh", "-c", "command -v sway && command -v grim && command -v wtype && command -v setpriv"}).succeeded() &&
+                       fs::exists("/usr/lib/x86_64-linux-gnu/qt6/plugins/platforms/libqwayland-generic.so");
+    if (!tools) {
+        if (std::getenv("CI") != nullptr) FAIL() << "sway, grim, wtype, setpriv or Qt's Wayland plugin is missing";
+        GTEST_SKIP() << "sway, grim, wtype, setpriv or Qt's Wayland plugin is missing";
+    }
+    SwaySession sway("top", "", true);
+    ASSERT_FALSE(sway.folder.empty());
+    QImage image;
+    QColor background;
+    QRect card;
+    // The card in the right half beside the bar, once it is between `low` and `high` tall
+    // and transparent around.
+    const auto cardOfHeight = [&](int low, int high, std::chrono::milliseconds timeout = 15s) {
+        return waitFor([&] {
+            image = sway.screenshot("panel");
+            if (image.isNull()) return false;
+            background = QColor(image.pixel(screenWidth / 2, screenHeight / 2));
+            const BarRows bar = barRows(image, background);
+            card = paintedBoxIn(image, background, QRect(screenWidth / 2, bar.last + 1, screenWidth / 2, screenHeight));
+            // Drawn in full: its rounded corners show the desktop.
+            return card.height() >= low && card.height() <= high &&
+                   image.pixel(card.left(), card.top()) == background.rgb() &&
+                   image.pixel(card.right(), card.bottom()) == background.rgb();
+        }, timeout);
+    };
+    ASSERT_TRUE(cardOfHeight(460, 472)) << card.height() << sway.log("kelvane.log");
+    const BarRows bar = barRows(image, background);
+    EXPECT_NEAR(card.right(), screenWidth - 1 - 8, 3);
+    EXPECT_NEAR(card.top(), bar.last + 1 + 11, 3);
+
+    // Done, at the foot of the guide's card.
+    ASSERT_TRUE(sway.click(QPoint(card.center().x(), card.bottom() - 32)));
+    ASSERT_TRUE(cardOfHeight(362, 374)) << card.height() << sway.log("kelvane.log");
+    EXPECT_NEAR(card.right(), screenWidth - 1 - 8, 3) << card.x();
+    EXPECT_NEAR(card.top(), bar.last + 1 + 11, 3) << card.y();
+
+    EXPECT_TRUE(waitFor([&] {
+        (void)sway.run("wtype -k Escape");
+        return waitFor([&] {
+            const QImage closed = sway.screenshot("closed");
+            return !closed.isNull() &&
+                   paintedBoxIn(closed, background, QRect(screenWidth / 2, bar.last + 1, screenWidth / 2, screenHeight)).isNull();
+        }, 2s);
+    })) << sway.log("kelvane.log");
 }
 
 // Under a compositor without layer-shell (sway, its layer-shell hidden from the
@@ -359,12 +410,17 @@ TEST(PanelOnWayland, WithoutLayerShellThePanelFloatsCentredAndClosesOnEscapeAndO
     QImage desktop;
     ASSERT_TRUE(waitFor([&] { return !(desktop = sway.screenshot("desktop")).isNull(); }));
     const QColor background = QColor(desktop.pixel(screenWidth / 2, screenHeight / 2));
-    const QRect belowBar(0, 40, screenWidth, screenHeight - 40);
+    // Below the bar, right of where the cursor rests.
+    const QRect belowBar(100, 40, screenWidth - 100, screenHeight - 40);
     const auto panelMapped = [&] {
         return sway.run("swaymsg -t get_tree").out.find("\"name\": \"Kelvane\"") != std::string::npos;
     };
+    // A command the program has not answered (it may still be starting) has done nothing: again.
+    const auto togglePanel = [&] {
+        return waitFor([&] { return sway.run("'" + sway.program() + "' --toggle-panel").succeeded(); });
+    };
 
-    ASSERT_TRUE(sway.run("'" + sway.program() + "' --toggle-panel").succeeded()) << sway.log("kelvane.log");
+    ASSERT_TRUE(togglePanel()) << sway.log("kelvane.log");
     QImage panel;
     QRect card;
     EXPECT_TRUE(waitFor([&] {
@@ -390,8 +446,7 @@ TEST(PanelOnWayland, WithoutLayerShellThePanelFloatsCentredAndClosesOnEscapeAndO
     })) << sway.log("kelvane.log");
 
     // Open again: a click on the desktop takes the focus, and the panel closes.
-    ASSERT_TRUE(sway.addPointer());
-    ASSERT_TRUE(sway.run("'" + sway.program() + "' --toggle-panel").succeeded()) << sway.log("kelvane.log");
+    ASSERT_TRUE(togglePanel()) << sway.log("kelvane.log");
     ASSERT_TRUE(waitFor(panelMapped)) << sway.log("kelvane.log");
     EXPECT_TRUE(waitFor([&] {
         (void)sway.click(QPoint(screenWidth / 8, screenHeight / 2));
