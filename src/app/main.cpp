@@ -11,6 +11,7 @@
 #include "platform/qt/QtApplication.h"
 #include "platform/qt/QtSettingsStore.h"
 #include "platform/qt/QtWakeNotifications.h"
+#include "platform/wayland/LayerWindowEnvironment.h"
 
 namespace {
 
@@ -40,6 +41,8 @@ bool handOverToRunningInstance(QDBusConnection& bus) {
 int main(int argc, char* argv[]) {
     // kelvane --volume-up and the like: hand the command to the running instance and exit.
     if (const auto status = kelvane::runControlCommandLine(argc, argv)) return *status;
+    // Before any thread reads the environment: lets the panel be a layer on Wayland.
+    qputenv(kelvane::platform::layerWindowVariable, "1");
     // The software scene graph keeps an idle panel small and needs no GPU.
     if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND")) QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     kelvane::platform::QtApplication app(argc, argv);

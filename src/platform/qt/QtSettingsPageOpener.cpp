@@ -1,8 +1,10 @@
 #include "platform/qt/QtSettingsPageOpener.h"
 
 #include "platform/SettingsPageCommand.h"
+#include "platform/wayland/LayerWindowEnvironment.h"
 
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QStringList>
 
@@ -27,7 +29,14 @@ bool QtSettingsPageOpener::openSettingsPage(std::string_view address) {
     for (std::size_t index = 1; index < command->size(); ++index) {
         arguments << QString::fromStdString((*command)[index]);
     }
-    if (!QProcess::startDetached(program, arguments)) {
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    // Ours alone: a settings program on Qt would lose the shell role of its bypassing windows.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QString::fromLatin1(layerWindowVariable));
+    process.setProcessEnvironment(environment);
+    if (!process.startDetached()) {
         std::fprintf(stderr, "kelvane: could not start %s for %s\n", qPrintable(program), page.c_str());
         return false;
     }

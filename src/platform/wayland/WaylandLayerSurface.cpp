@@ -32,12 +32,7 @@ WaylandLayerSurface::WaylandLayerSurface(WaylandLayerShell& shell, QWindow& wind
 
 WaylandLayerSurface::~WaylandLayerSurface() { hide(); }
 
-void WaylandLayerSurface::prepareWindow(QWindow& window) {
-    // Qt reads this whenever it asks whether a window wants a shell role; it
-    // concerns only windows that bypass the window manager, and only ours do.
-    qputenv("QT_WAYLAND_USE_BYPASSWINDOWMANAGERHINT", "1");
-    window.setFlag(Qt::BypassWindowManagerHint, true);
-}
+void WaylandLayerSurface::prepareWindow(QWindow& window) { window.setFlag(Qt::BypassWindowManagerHint, true); }
 
 bool WaylandLayerSurface::show(const LayerSurfaceSpec& spec, QSize size) {
     if (role_ || !shell_.object()) return role_ != nullptr;

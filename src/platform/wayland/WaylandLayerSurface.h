@@ -36,8 +36,8 @@ struct LayerSurfaceSpec {
 // A QWindow shown as a layer of the desktop. Its wl_surface gets the layer role
 // before Qt has drawn into it, and the window is shown only once the compositor
 // has sent the first configure: a buffer before that is a protocol error. The
-// window carries Qt::BypassWindowManagerHint and QT_WAYLAND_USE_BYPASSWINDOWMANAGERHINT
-// is set (`prepareWindow`), so Qt gives it no shell role of its own. Hiding
+// window carries Qt::BypassWindowManagerHint (`prepareWindow`) and the process
+// the variable of LayerWindowEnvironment.h, so Qt gives it no shell role of its own. Hiding
 // drops the role before Qt destroys the surface, and the platform window with
 // it: Qt makes the next surface only when it shows the window, too late for
 // the role, so each show starts from a fresh platform window.
@@ -48,7 +48,7 @@ public:
     WaylandLayerSurface(const WaylandLayerSurface&) = delete;
     WaylandLayerSurface& operator=(const WaylandLayerSurface&) = delete;
 
-    // Marks `window` as one Qt leaves without a shell role.
+    // Marks `window` as one Qt leaves without a shell role (with the variable set).
     static void prepareWindow(QWindow& window);
 
     // Asks for the role; the window shows on the first configure. False when

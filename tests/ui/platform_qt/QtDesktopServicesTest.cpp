@@ -3,6 +3,7 @@
 #include "platform/qt/QtClipboard.h"
 #include "platform/qt/QtFormatting.h"
 #include "platform/qt/QtSettingsPageOpener.h"
+#include "platform/wayland/LayerWindowEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -123,7 +124,8 @@ protected:
     void install(const QString& program) {
         QFile script(bin.path() + QLatin1Char('/') + program);
         ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write("#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > \"$0.args.tmp\"\n/bin/mv \"$0.args.tmp\" \"$0.args\"\n");
+        script.write("#!/bin/sh\necho \"${QT_WAYLAND_USE_BYPASSWINDOWMANAGERHINT-unset}\" > \"$0.env\"\n"
+                     "for a in \"$@\"; do echo \"$a\"; done > \"$0.args.tmp\"\n/bin/mv \"$0.args.tmp\" \"$0.args\"\n");
         script.close();
         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
@@ -156,6 +158,20 @@ TEST_F(SettingsPageOpenerTest, FallsBackToAnInstalledProgramOfAnotherDesktop) {
     QtSettingsPageOpener opener(QStringLiteral("KDE"));
     EXPECT_TRUE(opener.openSettingsPage("settings:sound"));
     EXPECT_EQ(startedWith(QStringLiteral("pavucontrol")), QStringLiteral(""));
+}
+
+// The variable that lets our panel be a layer would take the shell role from a
+// settings program's own bypassing windows.
+TEST_F(SettingsPageOpenerTest, TheProgramStartsWithoutTheLayerWindowVariable) {
+    qputenv(layerWindowVariable, "1");
+    install(QStringLiteral("pavucontrol"));
+    QtSettingsPageOpener opener(QStringLiteral("KDE"));
+    EXPECT_TRUE(opener.openSettingsPage("settings:sound"));
+    EXPECT_EQ(startedWith(QStringLiteral("pavucontrol")), QStringLiteral(""));
+    QFile environment(bin.path() + QStringLiteral("/pavucontrol.env"));
+    ASSERT_TRUE(environment.open(QIODevice::ReadOnly));
+    EXPECT_EQ(environment.readAll(), QByteArray("unset\n"));
+    qunsetenv(layerWindowVariable);
 }
 
 TEST_F(SettingsPageOpenerTest, NothingToStartSaysOneLine) {
