@@ -40,8 +40,13 @@ KelvanePanel::KelvanePanel(GlassDialViewState& viewState, QWindow* parent) : QQu
             layerShell_ = std::move(shell);
             platform::WaylandLayerSurface::prepareWindow(*this);
             layer_ = std::make_unique<platform::WaylandLayerSurface>(*layerShell_, *this, "kelvane-panel");
+            // The compositor closed it (its output went away): closed as by a press elsewhere.
             layer_->onClosed = [this] {
-                if (onOutsideClick) onOutsideClick();
+                if (onOutsideClick) {
+                    onOutsideClick();
+                } else {
+                    hidePanel();
+                }
             };
             catcher_ = std::make_unique<platform::LayerClickCatcher>(*layerShell_);
             catcher_->onPress = [this] {

@@ -47,7 +47,6 @@ public:
     void hidePanel();
     // Shown, or as a layer asked for and waiting for the compositor's word.
     [[nodiscard]] bool isOpen() const;
-    [[nodiscard]] bool isLayer() const { return layer_ != nullptr; }
     void installOutsideClickMonitor();
     void removeMonitors();
     [[nodiscard]] bool outsideClickMonitorInstalled() const { return watchingOutside_; }

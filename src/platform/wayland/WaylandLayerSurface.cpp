@@ -118,9 +118,12 @@ void WaylandLayerSurface::handleConfigure(void* data, zwlr_layer_surface_v1* rol
 void WaylandLayerSurface::handleClosed(void* data, zwlr_layer_surface_v1* role) {
     auto* self = static_cast<WaylandLayerSurface*>(data);
     if (role != self->role_) return;
-    // The owner closes as it would on its own; whatever it leaves goes here.
-    if (self->onClosed) self->onClosed();
-    self->hide();
+    // An owner closes as it would on its own, hiding it then; without one it goes now.
+    if (self->onClosed) {
+        self->onClosed();
+    } else {
+        self->hide();
+    }
 }
 
 }  // namespace kelvane::platform

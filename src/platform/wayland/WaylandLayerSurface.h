@@ -60,7 +60,8 @@ public:
     void hide();
     [[nodiscard]] bool active() const { return role_ != nullptr; }
 
-    // The compositor closed the surface (its output went away); it is hidden after.
+    // The compositor closed the surface (its output went away): the owner hides
+    // it. Without this, it hides itself.
     std::function<void()> onClosed;
 
 private:
