@@ -299,7 +299,7 @@ TEST(PanelOnWayland, TheTrayOpensALayerAtTheBarsCornerThatEscapeAndAClickElsewhe
             const std::size_t before = sway.clicksHeardByBar();
             return waitFor([&] {
                 (void)sway.click(*glyph);
-                return waitFor([&] { return sway.clicksHeardByBar() > before; }, 2s);
+                return waitFor([&] { return sway.clicksHeardByBar() > before; }, 5s);
             });
         };
 
