@@ -65,6 +65,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # loads at run time.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
   "qt6-qpa-plugins, qml6-module-qtquick, qml6-module-qtquick-shapes, qml6-module-qtquick-layouts, qml6-module-qtquick-window, qml6-module-qtquick-controls, qml6-module-qtquick-templates, qml6-module-qtqml-workerscript, qml6-module-qt5compat-graphicaleffects")
+# The Wayland layers call through Qt's platform native interface, a private
+# class whose layout may change with any Qt release: the Qt it was built with.
+string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", qt6-base-abi (= ${Qt6Gui_VERSION})")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA "${kelvane_data}/conffiles" "${kelvane_data}/postinst")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)
