@@ -105,6 +105,8 @@ PulseSoundServer::~PulseSoundServer() {
     listener_ = nullptr;
     if (retry_ != nullptr) pa_threaded_mainloop_get_api(mainloop_)->time_free(retry_);
     retry_ = nullptr;
+    if (renewal_ != nullptr) pa_threaded_mainloop_get_api(mainloop_)->time_free(renewal_);
+    renewal_ = nullptr;
     dropContext();
     pa_threaded_mainloop_unlock(mainloop_);
     pa_threaded_mainloop_stop(mainloop_);
@@ -175,6 +177,7 @@ void PulseSoundServer::onContextState() {
     ++attemptsEnded_;
     const bool had = synced_ || !sinks_.empty();
     synced_ = false;
+    renewals_ = 0;
     reachable_.store(false, std::memory_order_relaxed);
     pendingFetches_ = 0;
     sinks_.clear();
@@ -233,7 +236,44 @@ void PulseSoundServer::fetched(bool firstFill) {
 
 void PulseSoundServer::changed() {
     pa_threaded_mainloop_signal(mainloop_, 0);
+    checkDefaultNamed();
     if (listener_) listener_();
+}
+
+// PipeWire's pulse server keeps a view of the graph for each client. One that
+// connected while the server was starting may be left with a default it
+// cannot name ("@DEFAULT_SINK@", pulse's word for "the default") while every
+// sink is there and a new client is told the right one; no later event mends
+// it. The program would show no output until the user chose one: a connection
+// made afresh is told the default.
+void PulseSoundServer::checkDefaultNamed() {
+    if (!synced_) return;
+    if (defaultSink_ != "@DEFAULT_SINK@" || sinks_.empty()) {
+        if (recordNamed(defaultSink_) != nullptr) renewals_ = 0;
+        return;
+    }
+    constexpr unsigned mostRenewals = 5;
+    if (renewal_ != nullptr || renewals_ >= mostRenewals) return;
+    const auto delay = timing_.reconnect.delayAfter(renewals_++);
+    timeval when{};
+    pa_timeval_add(pa_gettimeofday(&when), static_cast<pa_usec_t>(delay.count()) * PA_USEC_PER_MSEC);
+    renewal_ = pa_threaded_mainloop_get_api(mainloop_)->time_new(pa_threaded_mainloop_get_api(mainloop_), &when,
+                                                                &PulseSoundServer::renewalTrampoline, this);
+}
+
+// Not a loss of the server: the table is filled again by the new connection,
+// whose first fill tells the listener, and callers wait for it as for any
+// first fill. Only if the new connection fails does the server read as gone.
+void PulseSoundServer::renew() {
+    if (context_ == nullptr || !synced_ || defaultSink_ != "@DEFAULT_SINK@") return;
+    dropContext();
+    synced_ = false;
+    pendingFetches_ = 0;
+    sinks_.clear();
+    cards_.clear();
+    modules_.clear();
+    defaultSink_.clear();
+    connect();
 }
 
 void PulseSoundServer::onEvent(pa_subscription_event_type_t type, std::uint32_t index) {
@@ -362,6 +402,13 @@ void PulseSoundServer::retryTrampoline(pa_mainloop_api* api, pa_time_event* even
     api->time_free(event);
     self->retry_ = nullptr;
     self->connect();
+}
+
+void PulseSoundServer::renewalTrampoline(pa_mainloop_api* api, pa_time_event* event, const timeval*, void* userdata) {
+    auto* self = static_cast<PulseSoundServer*>(userdata);
+    api->time_free(event);
+    self->renewal_ = nullptr;
+    self->renew();
 }
 
 void PulseSoundServer::successTrampoline(pa_context*, int success, void* result) {

@@ -104,6 +104,10 @@ private:
     void fetched(bool firstFill);
     void changed();
     void scheduleRetry();
+    // A default the server cannot name for this connection while it has sinks
+    // is renewed by a connection made afresh (renew), a few times at most.
+    void checkDefaultNamed();
+    void renew();
 
     static void contextStateTrampoline(pa_context* context, void* self);
     static void eventTrampoline(pa_context* context, pa_subscription_event_type_t type, std::uint32_t index,
@@ -117,6 +121,7 @@ private:
     template <bool firstFill>
     static void serverInfoTrampoline(pa_context* context, const pa_server_info* info, void* self);
     static void retryTrampoline(pa_mainloop_api* api, pa_time_event* event, const struct timeval* when, void* self);
+    static void renewalTrampoline(pa_mainloop_api* api, pa_time_event* event, const struct timeval* when, void* self);
     static void successTrampoline(pa_context* context, int success, void* result);
     static void operationStateTrampoline(pa_operation* operation, void* self);
 
@@ -124,6 +129,8 @@ private:
     pa_threaded_mainloop* mainloop_ = nullptr;
     pa_context* context_ = nullptr;
     pa_time_event* retry_ = nullptr;
+    pa_time_event* renewal_ = nullptr;
+    unsigned renewals_ = 0;        // since the default last named a sink
     unsigned failedAttempts_ = 0;  // since the last connection that came up
     std::uint64_t attemptsEnded_ = 0;  // connections that failed or ended
     bool synced_ = false;          // the table holds the server's objects

@@ -31,6 +31,23 @@ protected:
     bool playsOn(const ControllerOnPulse::PlayingTone& tone, std::uint32_t sink) {
         return pollUntil([&] { return rig.sinkOfStream(tone.stream) == sink; });
     }
+    // The state once the table has taken in the server's new sinks and
+    // default. After a replug or a restart that comes by the server's events,
+    // and on PipeWire by a connection made afresh when the one the program
+    // had was left unable to name the default: refreshed again, for up to a
+    // second, until the monitor is processed.
+    KelvaneState refreshUntilProcessed(const std::string& id) {
+        KelvaneState state = controller.refresh();
+        for (int again = 0; again < 20 && state.mode != ControlMode::softwareTap(id); ++again) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            state = controller.refresh();
+        }
+        EXPECT_EQ(state.mode, ControlMode::softwareTap(id))
+            << "the server's default: " << rig.server.defaultSink()
+            << ", the table's: " << rig.soundServer.defaultSinkName().value_or("(none)") << "\n"
+            << rig.server.pactl({"list", "short", "sinks"});
+        return state;
+    }
     // An HDMI monitor whose display bus answers nothing.
     ControllerOnPulse rig{hdmi};
     KelvaneController& controller = rig.controller();
@@ -144,18 +161,7 @@ TEST_F(SoftwareMode, AMonitorBackUnderANewIndexIsTheSameOutputAtItsVolume) {
         EXPECT_NE(rig.server.sinkIndex(hdmi), index);
         rig.server.setDefaultSink(hdmi);
         EXPECT_EQ(rig.deviceID(hdmi), id);
-        // The table takes the new default from the server's event; on a
-        // loaded PipeWire that event may come a moment after another client
-        // was told: refreshed again, for up to a second, until it has.
-        KelvaneState back = controller.refresh();
-        for (int again = 0; again < 20 && back.mode != ControlMode::softwareTap(id); ++again) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            back = controller.refresh();
-        }
-        EXPECT_EQ(back.mode, ControlMode::softwareTap(id))
-            << "the server's default: " << rig.server.defaultSink()
-            << ", the table's: " << rig.soundServer.defaultSinkName().value_or("(none)") << "\n"
-            << rig.server.pactl({"list", "short", "sinks"});
+        const KelvaneState back = refreshUntilProcessed(id);
         EXPECT_EQ(back.volume, VolumeSnapshot(0.25, false));
         const auto after = rig.startTone(hdmi, tone);
         ASSERT_TRUE(playsOn(after, tapSink()));
@@ -184,8 +190,7 @@ TEST_F(SoftwareMode, AfterAServerRestartTheMonitorIsTheSameOutputAtItsVolume) {
         rig.server.stop();
         rig.server.start();
         EXPECT_EQ(rig.deviceID(hdmi), id);
-        const KelvaneState after = controller.refresh();
-        EXPECT_EQ(after.mode, ControlMode::softwareTap(id));
+        const KelvaneState after = refreshUntilProcessed(id);
         EXPECT_EQ(after.volume, VolumeSnapshot(0.25, false));
         const auto playing = rig.startTone(hdmi, tone);
         ASSERT_TRUE(playsOn(playing, tapSink()));
