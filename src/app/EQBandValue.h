@@ -4,12 +4,14 @@
 
 #include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 namespace kelvane {
 
 // One band as the views see it: read-only.
 class EQBandValue {
     Q_GADGET
+    QML_ANONYMOUS
     Q_PROPERTY(qint64 id READ id CONSTANT)
     Q_PROPERTY(double frequencyHz READ frequencyHz CONSTANT)
     Q_PROPERTY(QString label READ label CONSTANT)

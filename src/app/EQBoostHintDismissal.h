@@ -5,6 +5,7 @@
 
 #include <QPointer>
 #include <QQuickItem>
+#include <QtQml/qqmlregistration.h>
 
 #include <chrono>
 #include <memory>
@@ -17,6 +18,7 @@ namespace kelvane {
 // cancelled and the hint is dismissed at that moment.
 class EQBoostHintDismissal : public QQuickItem {
     Q_OBJECT
+    QML_ELEMENT
     // The view state, or any object with an invokable dismissBoostHint(); held weakly.
     Q_PROPERTY(QObject* viewState READ viewState WRITE setViewState NOTIFY viewStateChanged)
 

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QQuickPaintedItem>
 #include <QRectF>
+#include <QtQml/qqmlregistration.h>
 
 #include "app/EQMeterSegments.h"
 
@@ -14,6 +15,7 @@ namespace kelvane {
 // equally, `spacing` apart.
 class EQMeterBar : public QQuickPaintedItem {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(double level READ level WRITE setLevel NOTIFY levelChanged)
     Q_PROPERTY(double peak READ peak WRITE setPeak NOTIFY peakChanged)
     Q_PROPERTY(int segmentCount READ segmentCount WRITE setSegmentCount NOTIFY segmentCountChanged)

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <QVariantList>
+#include <QtQml/qqmlregistration.h>
 
 namespace kelvane {
 
@@ -13,6 +14,7 @@ namespace kelvane {
 // EQBandValue items; `preset` is the preset's raw name ("flat").
 class EQProfileValue {
     Q_GADGET
+    QML_ANONYMOUS
     Q_PROPERTY(bool enabled READ enabled CONSTANT)
     Q_PROPERTY(QString preset READ preset CONSTANT)
     Q_PROPERTY(QString presetDisplayName READ presetDisplayName CONSTANT)

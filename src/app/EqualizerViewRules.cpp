@@ -24,7 +24,7 @@ QString qString(std::string_view text) {
 
 } // namespace
 
-QObject* EqualizerViewRules::create(QQmlEngine* engine, QJSEngine*) {
+EqualizerViewRules* EqualizerViewRules::create(QQmlEngine* engine, QJSEngine*) {
     return new EqualizerViewRules(engine);
 }
 

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QtQml/qqmlregistration.h>
 
 class QJSEngine;
 class QQmlEngine;
@@ -15,11 +16,13 @@ namespace kelvane {
 // the views bind to results and never compute a number or a text themselves.
 class EqualizerViewRules : public QObject {
     Q_OBJECT
+    QML_NAMED_ELEMENT(EQRules)
+    QML_SINGLETON
 
 public:
     using QObject::QObject;
 
-    static QObject* create(QQmlEngine* engine, QJSEngine* scriptEngine);
+    static EqualizerViewRules* create(QQmlEngine* engine, QJSEngine* scriptEngine);
 
     // Decibel texts.
     Q_INVOKABLE static QString detailDBString(double x);

@@ -37,7 +37,7 @@ void GlassArcDialCanvas::assign(T& field, T value) {
     emit appearanceChanged();
 }
 
-void GlassArcDialCanvas::setVolume(qint64 value) { assign(volume_, value); }
+void GlassArcDialCanvas::setVolume(int value) { assign(volume_, qint64{value}); }
 void GlassArcDialCanvas::setMuted(bool value) { assign(muted_, value); }
 void GlassArcDialCanvas::setOn(bool value) { assign(on_, value); }
 void GlassArcDialCanvas::setHardware(bool value) { assign(hardware_, value); }

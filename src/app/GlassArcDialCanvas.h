@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QQuickPaintedItem>
+#include <QtQml/qqmlregistration.h>
 
 #include "app/GlassArcDialGeometry.h"
 
@@ -11,7 +12,9 @@ namespace kelvane {
 // position that names a new percent emits `volumeRequested`.
 class GlassArcDialCanvas : public QQuickPaintedItem {
     Q_OBJECT
-    Q_PROPERTY(qint64 volume READ volume WRITE setVolume NOTIFY appearanceChanged)
+    QML_ELEMENT
+    // A percent; an int, a type the views' tools know.
+    Q_PROPERTY(int volume READ volume WRITE setVolume NOTIFY appearanceChanged)
     Q_PROPERTY(bool muted READ muted WRITE setMuted NOTIFY appearanceChanged)
     Q_PROPERTY(bool switchedOn READ isOn WRITE setOn NOTIFY appearanceChanged)
     Q_PROPERTY(bool hardware READ hardware WRITE setHardware NOTIFY appearanceChanged)
@@ -22,8 +25,8 @@ public:
 
     void paint(QPainter* painter) override;
 
-    qint64 volume() const { return volume_; }
-    void setVolume(qint64 value);
+    int volume() const { return static_cast<int>(volume_); }
+    void setVolume(int value);
     bool muted() const { return muted_; }
     void setMuted(bool value);
     bool isOn() const { return on_; }

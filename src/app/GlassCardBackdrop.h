@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QQuickPaintedItem>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 namespace kelvane {
 
@@ -12,6 +13,7 @@ namespace kelvane {
 // Painted once per size and tone into a cached image.
 class GlassCardBackdrop : public QQuickPaintedItem {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QString tone READ tone WRITE setTone NOTIFY toneChanged)
 
 public:
@@ -34,6 +36,7 @@ private:
 // item, its tip `tipShift` to the side of it.
 class GlassArrowShape : public QQuickPaintedItem {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(bool pointsDown READ pointsDown WRITE setPointsDown NOTIFY pointsDownChanged)
     Q_PROPERTY(double tipShift READ tipShift WRITE setTipShift NOTIFY tipShiftChanged)
 
@@ -57,6 +60,7 @@ private:
 // The more-actions tray's floating card with its soft shadow.
 class GlassTrayCard : public QQuickPaintedItem {
     Q_OBJECT
+    QML_ELEMENT
 
 public:
     explicit GlassTrayCard(QQuickItem* parent = nullptr);

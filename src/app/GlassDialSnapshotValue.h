@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 namespace kelvane {
 
@@ -14,6 +15,7 @@ namespace kelvane {
 // `primaryDiagnostic` is empty when there is none.
 class GlassDialSnapshotValue {
     Q_GADGET
+    QML_ANONYMOUS
     Q_PROPERTY(QString statusTitle READ statusTitle CONSTANT)
     Q_PROPERTY(QString statusSymbolName READ statusSymbolName CONSTANT)
     Q_PROPERTY(QString outputName READ outputName CONSTANT)

@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QString>
 #include <QVariant>
+#include <QtQml/qqmlregistration.h>
 
 #include <cstdint>
 #include <functional>
@@ -25,6 +26,8 @@ namespace kelvane {
 // status controller fills in the callbacks. Main (GUI) thread only.
 class GlassDialViewState : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("the status controller owns the view state")
     Q_PROPERTY(kelvane::GlassDialSnapshotValue snapshot READ snapshotValue NOTIFY snapshotChanged)
     Q_PROPERTY(kelvane::SetupGuideSnapshotValue setupSnapshot READ setupSnapshotValue NOTIFY setupSnapshotChanged)
     // The snapshot's meter readings, also published on their own: the level poll changes

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QQuickPaintedItem>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 namespace kelvane {
 
@@ -10,6 +11,7 @@ namespace kelvane {
 // drawn with strokes and fills in the item's square; an unknown name draws nothing.
 class GlassSymbolIcon : public QQuickPaintedItem {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY lookChanged)
     Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY lookChanged)
     Q_PROPERTY(double weight READ weight WRITE setWeight NOTIFY lookChanged)

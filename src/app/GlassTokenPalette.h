@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 
 #include "app/GlassColor.h"
 
@@ -12,6 +13,8 @@ namespace kelvane {
 // The palette of GlassTokens as the views see it (QML singleton `GlassTokens`).
 class GlassTokenPalette : public QObject {
     Q_OBJECT
+    QML_NAMED_ELEMENT(GlassTokens)
+    QML_SINGLETON
     Q_PROPERTY(QColor accentBlue READ accentBlue CONSTANT)
     Q_PROPERTY(QColor accentSoft READ accentSoft CONSTANT)
     Q_PROPERTY(QColor dialGradStart READ dialGradStart CONSTANT)

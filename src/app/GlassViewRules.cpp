@@ -43,7 +43,7 @@ GlassDialViewState::Screen toScreen(int screen) {
 
 GlassViewRules::GlassViewRules(QObject* parent) : QObject(parent) {}
 
-QObject* GlassViewRules::create(QQmlEngine*, QJSEngine*) { return new GlassViewRules; }
+GlassViewRules* GlassViewRules::create(QQmlEngine*, QJSEngine*) { return new GlassViewRules; }
 
 QVariantMap GlassViewRules::muteChip(const GlassDialSnapshotValue& snapshot) const {
     return chipMap(GlassDialChips::mute(snapshot.snapshot()));

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
 
 #include "app/GlassDialSnapshotValue.h"
 
@@ -17,10 +18,12 @@ namespace kelvane {
 // is decided in QML.
 class GlassViewRules : public QObject {
     Q_OBJECT
+    QML_NAMED_ELEMENT(GlassRules)
+    QML_SINGLETON
 
 public:
     explicit GlassViewRules(QObject* parent = nullptr);
-    static QObject* create(QQmlEngine*, QJSEngine*);
+    static GlassViewRules* create(QQmlEngine*, QJSEngine*);
 
     // Chips.
     Q_INVOKABLE QVariantMap muteChip(const kelvane::GlassDialSnapshotValue& snapshot) const;

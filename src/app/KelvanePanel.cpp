@@ -31,7 +31,7 @@ KelvanePanel::KelvanePanel(GlassDialViewState& viewState, QWindow* parent) : QQu
     setTitle(QStringLiteral("Kelvane"));
     setResizeMode(QQuickView::SizeViewToRootObject);
     setInitialProperties({{QStringLiteral("viewState"), QVariant::fromValue(&viewState)}});
-    setSource(QUrl(QStringLiteral("qrc:/qml/GlassPanelWindowView.qml")));
+    setSource(kelvaneViewUrl(QStringLiteral("GlassPanelWindowView.qml")));
     cutsShape_ = QGuiApplication::platformName() == QLatin1String("xcb") && !platform::x11CompositingManagerRunning();
     placedByCompositor_ = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
     if (placedByCompositor_) {

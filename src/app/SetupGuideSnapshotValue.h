@@ -4,12 +4,14 @@
 
 #include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 namespace kelvane {
 
 // The setup guide's texts as the views see them: read-only.
 class SetupGuideSnapshotValue {
     Q_GADGET
+    QML_ANONYMOUS
     Q_PROPERTY(QString outputSummary READ outputSummary CONSTANT)
     Q_PROPERTY(QString hardwareSummary READ hardwareSummary CONSTANT)
     Q_PROPERTY(QString i2cAccessSteps READ i2cAccessSteps CONSTANT)

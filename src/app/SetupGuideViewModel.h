@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 namespace kelvane {
 
@@ -13,6 +14,7 @@ namespace kelvane {
 // QML type `SetupGuideModel` (import Kelvane 1.0), bound to the view state.
 class SetupGuideViewModel : public QObject {
     Q_OBJECT
+    QML_NAMED_ELEMENT(SetupGuideModel)
     Q_PROPERTY(kelvane::GlassDialViewState* viewState READ viewState WRITE setViewState NOTIFY changed)
     Q_PROPERTY(QString keyboardStatusText READ keyboardStatusText NOTIFY changed)
     Q_PROPERTY(bool showsAccessibilityHint READ showsAccessibilityHint NOTIFY changed)

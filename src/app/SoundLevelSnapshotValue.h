@@ -3,12 +3,14 @@
 #include "core/SoundLevelSnapshot.h"
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 
 namespace kelvane {
 
 // Meter readings as the views see them: read-only.
 class SoundLevelSnapshotValue {
     Q_GADGET
+    QML_ANONYMOUS
     Q_PROPERTY(double levelL READ levelL CONSTANT)
     Q_PROPERTY(double levelR READ levelR CONSTANT)
     Q_PROPERTY(double peakL READ peakL CONSTANT)

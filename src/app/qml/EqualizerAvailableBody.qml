@@ -35,6 +35,9 @@ Item {
                 anchors.margins: 2
                 spacing: 3
 
+                // The body's id reaches into the delegates at run time; Qt 6.4's qmllint does not
+                // follow an id into a delegate.
+                // qmllint disable unqualified
                 Repeater {
                     model: EQRules.presetNames()
                     Item {
@@ -80,6 +83,7 @@ Item {
                         }
                     }
                 }
+                // qmllint enable unqualified
             }
         }
 
@@ -206,6 +210,7 @@ Item {
 
                 // A count, not the band list: a drag changes a gain, the next snapshot brings a
                 // new list, and a new model would rebuild the columns under the pointer.
+                // qmllint disable unqualified
                 Repeater {
                     model: body.profile.bandCount
                     EQBandColumn {
@@ -223,6 +228,7 @@ Item {
                         onChange: gainDB => body.viewState.setEQBand(bandValue.id, gainDB)
                     }
                 }
+                // qmllint enable unqualified
             }
 
             // Scale: "+12" near the top left corner, "-12" level with the bottom of the sliders.

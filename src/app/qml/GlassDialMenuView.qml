@@ -13,8 +13,9 @@ Item {
         id: slot
         property bool current: false
         property int side: 1
-        width: switcher.width
-        height: switcher.height
+        // Every slot is a child of the switcher; an inline component sees no outer id.
+        width: parent ? parent.width : 0
+        height: parent ? parent.height : 0
         x: current ? 0 : side * width
         opacity: current ? 1 : 0
         visible: opacity > 0

@@ -53,7 +53,7 @@ QmlScene::QmlScene(const QString& source, const QVariantMap& properties, QSizeF 
     window_->setColor(Qt::white);
     window_->resize(size.toSize());
     component_ = std::make_unique<QQmlComponent>(engine_.get());
-    component_->setData(source.toUtf8(), QUrl(QStringLiteral("qrc:/qml/TestScene.qml")));
+    component_->setData(source.toUtf8(), kelvaneViewUrl(QStringLiteral("TestScene.qml")));
     if (!component_->isReady()) {
         // Creating from a component with errors crashes inside Qt.
         errors_ = component_->errorString();

@@ -54,7 +54,7 @@ PanelViewFixture::PanelViewFixture(const DialLook& look) {
     view_->setColor(Qt::transparent);
     view_->setResizeMode(QQuickView::SizeViewToRootObject);
     view_->setInitialProperties({{QStringLiteral("viewState"), QVariant::fromValue(state_.get())}});
-    view_->setSource(QUrl(QStringLiteral("qrc:/qml/GlassPanelWindowView.qml")));
+    view_->setSource(kelvaneViewUrl(QStringLiteral("GlassPanelWindowView.qml")));
     if (!view_->rootObject()) throw std::runtime_error("the panel's root view did not load");
     view_->show();
     settle();

@@ -34,7 +34,7 @@ public:
         window = std::make_unique<QQuickWindow>();
         window->resize(344, 470);
         component = std::make_unique<QQmlComponent>(&engine);
-        component->setData("import QtQuick\nimport Kelvane 1.0\nSetupGuideView {}\n", QUrl("qrc:/qml/test.qml"));
+        component->setData("import QtQuick\nimport Kelvane 1.0\nSetupGuideView {}\n", kelvaneViewUrl(QStringLiteral("test.qml")));
         if (!component->isReady()) {
             qWarning("%s", qPrintable(component->errorString()));
             return;
