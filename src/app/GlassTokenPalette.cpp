@@ -28,5 +28,27 @@ QColor GlassTokenPalette::banner() const { return toQColor(GlassTokens::banner);
 QColor GlassTokenPalette::chipBackground() const { return toQColor(GlassTokens::chipBackground); }
 QColor GlassTokenPalette::chipHoverBackground() const { return toQColor(GlassTokens::chipHoverBackground); }
 QColor GlassTokenPalette::danger() const { return toQColor(GlassTokens::danger); }
+QColor GlassTokenPalette::white() const { return toQColor(GlassTokens::white); }
+QColor GlassTokenPalette::clear() const { return toQColor(GlassTokens::clear); }
+QColor GlassTokenPalette::appIconGradStart() const { return toQColor(GlassTokens::appIconGradStart); }
+QColor GlassTokenPalette::appIconGradEnd() const { return toQColor(GlassTokens::appIconGradEnd); }
+QColor GlassTokenPalette::appIconOff() const { return toQColor(GlassTokens::appIconOff); }
+QColor GlassTokenPalette::switchOffBackground() const { return toQColor(GlassTokens::switchOffBackground); }
+QColor GlassTokenPalette::rowBackground() const { return toQColor(GlassTokens::rowBackground); }
+QColor GlassTokenPalette::actionOffBackground() const { return toQColor(GlassTokens::actionOffBackground); }
+QColor GlassTokenPalette::trayRowHover() const { return toQColor(GlassTokens::trayRowHover); }
+QColor GlassTokenPalette::trayRowIdle() const { return toQColor(GlassTokens::trayRowIdle); }
+QColor GlassTokenPalette::noteForeground() const { return toQColor(GlassTokens::noteForeground); }
+QColor GlassTokenPalette::segmentsBackground() const { return toQColor(GlassTokens::segmentsBackground); }
+QColor GlassTokenPalette::segmentShadow() const { return toQColor(GlassTokens::segmentShadow); }
+QColor GlassTokenPalette::bandsBackground() const { return toQColor(GlassTokens::bandsBackground); }
+QColor GlassTokenPalette::sliderTrack() const { return toQColor(GlassTokens::sliderTrack); }
+QColor GlassTokenPalette::sliderZeroTick() const { return toQColor(GlassTokens::sliderZeroTick); }
+QColor GlassTokenPalette::bandZeroLine() const { return toQColor(GlassTokens::bandZeroLine); }
+QColor GlassTokenPalette::knobBorder() const { return toQColor(GlassTokens::knobBorder); }
+QColor GlassTokenPalette::knobFocusBorder() const { return toQColor(GlassTokens::knobFocusBorder); }
+QColor GlassTokenPalette::knobShadow() const { return toQColor(GlassTokens::knobShadow); }
+QColor GlassTokenPalette::knobShadowNear() const { return toQColor(GlassTokens::knobShadowNear); }
+QColor GlassTokenPalette::knobDot() const { return toQColor(GlassTokens::knobDot); }
 
 }  // namespace kelvane

@@ -32,6 +32,28 @@ class GlassTokenPalette : public QObject {
     Q_PROPERTY(QColor chipBackground READ chipBackground CONSTANT)
     Q_PROPERTY(QColor chipHoverBackground READ chipHoverBackground CONSTANT)
     Q_PROPERTY(QColor danger READ danger CONSTANT)
+    Q_PROPERTY(QColor white READ white CONSTANT)
+    Q_PROPERTY(QColor clear READ clear CONSTANT)
+    Q_PROPERTY(QColor appIconGradStart READ appIconGradStart CONSTANT)
+    Q_PROPERTY(QColor appIconGradEnd READ appIconGradEnd CONSTANT)
+    Q_PROPERTY(QColor appIconOff READ appIconOff CONSTANT)
+    Q_PROPERTY(QColor switchOffBackground READ switchOffBackground CONSTANT)
+    Q_PROPERTY(QColor rowBackground READ rowBackground CONSTANT)
+    Q_PROPERTY(QColor actionOffBackground READ actionOffBackground CONSTANT)
+    Q_PROPERTY(QColor trayRowHover READ trayRowHover CONSTANT)
+    Q_PROPERTY(QColor trayRowIdle READ trayRowIdle CONSTANT)
+    Q_PROPERTY(QColor noteForeground READ noteForeground CONSTANT)
+    Q_PROPERTY(QColor segmentsBackground READ segmentsBackground CONSTANT)
+    Q_PROPERTY(QColor segmentShadow READ segmentShadow CONSTANT)
+    Q_PROPERTY(QColor bandsBackground READ bandsBackground CONSTANT)
+    Q_PROPERTY(QColor sliderTrack READ sliderTrack CONSTANT)
+    Q_PROPERTY(QColor sliderZeroTick READ sliderZeroTick CONSTANT)
+    Q_PROPERTY(QColor bandZeroLine READ bandZeroLine CONSTANT)
+    Q_PROPERTY(QColor knobBorder READ knobBorder CONSTANT)
+    Q_PROPERTY(QColor knobFocusBorder READ knobFocusBorder CONSTANT)
+    Q_PROPERTY(QColor knobShadow READ knobShadow CONSTANT)
+    Q_PROPERTY(QColor knobShadowNear READ knobShadowNear CONSTANT)
+    Q_PROPERTY(QColor knobDot READ knobDot CONSTANT)
 
 public:
     explicit GlassTokenPalette(QObject* parent = nullptr);
@@ -53,6 +75,28 @@ public:
     QColor chipBackground() const;
     QColor chipHoverBackground() const;
     QColor danger() const;
+    QColor white() const;
+    QColor clear() const;
+    QColor appIconGradStart() const;
+    QColor appIconGradEnd() const;
+    QColor appIconOff() const;
+    QColor switchOffBackground() const;
+    QColor rowBackground() const;
+    QColor actionOffBackground() const;
+    QColor trayRowHover() const;
+    QColor trayRowIdle() const;
+    QColor noteForeground() const;
+    QColor segmentsBackground() const;
+    QColor segmentShadow() const;
+    QColor bandsBackground() const;
+    QColor sliderTrack() const;
+    QColor sliderZeroTick() const;
+    QColor bandZeroLine() const;
+    QColor knobBorder() const;
+    QColor knobFocusBorder() const;
+    QColor knobShadow() const;
+    QColor knobShadowNear() const;
+    QColor knobDot() const;
 };
 
 }  // namespace kelvane

@@ -1,4 +1,5 @@
 import QtQuick
+import Kelvane 1.0
 
 // A white slider knob with its soft drop shadow; children sit on it.
 Item {
@@ -6,7 +7,7 @@ Item {
 
     property real diameter: 16
     property real borderWidth: 0.5
-    property color borderColor: Qt.rgba(0, 0, 0, 0.08)
+    property color borderColor: GlassTokens.knobBorder
 
     width: diameter
     height: diameter
@@ -18,20 +19,20 @@ Item {
         width: knob.diameter + 1
         height: width
         radius: width / 2
-        color: Qt.rgba(0, 0, 0, 0.1)
+        color: GlassTokens.knobShadow
     }
     Rectangle {
         y: 1
         width: knob.diameter
         height: width
         radius: width / 2
-        color: Qt.rgba(0, 0, 0, 0.15)
+        color: GlassTokens.knobShadowNear
     }
     Rectangle {
         width: knob.diameter
         height: width
         radius: width / 2
-        color: "white"
+        color: GlassTokens.white
         border.width: knob.borderWidth
         border.color: knob.borderColor
     }

@@ -38,7 +38,7 @@ Item {
         width: parent.width
         height: 3
         radius: height / 2
-        color: Qt.rgba(0, 0, 0, 0.07)
+        color: GlassTokens.sliderTrack
     }
 
     Rectangle {
@@ -61,7 +61,7 @@ Item {
         y: slider.height / 2 + 3 - height / 2
         width: 1
         height: 8
-        color: Qt.rgba(0, 0, 0, 0.2)
+        color: GlassTokens.sliderZeroTick
     }
 
     EQKnob {

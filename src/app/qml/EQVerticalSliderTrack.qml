@@ -22,7 +22,7 @@ Item {
         width: 3
         height: parent.height
         radius: width / 2
-        color: Qt.rgba(0, 0, 0, 0.07)
+        color: GlassTokens.sliderTrack
     }
 
     Rectangle {
@@ -31,7 +31,7 @@ Item {
         y: track.zeroY - height / 2
         width: 12
         height: 1
-        color: Qt.rgba(0, 0, 0, 0.18)
+        color: GlassTokens.bandZeroLine
     }
 
     Rectangle {
@@ -55,7 +55,7 @@ Item {
         y: track.valueY - height / 2
         diameter: 16
         borderWidth: track.focused ? 1.5 : 0.5
-        borderColor: track.focused ? Qt.rgba(GlassTokens.accentBlue.r, GlassTokens.accentBlue.g, GlassTokens.accentBlue.b, 0.6) : Qt.rgba(0, 0, 0, 0.08)
+        borderColor: track.focused ? GlassTokens.knobFocusBorder : GlassTokens.knobBorder
 
         Rectangle {
             objectName: "knobDot"
@@ -64,7 +64,7 @@ Item {
             width: 6
             height: 6
             radius: 3
-            color: tinted ? "transparent" : Qt.rgba(0, 0, 0, 0.2)
+            color: tinted ? GlassTokens.clear : GlassTokens.knobDot
             gradient: tinted ? dotGradient : null
             Gradient {
                 id: dotGradient

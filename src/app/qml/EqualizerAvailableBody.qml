@@ -27,7 +27,7 @@ Item {
             Layout.rightMargin: 18
             Layout.preferredHeight: presets.implicitHeight + 4
             radius: 8
-            color: Qt.rgba(0, 0, 0, 0.05)
+            color: GlassTokens.segmentsBackground
 
             RowLayout {
                 id: presets
@@ -61,12 +61,12 @@ Item {
                             width: parent.width
                             height: parent.height
                             radius: 6
-                            color: Qt.rgba(0, 0, 0, 0.08)
+                            color: GlassTokens.segmentShadow
                         }
                         Rectangle {
                             anchors.fill: parent
                             radius: 6
-                            color: presetButton.selected ? "white" : "transparent"
+                            color: presetButton.selected ? GlassTokens.white : GlassTokens.clear
                         }
                         Text {
                             textFormat: Text.PlainText
@@ -194,7 +194,7 @@ Item {
             Layout.topMargin: 12
             Layout.preferredHeight: 212
             radius: 10
-            color: Qt.rgba(0, 0, 0, 0.02)
+            color: GlassTokens.bandsBackground
             border.width: 1
             border.color: GlassTokens.hairline
             opacity: EQRules.sectionOpacity(body.profile.enabled)

@@ -63,7 +63,7 @@ Item {
             Layout.preferredWidth: switchText.implicitWidth + 20
             Layout.preferredHeight: switchText.implicitHeight + 6
             radius: height / 2
-            color: header.isOn ? GlassTokens.accentSoft : Qt.rgba(0, 0, 0, 0.06)
+            color: header.isOn ? GlassTokens.accentSoft : GlassTokens.switchOffBackground
             enabled: header.available
 
             Accessible.role: Accessible.CheckBox

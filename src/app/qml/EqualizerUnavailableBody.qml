@@ -104,7 +104,7 @@ Item {
             Layout.topMargin: 10
             text: EQRules.text("processingNote")
             font.pointSize: 10 * 0.75
-            color: Qt.rgba(0, 0, 0, 0.4)
+            color: GlassTokens.noteForeground
         }
 
         Item { Layout.fillHeight: true }

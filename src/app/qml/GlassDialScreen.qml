@@ -29,14 +29,14 @@ GlassPanel {
                 radius: 6
                 gradient: Gradient {
                     orientation: Gradient.Vertical
-                    GradientStop { position: 0; color: screen.snapshot.isEnabled ? Qt.rgba(0.42, 0.62, 0.918, 1) : Qt.rgba(0, 0, 0, 0.15) }
-                    GradientStop { position: 1; color: screen.snapshot.isEnabled ? Qt.rgba(0.355, 0.29, 0.769, 1) : Qt.rgba(0, 0, 0, 0.15) }
+                    GradientStop { position: 0; color: screen.snapshot.isEnabled ? GlassTokens.appIconGradStart : GlassTokens.appIconOff }
+                    GradientStop { position: 1; color: screen.snapshot.isEnabled ? GlassTokens.appIconGradEnd : GlassTokens.appIconOff }
                 }
                 GlassSymbolIcon {
                     anchors.centerIn: parent
                     width: 12; height: 12
                     name: "speaker.wave.2.fill"
-                    color: "white"
+                    color: GlassTokens.white
                     weight: 1.2
                 }
             }
@@ -53,7 +53,7 @@ GlassPanel {
                 implicitWidth: switchText.implicitWidth + 20
                 implicitHeight: switchText.implicitHeight + 6
                 radius: height / 2
-                color: screen.snapshot.isEnabled ? GlassTokens.accentSoft : Qt.rgba(0, 0, 0, 0.06)
+                color: screen.snapshot.isEnabled ? GlassTokens.accentSoft : GlassTokens.switchOffBackground
                 Accessible.role: Accessible.Button
                 Accessible.name: switchText.text
                 Text {

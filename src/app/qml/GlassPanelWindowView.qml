@@ -43,7 +43,7 @@ Item {
             text: root.viewState.actionNotice
             font.pointSize: 10 * 0.75
             font.weight: Font.Medium
-            color: "white"
+            color: GlassTokens.white
         }
     }
     GlassArrowShape {

@@ -27,7 +27,7 @@ Item {
         height: 30
         Accessible.role: Accessible.Button
         Accessible.name: title
-        Rectangle { anchors.fill: parent; radius: 7; color: Qt.rgba(0, 0, 0, hover.containsMouse ? 0.05 : 0.001) }
+        Rectangle { anchors.fill: parent; radius: 7; color: hover.containsMouse ? GlassTokens.trayRowHover : GlassTokens.trayRowIdle }
         Row {
             anchors.verticalCenter: parent.verticalCenter
             x: 8

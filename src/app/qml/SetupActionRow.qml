@@ -14,7 +14,7 @@ Rectangle {
 
     implicitHeight: content.implicitHeight + 16
     radius: 8
-    color: Qt.rgba(0, 0, 0, 0.025)
+    color: GlassTokens.rowBackground
 
     RowLayout {
         id: content
@@ -57,7 +57,7 @@ Rectangle {
             implicitWidth: actionLabel.implicitWidth + 16
             implicitHeight: actionLabel.implicitHeight + 10
             radius: 7
-            color: row.disabled ? Qt.rgba(0, 0, 0, 0.04) : GlassTokens.accentSoft
+            color: row.disabled ? GlassTokens.actionOffBackground : GlassTokens.accentSoft
             Accessible.role: Accessible.Button
             Accessible.name: row.actionTitle
             Text {

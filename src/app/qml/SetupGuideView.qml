@@ -46,7 +46,7 @@ GlassPanel {
                     implicitWidth: 11
                     implicitHeight: 11
                     weight: 1.3
-                    color: "white"
+                    color: GlassTokens.white
                 }
             }
             ColumnLayout {
@@ -243,7 +243,7 @@ GlassPanel {
                 text: guide.doneTitle
                 font.pointSize: 12 * 0.75
                 font.weight: Font.DemiBold
-                color: "white"
+                color: GlassTokens.white
             }
             MouseArea {
                 anchors.fill: parent

@@ -11,7 +11,7 @@ Rectangle {
 
     implicitHeight: content.implicitHeight + 16
     radius: 8
-    color: Qt.rgba(0, 0, 0, 0.025)
+    color: GlassTokens.rowBackground
 
     RowLayout {
         id: content
