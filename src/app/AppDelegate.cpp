@@ -16,9 +16,9 @@
 #include "app/VolumeFeedback.h"
 #include "core/StatusTitle.h"
 #include "core/MediaKeyTapActivationPolicy.h"
-#include "platform/CachedAccessibilityTrust.h"
+#include "platform/CachedKeyGrabAvailability.h"
 #include "platform/linux/UdevDrmMonitor.h"
-#include "platform/linux/X11AccessibilityTrust.h"
+#include "platform/linux/X11KeyGrabAvailability.h"
 #include "platform/linux/X11MediaKeyGrab.h"
 #include "platform/qt/DesktopStatusItem.h"
 
@@ -35,22 +35,22 @@ AppDelegate::~AppDelegate() {
 void AppDelegate::applicationDidFinishLaunching() {
     // Views that wait (the boost hint) wait on the GUI thread's queue.
     EQBoostHintDismissal::useTaskQueue(&tasks_);
-    // The trust check answers "trusted" while our own grab holds the keys, and
+    // The key grab check answers "free" while our own grab holds the keys, and
     // probes again only when told something may have changed.
-    trust_ = std::make_shared<platform::CachedAccessibilityTrust>(std::make_shared<platform::X11AccessibilityTrust>(
+    keyGrab_ = std::make_shared<platform::CachedKeyGrabAvailability>(std::make_shared<platform::X11KeyGrabAvailability>(
         std::string(), [held = ownGrabActive_] { return held->load(); }));
     ControlThread::Factory backend = options_.backend;
     if (!backend) {
         // Each output's equalizer profile and software level survive a restart in the settings file.
         // Taps and bridges made again after a server restart, and any change of
         // the server's sinks, default or reachability: the state is read afresh.
-        backend = [this, trust = trust_] {
+        backend = [this, keyGrab = keyGrab_] {
             auto refresh = [relay = &refreshRequests_] { relay->request(); };
             auto serverChanged = [relay = &refreshRequests_, reachable = soundServerReachable_](bool now) {
                 reachable->store(now);
                 relay->request();
             };
-            return std::make_unique<KelvaneBackend>(std::make_shared<SettingsEQProfileStore>(settings_), trust,
+            return std::make_unique<KelvaneBackend>(std::make_shared<SettingsEQProfileStore>(settings_), keyGrab,
                                                     refresh, serverChanged,
                                                     std::make_shared<SettingsSoftwareLevelStore>(settings_));
         };
@@ -142,11 +142,11 @@ void AppDelegate::buildMediaKeyTap(const KelvaneState& initial) {
         if (feedback_) feedback_->show(static_cast<int>(levelPercent(state.volume.level)), state.volume.isMuted);
     };
     wiring.onRunningChanged = [held = ownGrabActive_](bool running) { held->store(running); };
-    wiring.onTrustMayHaveChanged = [trust = trust_] { trust->markStale(); };
+    wiring.onKeyGrabMayHaveChanged = [keyGrab = keyGrab_] { keyGrab->markStale(); };
     mediaKeyTap_ = std::make_unique<MediaKeyTap>(std::make_unique<platform::X11MediaKeyGrab>(), std::move(wiring));
 
     statusController_->onEnabledChanged = [tap = mediaKeyTap_.get()](bool enabled) { tap->setEnabled(enabled); };
-    statusController_->onAccessibilityRequested = [trust = trust_] { trust->markStale(); };
+    statusController_->onVolumeKeysRequested = [keyGrab = keyGrab_] { keyGrab->markStale(); };
     if (MediaKeyTapActivationPolicy::shouldEnableTap(initial)) mediaKeyTap_->start();
 }
 
@@ -177,7 +177,7 @@ void AppDelegate::offerControlInterface() {
 
 void AppDelegate::workspaceDidWake() {
     if (!control_) return;
-    if (trust_) trust_->markStale();
+    if (keyGrab_) keyGrab_->markStale();
     control_->post<KelvaneState>(
         [](KelvaneController& controller) { return controller.refresh(); }, this,
         [this](const KelvaneState& state) {

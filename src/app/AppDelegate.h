@@ -20,7 +20,7 @@ class MediaKeyTap;
 class StatusMenuController;
 class VolumeFeedback;
 namespace platform {
-class CachedAccessibilityTrust;
+class CachedKeyGrabAvailability;
 class UdevDrmMonitor;
 }  // namespace platform
 
@@ -68,11 +68,11 @@ private:
     RefreshRequestRelay refreshRequests_;
     std::unique_ptr<ControlThread> control_;
     std::unique_ptr<StatusMenuController> statusController_;
-    // Whether our key grab holds the volume keys; read by the trust check on the control thread.
+    // Whether our key grab holds the volume keys; read by the keyGrab check on the control thread.
     std::shared_ptr<std::atomic<bool>> ownGrabActive_ = std::make_shared<std::atomic<bool>>(false);
     // Whether the sound server answers; written on its connection's thread, read on the GUI thread.
     std::shared_ptr<std::atomic<bool>> soundServerReachable_ = std::make_shared<std::atomic<bool>>(true);
-    std::shared_ptr<platform::CachedAccessibilityTrust> trust_;
+    std::shared_ptr<platform::CachedKeyGrabAvailability> keyGrab_;
     std::unique_ptr<VolumeFeedback> feedback_;
     std::unique_ptr<MediaKeyTap> mediaKeyTap_;
     std::unique_ptr<QObject> controlHost_;

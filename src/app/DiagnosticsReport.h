@@ -6,7 +6,7 @@ namespace kelvane {
 
 // What the copied diagnostics end with besides the controller's own lines.
 struct KeyCaptureReport {
-    bool volumeKeysOurs = false;  // the Accessibility grant
+    bool volumeKeysOurs = false;  // no other program holds the volume keys
     bool captureActive = false;
     std::string lastCaptureDescription;
 };

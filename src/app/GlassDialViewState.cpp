@@ -135,7 +135,7 @@ void GlassDialViewState::quit() {
 
 void GlassDialViewState::finishSetup() { callIfPresent(onFinishSetup); }
 
-void GlassDialViewState::requestAccessibility() { callIfPresent(onRequestAccessibility); }
+void GlassDialViewState::requestVolumeKeys() { callIfPresent(onRequestVolumeKeys); }
 
 void GlassDialViewState::openAudioSettings() { callIfPresent(onOpenAudioSettings); }
 

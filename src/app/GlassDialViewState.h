@@ -79,7 +79,7 @@ public:
     std::function<void()> onOpenSettings;
     std::function<void()> onOpenSetupGuide;
     std::function<void()> onFinishSetup;
-    std::function<void()> onRequestAccessibility;
+    std::function<void()> onRequestVolumeKeys;
     std::function<void()> onOpenAudioSettings;
     std::function<void()> onScreenChanged;
     std::function<void(bool enabled)> onEQToggle;
@@ -116,7 +116,7 @@ public:
     Q_INVOKABLE void toggleStartAtLoginFromMore();
     Q_INVOKABLE void quit();
     Q_INVOKABLE void finishSetup();
-    Q_INVOKABLE void requestAccessibility();
+    Q_INVOKABLE void requestVolumeKeys();
     Q_INVOKABLE void openAudioSettings();
     Q_INVOKABLE void switchToSoftwareProcessing();
     Q_INVOKABLE void setEQEnabled(bool enabled);

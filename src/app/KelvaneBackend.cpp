@@ -4,7 +4,7 @@
 
 #include "adapters/ConnectedDisplayProvider.h"
 #include "adapters/DDCProbeCache.h"
-#include "adapters/DesktopPermissionProvider.h"
+#include "adapters/KeyGrabPermissionProvider.h"
 #include "adapters/DeviceVolumeController.h"
 #include "adapters/NativeDDCVolumeController.h"
 #include "adapters/OutputDeviceProvider.h"
@@ -23,7 +23,7 @@ constexpr double volumeStep = 0.0625;
 }
 
 KelvaneBackend::KelvaneBackend(std::shared_ptr<EQProfileStoring> eqProfileStore,
-                               std::shared_ptr<platform::AccessibilityTrust> trust,
+                               std::shared_ptr<platform::KeyGrabAvailability> keyGrab,
                                std::function<void()> streamsRevived,
                                std::function<void(bool reachable)> soundServerChanged,
                                std::shared_ptr<SoftwareLevelStoring> softwareLevels) {
@@ -47,7 +47,7 @@ KelvaneBackend::KelvaneBackend(std::shared_ptr<EQProfileStoring> eqProfileStore,
         std::make_shared<OutputDeviceProvider>(soundServer_),
         std::make_shared<ConnectedDisplayProvider>(std::make_shared<platform::LinuxDisplayList>(), probeCache,
                                                    &soundServer_),
-        std::make_shared<DesktopPermissionProvider>(std::move(trust)),
+        std::make_shared<KeyGrabPermissionProvider>(std::move(keyGrab)),
         std::make_shared<DeviceVolumeController>(soundServer_),
         std::make_shared<NativeDDCVolumeController>(probeCache),
         std::make_shared<TapSoftwareVolumeController>(std::move(softwareLevels)),

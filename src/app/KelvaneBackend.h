@@ -7,7 +7,7 @@
 #include "core/EQProfileStoring.h"
 #include "core/KelvaneController.h"
 #include "core/SoftwareLevelStoring.h"
-#include "platform/AccessibilityTrust.h"
+#include "platform/KeyGrabAvailability.h"
 #include "platform/PacedI2CBusLayer.h"
 #include "platform/linux/LinuxI2CBusLayer.h"
 #include "platform/linux/PulseAudioHardware.h"
@@ -30,7 +30,7 @@ public:
     // once on the control thread as the backend is built); the same rules hold.
     // `softwareLevels` keeps each output's software level across runs; none keeps it for the run only.
     KelvaneBackend(std::shared_ptr<EQProfileStoring> eqProfileStore,
-                   std::shared_ptr<platform::AccessibilityTrust> trust, std::function<void()> streamsRevived = {},
+                   std::shared_ptr<platform::KeyGrabAvailability> keyGrab, std::function<void()> streamsRevived = {},
                    std::function<void(bool reachable)> soundServerChanged = {},
                    std::shared_ptr<SoftwareLevelStoring> softwareLevels = {});
     ~KelvaneBackend() override;

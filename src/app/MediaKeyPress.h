@@ -10,7 +10,7 @@ namespace kelvane {
 
 // Where a volume key press came from.
 enum class MediaKeySource {
-    // Our own key grab: it needs the keys to be ours (the Accessibility grant).
+    // Our own key grab: it needs the keys to be free (no other program holds them).
     capturedKey,
     // A desktop shortcut calling the control interface: the desktop captured
     // the key, so holding the keys ourselves is not asked for.

@@ -21,14 +21,14 @@ void MediaKeyTap::start() {
         reportCapture(true);
         return;
     }
-    if (wiring.onTrustMayHaveChanged) {
-        wiring.onTrustMayHaveChanged();
+    if (wiring.onKeyGrabMayHaveChanged) {
+        wiring.onKeyGrabMayHaveChanged();
     }
     platform::MediaKeyGrab::Handlers handlers;
     handlers.onEvent = [this](const platform::VolumeKeyEvent& event) { onKeyEvent(event); };
     handlers.onMappingChanged = [this] {
-        if (wiring.onTrustMayHaveChanged) {
-            wiring.onTrustMayHaveChanged();
+        if (wiring.onKeyGrabMayHaveChanged) {
+            wiring.onKeyGrabMayHaveChanged();
         }
     };
     handlers.onEnded = [this] {
@@ -37,7 +37,7 @@ void MediaKeyTap::start() {
     };
     if (grab == nullptr || !grab->start(std::move(handlers))) {
         reportCapture(false);
-        // The trust check said the keys were free; once, so a disagreement
+        // The keyGrab check said the keys were free; once, so a disagreement
         // between it and the grab cannot loop.
         if (!lastStartFailed) {
             lastStartFailed = true;
@@ -138,8 +138,8 @@ void MediaKeyTap::volumeKeyApplied(const KelvaneState& state) {
 void MediaKeyTap::grabEnded() {
     notifier.reset();
     setRunning(false);
-    if (wiring.onTrustMayHaveChanged) {
-        wiring.onTrustMayHaveChanged();
+    if (wiring.onKeyGrabMayHaveChanged) {
+        wiring.onKeyGrabMayHaveChanged();
     }
     reportCapture(false);
     if (wiring.scheduleRefresh) {

@@ -46,10 +46,10 @@ public:
             runOnController;
         // A key press changed the volume: the state after it (GUI thread).
         std::function<void(const KelvaneState& state)> onVolumeKeyApplied;
-        // Whether our own grab holds the keys now; the trust check answers from it.
+        // Whether our own grab holds the keys now; the keyGrab check answers from it.
         std::function<void(bool running)> onRunningChanged;
-        // Something the trust check depends on may have changed.
-        std::function<void()> onTrustMayHaveChanged;
+        // Something the keyGrab check depends on may have changed.
+        std::function<void()> onKeyGrabMayHaveChanged;
     };
 
     MediaKeyTap(std::unique_ptr<platform::MediaKeyGrab> grab, Wiring wiring, QObject* parent = nullptr);

@@ -32,7 +32,7 @@ std::string keyboardStatusText(const GlassDialSnapshot& snapshot, const SetupGui
     return formatMessage(MessageID::guideKeysListening, {lastCaptureDescription});
 }
 
-bool shouldShowAccessibilityHint(const GlassDialSnapshot& snapshot, const SetupGuideSnapshot& setup,
+bool shouldShowVolumeKeysHint(const GlassDialSnapshot& snapshot, const SetupGuideSnapshot& setup,
                                  const std::string& lastCaptureDescription, bool keysThroughPortal) {
     return !keysThroughPortal && snapshot.isEnabled && !keysNeeded(setup) && nothingCaptured(lastCaptureDescription);
 }

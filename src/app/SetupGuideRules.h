@@ -18,7 +18,7 @@ namespace kelvane::SetupGuideRules {
 
 // The hint under the keyboard row: control on, keys ours by our own grab,
 // nothing captured yet.
-[[nodiscard]] bool shouldShowAccessibilityHint(const GlassDialSnapshot& snapshot, const SetupGuideSnapshot& setup,
+[[nodiscard]] bool shouldShowVolumeKeysHint(const GlassDialSnapshot& snapshot, const SetupGuideSnapshot& setup,
                                                const std::string& lastCaptureDescription,
                                                bool keysThroughPortal = false);
 

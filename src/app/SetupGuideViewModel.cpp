@@ -41,10 +41,10 @@ QString SetupGuideViewModel::keyboardStatusText() const {
         viewState->keysThroughPortal()));
 }
 
-bool SetupGuideViewModel::showsAccessibilityHint() const {
+bool SetupGuideViewModel::showsVolumeKeysHint() const {
     const GlassDialViewState* viewState = state.data();
     return viewState != nullptr &&
-           SetupGuideRules::shouldShowAccessibilityHint(viewState->snapshot(), viewState->setupSnapshot(),
+           SetupGuideRules::shouldShowVolumeKeysHint(viewState->snapshot(), viewState->setupSnapshot(),
                                                         viewState->lastMediaKeyCaptureDescription(),
                                                         viewState->keysThroughPortal());
 }
@@ -93,7 +93,7 @@ QString SetupGuideViewModel::hardwareRowTitle() { return text(MessageID::guideHa
 QString SetupGuideViewModel::softwareRowTitle() { return text(MessageID::guideSoftwareRowTitle); }
 QString SetupGuideViewModel::keyboardRowTitle() { return text(MessageID::guideKeyboardRowTitle); }
 QString SetupGuideViewModel::audioRowTitle() { return text(MessageID::guideAudioRowTitle); }
-QString SetupGuideViewModel::accessibilityHint() {
+QString SetupGuideViewModel::volumeKeysHint() {
     return QString::fromStdString(SetupGuideRules::keepOptionsWhole(messageText(MessageID::guideKeysHint)));
 }
 QString SetupGuideViewModel::doneTitle() { return text(MessageID::guideDone); }

@@ -17,7 +17,7 @@ class SetupGuideViewModel : public QObject {
     QML_NAMED_ELEMENT(SetupGuideModel)
     Q_PROPERTY(kelvane::GlassDialViewState* viewState READ viewState WRITE setViewState NOTIFY changed)
     Q_PROPERTY(QString keyboardStatusText READ keyboardStatusText NOTIFY changed)
-    Q_PROPERTY(bool showsAccessibilityHint READ showsAccessibilityHint NOTIFY changed)
+    Q_PROPERTY(bool showsVolumeKeysHint READ showsVolumeKeysHint NOTIFY changed)
     Q_PROPERTY(bool showsShortcutCommandsHint READ showsShortcutCommandsHint NOTIFY changed)
     Q_PROPERTY(QString shortcutCommandsHint READ shortcutCommandsHint CONSTANT)
     Q_PROPERTY(QString audioActionTitle READ audioActionTitle NOTIFY changed)
@@ -29,7 +29,7 @@ class SetupGuideViewModel : public QObject {
     Q_PROPERTY(QString softwareRowTitle READ softwareRowTitle CONSTANT)
     Q_PROPERTY(QString keyboardRowTitle READ keyboardRowTitle CONSTANT)
     Q_PROPERTY(QString audioRowTitle READ audioRowTitle CONSTANT)
-    Q_PROPERTY(QString accessibilityHint READ accessibilityHint CONSTANT)
+    Q_PROPERTY(QString volumeKeysHint READ volumeKeysHint CONSTANT)
     Q_PROPERTY(QString doneTitle READ doneTitle CONSTANT)
 
 public:
@@ -39,7 +39,7 @@ public:
     void setViewState(GlassDialViewState* viewState);
 
     [[nodiscard]] QString keyboardStatusText() const;
-    [[nodiscard]] bool showsAccessibilityHint() const;
+    [[nodiscard]] bool showsVolumeKeysHint() const;
     [[nodiscard]] bool showsShortcutCommandsHint() const;
     [[nodiscard]] static QString shortcutCommandsHint();
     // Whether the desktop session is Wayland (tests set it).
@@ -54,7 +54,7 @@ public:
     [[nodiscard]] static QString softwareRowTitle();
     [[nodiscard]] static QString keyboardRowTitle();
     [[nodiscard]] static QString audioRowTitle();
-    [[nodiscard]] static QString accessibilityHint();
+    [[nodiscard]] static QString volumeKeysHint();
     [[nodiscard]] static QString doneTitle();
 
     // The software row's button: the switch when it is offered at the moment

@@ -81,7 +81,7 @@ void StatusMenuController::configureActions() {
     state.onOpenSettings = [this] { openRelevantSettings(); };
     state.onOpenSetupGuide = [this] { openSetupGuide(); };
     state.onFinishSetup = [this] { finishSetupGuide(); };
-    state.onRequestAccessibility = [this] { requestAccessibility(); };
+    state.onRequestVolumeKeys = [this] { requestVolumeKeys(); };
     state.onOpenAudioSettings = [this] { openAudioSettings(); };
     state.onScreenChanged = [this] { resizePanelForScreenChange(); };
     state.onEQToggle = [this](bool enabled) { setEQEnabled(enabled); };

@@ -79,8 +79,8 @@ public:
     std::function<bool(const QKeyEvent&)> keyHandler;
     // The panel's quit action.
     std::function<void()> onQuitRequested;
-    // The setup guide asks for the volume keys: what the trust check knows may be stale.
-    std::function<void()> onAccessibilityRequested;
+    // The setup guide asks for the volume keys: what the keyGrab check knows may be stale.
+    std::function<void()> onVolumeKeysRequested;
     // Whether the sound server answers; read on the GUI thread at each sync.
     // Without it the server counts as reachable.
     std::function<bool()> soundServerReachable;
@@ -128,13 +128,13 @@ public:
     bool showPendingFirstRunSetupIfPossible();
     void openSetupGuide();
     void finishSetupGuide();
-    void requestAccessibility();
-    void scheduleAccessibilityRefreshRetries();
+    void requestVolumeKeys();
+    void scheduleKeyGrabRefreshRetries();
     void copyDiagnostics();
     void resetEQ(bool confirm);
     void openRelevantSettings();
     void openAudioSettings();
-    void openAccessibilitySettings();
+    void openKeyboardShortcutSettings();
     void quitApplication();
     bool firstRunSetupPending = false;
 

@@ -10,7 +10,6 @@
 #include "app/MediaKeyCaptureDescription.h"
 #include "app/PanelKeyEventFromQt.h"
 #include "app/PanelKeyRules.h"
-#include "adapters/DesktopPermissionProvider.h"
 #include "core/EQProfile.h"
 #include "core/GlassDialSettingsDestination.h"
 #include "core/Overloaded.h"
@@ -34,7 +33,7 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr BoundedAttempts firstRunPresentation{12, 0ms, 100ms};
-constexpr BoundedAttempts accessibilityRetries{30, 1000ms, 1000ms};
+constexpr BoundedAttempts keyGrabRetries{30, 1000ms, 1000ms};
 
 double secondsSince1970() {
     return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
@@ -137,22 +136,21 @@ void StatusMenuController::finishSetupGuide() {
     updateLevelTimer();
 }
 
-void StatusMenuController::requestAccessibility() {
-    if (!isGranted(lastState_.permissions.accessibility)) {
-        DesktopPermissionProvider::requestAccessibilityPrompt();
+// Nothing here can grant the keys: the desktop's shortcut settings free them,
+// and the retries notice when they are.
+void StatusMenuController::requestVolumeKeys() {
+    if (onVolumeKeysRequested) {
+        onVolumeKeysRequested();
     }
-    if (onAccessibilityRequested) {
-        onAccessibilityRequested();
-    }
-    openAccessibilitySettings();
+    openKeyboardShortcutSettings();
     scheduleRefresh();
-    scheduleAccessibilityRefreshRetries();
+    scheduleKeyGrabRefreshRetries();
 }
 
-void StatusMenuController::scheduleAccessibilityRefreshRetries() {
-    scheduleBoundedAttempts(*services_.mainThread, owner_.weak(), accessibilityRetries, [this] {
-        if (onAccessibilityRequested) {
-            onAccessibilityRequested();
+void StatusMenuController::scheduleKeyGrabRefreshRetries() {
+    scheduleBoundedAttempts(*services_.mainThread, owner_.weak(), keyGrabRetries, [this] {
+        if (onVolumeKeysRequested) {
+            onVolumeKeysRequested();
         }
         refresh();
         // The refresh's state arrives from the control thread later: this try
@@ -215,7 +213,7 @@ void StatusMenuController::openAudioSettings() {
     }
 }
 
-void StatusMenuController::openAccessibilitySettings() {
+void StatusMenuController::openKeyboardShortcutSettings() {
     if (!services_.settingsPages->openSettingsPage(GlassDialSettingsDestination::accessibilitySettingsURLString)) {
         noticeAction(MessageID::noticeNoShortcutSettings);
     }

@@ -25,7 +25,7 @@ constexpr std::array<MessageEntry, static_cast<std::size_t>(count)> table{{
      "Grant system audio recording access to Kelvane.", 0},
     {ddcUnavailable, "ddcUnavailable", "This display does not expose DDC/CI volume control.", 0},
     {ddcUnavailableSuggestion, "ddcUnavailableSuggestion",
-     "Kelvane will try software volume if system audio capture is allowed.", 0},
+     "Kelvane will try software volume instead.", 0},
     // The monitor bus access diagnostic: {0} is the README section that says
     // how to grant it.
     {i2cAccessMissing, "i2cAccessMissing",

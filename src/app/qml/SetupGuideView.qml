@@ -182,17 +182,17 @@ GlassPanel {
                 status: guide.keyboardStatusText
                 actionTitle: root.viewState.setupSnapshot.accessibilityActionTitle
                 disabled: false
-                onActivated: root.viewState.requestAccessibility()
+                onActivated: root.viewState.requestVolumeKeys()
             }
             Text {
                 textFormat: Text.PlainText
-                objectName: "accessibilityHint"
-                visible: guide.showsAccessibilityHint
+                objectName: "volumeKeysHint"
+                visible: guide.showsVolumeKeysHint
                 Layout.fillWidth: true
                 Layout.leftMargin: 10
                 Layout.rightMargin: 10
                 Layout.topMargin: -2
-                text: guide.accessibilityHint
+                text: guide.volumeKeysHint
                 font.pointSize: 9.2 * 0.75
                 color: GlassTokens.dimForeground
                 wrapMode: Text.WordWrap

@@ -13,7 +13,7 @@ TEST(DiagnosticsExport, EachModeExplainsItselfInTheReport) {
         std::string name;
         std::string defaultSink;
         bool monitorAnswers;
-        bool trusted;
+        bool keysFree;
         bool enabled;
         std::string expected;
     };
@@ -29,7 +29,7 @@ TEST(DiagnosticsExport, EachModeExplainsItselfInTheReport) {
          "DisplayPort output to software processing to use EQ."},
         {"monitor in software", PrivatePulseServer::kHdmiMonitor, false, true, true,
          "[info] ddcUnavailable: This display does not expose DDC/CI volume control. Suggestion: Kelvane will try "
-         "software volume if system audio capture is allowed.\n"
+         "software volume instead.\n"
          "[info] softwareFallbackActive: Software volume fallback is active for this HDMI or DisplayPort output. "
          "Suggestion: Kelvane is routing audio through its software processing pipeline.\n"
          "[info] audioProcessingActive: Audio processing is available with Flat EQ. Suggestion: Enable EQ to apply "
@@ -41,7 +41,7 @@ TEST(DiagnosticsExport, EachModeExplainsItselfInTheReport) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ControllerOnPulse rig(c.defaultSink,
-                              c.monitorAnswers ? std::make_shared<platform::EmulatedMonitor>() : nullptr, c.trusted);
+                              c.monitorAnswers ? std::make_shared<platform::EmulatedMonitor>() : nullptr, c.keysFree);
         static_cast<void>(rig.controller().setEnabled(c.enabled));
         EXPECT_EQ(rig.controller().exportedDiagnostics(), c.expected);
     }

@@ -8,7 +8,7 @@
 
 #include "core/InMemoryEQProfileStore.h"
 #include "fixtures/ControllerOnPulse.h"
-#include "platform/fake/FakeAccessibilityTrust.h"
+#include "platform/fake/FakeKeyGrabAvailability.h"
 
 namespace kelvane::testing {
 namespace {
@@ -24,7 +24,7 @@ TEST(KelvaneBackendOnPulse, TellsTheProgramOnceTheSoundPathIsBackAfterARestart) 
     PrivatePulseServer server;
     std::atomic<int> revived{0};
     KelvaneBackend backend(std::make_shared<InMemoryEQProfileStore>(),
-                           std::make_shared<platform::FakeAccessibilityTrust>(), [&revived] { revived.fetch_add(1); });
+                           std::make_shared<platform::FakeKeyGrabAvailability>(), [&revived] { revived.fetch_add(1); });
     ASSERT_EQ(backend.controller().state().mode.kind(), ControlMode::Kind::softwareTap);
     EXPECT_EQ(revived.load(), 0);
 

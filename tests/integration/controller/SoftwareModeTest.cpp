@@ -83,7 +83,7 @@ TEST_F(SoftwareMode, LevelAndEqualizerAreHeardAndTheSwitchStopsAndRestartsThePip
     EXPECT_NEAR(decibels(boosted / half), 10.0, 1.0);
     EXPECT_EQ(controller.exportedDiagnostics(),
               "[info] ddcUnavailable: This display does not expose DDC/CI volume control. Suggestion: Kelvane will "
-              "try software volume if system audio capture is allowed.\n"
+              "try software volume instead.\n"
               "[info] softwareFallbackActive: Software volume fallback is active for this HDMI or DisplayPort "
               "output. Suggestion: Kelvane is routing audio through its software processing pipeline.\n"
               "[info] audioProcessingActive: Audio processing is enabled with Custom EQ. Suggestion: Kelvane is "

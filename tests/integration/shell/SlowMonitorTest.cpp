@@ -65,10 +65,10 @@ public:
         : slowBuses_(buses_, 1500ms) {
         buses_.addBus("i2c-4", std::move(monitor));
         displays_->displays = {{1, "card0-eDP-1", true, "i2c-3", ""}, {2, "card0-HDMI-A-1", false, "i2c-4", ""}};
-        trust_->trusted = true;
+        keyGrab_->keysFree = true;
         KVInstallAudioHardware(&hardware_);
         KVInstallI2CBusLayer(&slowBuses_);
-        adapters_ = makeKelvaneAdapters({hardware_, sound_, displays_, trust_}, std::make_shared<InMemoryEQProfileStore>());
+        adapters_ = makeKelvaneAdapters({hardware_, sound_, displays_, keyGrab_}, std::make_shared<InMemoryEQProfileStore>());
         controller_ = makeKelvaneController(adapters_);
     }
     ~SlowMonitorBackend() override {
@@ -85,7 +85,7 @@ private:
     platform::FakeI2CBusLayer buses_;
     SlowBusLayer slowBuses_;
     std::shared_ptr<platform::FakeDisplayList> displays_ = std::make_shared<platform::FakeDisplayList>();
-    std::shared_ptr<platform::FakeAccessibilityTrust> trust_ = std::make_shared<platform::FakeAccessibilityTrust>();
+    std::shared_ptr<platform::FakeKeyGrabAvailability> keyGrab_ = std::make_shared<platform::FakeKeyGrabAvailability>();
     KelvaneAdapterSet adapters_;
     std::unique_ptr<KelvaneController> controller_;
 };

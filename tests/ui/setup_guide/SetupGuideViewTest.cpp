@@ -27,7 +27,7 @@ public:
         registerKelvaneQmlTypes();
         state.updateMediaKeyCapture(false, lastCapture);
         state.onFinishSetup = [this] { calls.emplace_back("finishSetup"); };
-        state.onRequestAccessibility = [this] { calls.emplace_back("requestAccessibility"); };
+        state.onRequestVolumeKeys = [this] { calls.emplace_back("requestVolumeKeys"); };
         state.onSwitchToSoftwareProcessing = [this] { calls.emplace_back("switchToSoftwareProcessing"); };
         state.onOpenAudioSettings = [this] { calls.emplace_back("openAudioSettings"); };
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
@@ -114,15 +114,15 @@ TEST(SetupGuideView, RowsFollowTheStateAndButtonsReachTheViewState) {
         {"keys free, nothing yet, switchable monitor", dial(true, true),
          guide("Volume keys free, waiting for a key press", "Ready when software mode starts", "Try Software Mode"),
          "No volume key events captured yet", "Volume keys free, waiting for a key press", true, "Try Software Mode",
-         false, {"requestAccessibility", "switchToSoftwareProcessing", "finishSetup"}},
+         false, {"requestVolumeKeys", "switchToSoftwareProcessing", "finishSetup"}},
         {"key seen, built-in speakers", dial(true, false),
          guide("Volume keys free, waiting for a key press", "Not needed for this output", "Open Sound Settings"),
          "Volume Up key at 14:03:07", "Listening - Volume Up key at 14:03:07", false, "Sound Settings", true,
-         {"requestAccessibility", "finishSetup"}},
+         {"requestVolumeKeys", "finishSetup"}},
         {"control off, monitor without switch", dial(false, false),
          guide("Needed for the volume keys", "Needed for software mode", "Open Sound Settings"),
          "No volume key events captured yet", "Off while Kelvane is disabled", false, "Sound Settings", false,
-         {"requestAccessibility", "openAudioSettings", "finishSetup"}},
+         {"requestVolumeKeys", "openAudioSettings", "finishSetup"}},
     };
     for (const auto& c : cases) {
         SetupGuideScene scene(c.snapshot, c.setup, c.lastCapture);
@@ -132,7 +132,7 @@ TEST(SetupGuideView, RowsFollowTheStateAndButtonsReachTheViewState) {
         ASSERT_NE(keyboardRow, nullptr);
         ASSERT_NE(audioRow, nullptr);
         EXPECT_EQ(keyboardRow->property("status").toString(), c.keyboardStatus) << c.name;
-        EXPECT_EQ(scene.find("accessibilityHint")->isVisible(), c.hint) << c.name;
+        EXPECT_EQ(scene.find("volumeKeysHint")->isVisible(), c.hint) << c.name;
         EXPECT_EQ(audioRow->property("actionTitle").toString(), c.audioTitle) << c.name;
         EXPECT_EQ(audioRow->property("disabled").toBool(), c.audioDisabled) << c.name;
 
@@ -148,14 +148,14 @@ TEST(SetupGuideView, ACapturedKeyTurnsTheRowToListeningAndHidesTheHint) {
                           guide("Volume keys free, waiting for a key press", "Active", "Try Software Mode"),
                           "No volume key events captured yet");
     ASSERT_NE(scene.root, nullptr) << scene.component->errorString().toStdString();
-    EXPECT_TRUE(scene.find("accessibilityHint")->isVisible());
-    EXPECT_FALSE(scene.find("accessibilityHint")->property("truncated").toBool())
+    EXPECT_TRUE(scene.find("volumeKeysHint")->isVisible());
+    EXPECT_FALSE(scene.find("volumeKeysHint")->property("truncated").toBool())
         << "the hint names the commands to bind, so none of it may be cut off";
-    EXPECT_LE(scene.find("accessibilityHint")->property("lineCount").toInt(), 3);
+    EXPECT_LE(scene.find("volumeKeysHint")->property("lineCount").toInt(), 3);
     scene.state.updateMediaKeyCapture(true, "Mute key at 09:05:03");
     scene.settle();
     EXPECT_EQ(scene.find("keyboardRow")->property("status").toString(), "Listening - Mute key at 09:05:03");
-    EXPECT_FALSE(scene.find("accessibilityHint")->isVisible());
+    EXPECT_FALSE(scene.find("volumeKeysHint")->isVisible());
 
     QQuickItem* summary = scene.find("outputSummary");
     EXPECT_EQ(summary->property("lineCount").toInt(), 1) << "the summary stays on one line";

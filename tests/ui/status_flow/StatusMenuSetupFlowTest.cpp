@@ -61,7 +61,7 @@ struct FlowRig {
     std::shared_ptr<platform::FakeSettingsPageOpener> pages = std::make_shared<platform::FakeSettingsPageOpener>();
     UndockedStatusItem* item = nullptr;
     std::unique_ptr<StatusMenuController> status;
-    int trustMarkedStale = 0;
+    int keyGrabMarkedStale = 0;
 
     explicit FlowRig(bool setupCompleted, PermissionStatus keys = PermissionStatus::granted) {
         ports.audioDevices->device = builtInSpeakers();
@@ -93,7 +93,7 @@ struct FlowRig {
             "kelvane");
         options.services = {clipboard, alert, formatting, pages, mainThread, facts, autostart};
         status = std::make_unique<StatusMenuController>(*control, initial, std::move(statusItem), settings, options);
-        status->onAccessibilityRequested = [this] { ++trustMarkedStale; };
+        status->onVolumeKeysRequested = [this] { ++keyGrabMarkedStale; };
     }
     ~FlowRig() {
         status.reset();
@@ -130,10 +130,10 @@ TEST(StatusMenuSetupFlow, RequestingTheKeysOpensTheShortcutsPageAndRetriesUntilG
     };
     for (const Case& c : {Case{"keys free", PermissionStatus::granted, 2}, Case{"keys taken", PermissionStatus::denied, 31}}) {
         FlowRig rig(true, c.keys);
-        rig.status->requestAccessibility();
+        rig.status->requestVolumeKeys();
         EXPECT_EQ(rig.pages->opened, std::vector<std::string>{"settings:keyboard-shortcuts"}) << c.name;
         rig.mainThread->advanceBy(60s);
-        EXPECT_EQ(rig.trustMarkedStale, c.staleMarks) << c.name;
+        EXPECT_EQ(rig.keyGrabMarkedStale, c.staleMarks) << c.name;
         EXPECT_EQ(rig.mainThread->pendingCount(), 0U) << c.name;
     }
 }
@@ -184,7 +184,7 @@ TEST(StatusMenuSetupFlow, ActionsSayWhatTheyDidOrWhyNot) {
         {"sound settings from the tray", [&] { rig.status->openRelevantSettings(); }, "No sound settings program found"},
         {"the setup guide's sound settings", [&] { rig.status->openAudioSettings(); },
          "No sound settings program found"},
-        {"the setup guide's keyboard shortcuts", [&] { rig.status->requestAccessibility(); },
+        {"the setup guide's keyboard shortcuts", [&] { rig.status->requestVolumeKeys(); },
          "No keyboard settings program found"},
     };
     for (const auto& c : cases) {

@@ -69,7 +69,7 @@ TEST(ControllerDiagnosticsExport, Reports) {
          [](RecordingPorts& ports) { ports.audioDevices->device = hdmiMonitor(); },
          [](KelvaneController&) {},
          "[info] ddcUnavailable: This display does not expose DDC/CI volume control. Suggestion: Kelvane will try "
-         "software volume if system audio capture is allowed.\n"
+         "software volume instead.\n"
          "[info] softwareFallbackActive: Software volume fallback is active for this HDMI or DisplayPort output. "
          "Suggestion: Kelvane is routing audio through its software processing pipeline.\n"
          "[info] audioProcessingActive: Audio processing is available with Flat EQ. Suggestion: Enable EQ to "
@@ -81,7 +81,7 @@ TEST(ControllerDiagnosticsExport, Reports) {
              static_cast<void>(controller.selectEQPreset(EQPresetName::movie));
          },
          "[info] ddcUnavailable: This display does not expose DDC/CI volume control. Suggestion: Kelvane will try "
-         "software volume if system audio capture is allowed.\n"
+         "software volume instead.\n"
          "[info] softwareFallbackActive: Software volume fallback is active for this HDMI or DisplayPort output. "
          "Suggestion: Kelvane is routing audio through its software processing pipeline.\n"
          "[info] audioProcessingActive: Audio processing is enabled with Movie EQ. Suggestion: Kelvane is applying "

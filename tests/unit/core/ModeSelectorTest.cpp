@@ -22,7 +22,7 @@ const DiagnosticIssue M4{DiagnosticCode::systemAudioCapturePermissionMissing, Di
                          "Grant system audio recording access to Kelvane."};
 const DiagnosticIssue M5{DiagnosticCode::ddcUnavailable, DiagnosticSeverity::info,
                          "This display does not expose DDC/CI volume control.",
-                         "Kelvane will try software volume if system audio capture is allowed."};
+                         "Kelvane will try software volume instead."};
 const DiagnosticIssue M6{DiagnosticCode::softwareFallbackActive, DiagnosticSeverity::info,
                          "Software volume fallback is active for this HDMI or DisplayPort output.",
                          "Kelvane is routing audio through its software processing pipeline."};

@@ -37,7 +37,7 @@ struct TapRig {
     FakeMediaKeyGrab* grab;
     std::vector<std::string> reports;
     int refreshesScheduled = 0;
-    int trustMarkedStale = 0;
+    int keyGrabMarkedStale = 0;
     std::vector<bool> running;
     std::vector<std::int64_t> appliedPercents;
     std::unique_ptr<MediaKeyTap> tap;
@@ -63,7 +63,7 @@ struct TapRig {
             appliedPercents.push_back(static_cast<std::int64_t>(state.volume.level * 100 + 0.5));
         };
         wiring.onRunningChanged = [this](bool isRunning) { running.push_back(isRunning); };
-        wiring.onTrustMayHaveChanged = [this] { ++trustMarkedStale; };
+        wiring.onKeyGrabMayHaveChanged = [this] { ++keyGrabMarkedStale; };
         tap = std::make_unique<MediaKeyTap>(std::move(fake), std::move(wiring));
     }
 
@@ -86,13 +86,13 @@ TEST(MediaKeyTap, EachGrabbedKeyIsItsRoutersKey) {
     }
 }
 
-TEST(MediaKeyTap, StartReportsActiveAndAskedTrustToLookAgain) {
+TEST(MediaKeyTap, StartReportsActiveAndAskedTheKeyGrabCheckToLookAgain) {
     TapRig rig;
     rig.tap->start();
     EXPECT_TRUE(rig.tap->isRunning());
     EXPECT_THAT(rig.reports, ElementsAre("active"));
     EXPECT_THAT(rig.running, ElementsAre(true));
-    EXPECT_EQ(rig.trustMarkedStale, 1);
+    EXPECT_EQ(rig.keyGrabMarkedStale, 1);
 
     rig.tap->start();  // already running: only re-reported
     EXPECT_EQ(rig.grab->startCalls, 1);
@@ -115,8 +115,8 @@ TEST(MediaKeyTap, KeysHeldElsewhereReportInactiveAndRefreshOnce) {
     rig.tap->start();
     EXPECT_FALSE(rig.tap->isRunning());
     EXPECT_THAT(rig.reports, ElementsAre("inactive", "inactive"));
-    EXPECT_EQ(rig.refreshesScheduled, 1) << "a refresh re-reads the trust; a second failure must not loop";
-    EXPECT_EQ(rig.trustMarkedStale, 2);
+    EXPECT_EQ(rig.refreshesScheduled, 1) << "a refresh re-reads the key grab check; a second failure must not loop";
+    EXPECT_EQ(rig.keyGrabMarkedStale, 2);
 
     rig.grab->keysFree = true;
     rig.tap->start();
@@ -192,11 +192,11 @@ TEST(MediaKeyTap, ShortcutPressesNeedNoGrabAndAreNotRecorded) {
     EXPECT_EQ(rig.ports.systemVolume->volume.level, 0.4375) << "control off";
 }
 
-TEST(MediaKeyTap, LostDisplayEndsTheTapAndMappingChangesRecheckTrust) {
+TEST(MediaKeyTap, LostDisplayEndsTheTapAndMappingChangesRecheckTheKeyGrab) {
     TapRig rig;
     rig.tap->start();
     rig.grab->changeMapping();
-    EXPECT_EQ(rig.trustMarkedStale, 2);
+    EXPECT_EQ(rig.keyGrabMarkedStale, 2);
     EXPECT_TRUE(rig.tap->isRunning());
 
     rig.grab->loseDisplay();
@@ -204,7 +204,7 @@ TEST(MediaKeyTap, LostDisplayEndsTheTapAndMappingChangesRecheckTrust) {
     EXPECT_FALSE(rig.tap->isRunning());
     EXPECT_EQ(rig.reports.back(), "inactive");
     EXPECT_THAT(rig.running, ElementsAre(true, false));
-    EXPECT_EQ(rig.trustMarkedStale, 3);
+    EXPECT_EQ(rig.keyGrabMarkedStale, 3);
     EXPECT_EQ(rig.refreshesScheduled, 1);
 
     rig.press(VolumeKey::volumeUp);

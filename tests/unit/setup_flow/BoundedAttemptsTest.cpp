@@ -19,7 +19,7 @@ using platform::OwnerToken;
 // The first-run presentation: 12 tries 0.1 s apart, the first after a yield.
 constexpr BoundedAttempts firstRun{12, 0ms, 100ms};
 // The accessibility retries: 30 tries 1 s apart.
-constexpr BoundedAttempts accessibilityRetries{30, 1000ms, 1000ms};
+constexpr BoundedAttempts keyGrabRetries{30, 1000ms, 1000ms};
 
 TEST(BoundedAttempts, TriesAtMostTheGivenNumberOfTimesAtTheGivenPace) {
     FakeMainThread main;
@@ -43,13 +43,13 @@ TEST(BoundedAttempts, StopsAtTheFirstSuccessOrWhenTheOwnerIsGone) {
     int tries = 0;
     {
         OwnerToken owner;
-        scheduleBoundedAttempts(main, owner.weak(), accessibilityRetries, [&] { return ++tries == 3; });
+        scheduleBoundedAttempts(main, owner.weak(), keyGrabRetries, [&] { return ++tries == 3; });
         main.advanceBy(10s);
         EXPECT_EQ(tries, 3);
     }
     tries = 0;
     auto owner = std::make_unique<OwnerToken>();
-    scheduleBoundedAttempts(main, owner->weak(), accessibilityRetries, [&] { return ++tries == 0; });
+    scheduleBoundedAttempts(main, owner->weak(), keyGrabRetries, [&] { return ++tries == 0; });
     main.advanceBy(2s);
     EXPECT_EQ(tries, 2);
     owner.reset();
@@ -58,7 +58,7 @@ TEST(BoundedAttempts, StopsAtTheFirstSuccessOrWhenTheOwnerIsGone) {
     EXPECT_EQ(main.pendingCount(), 0U);
 
     OwnerToken never;
-    scheduleBoundedAttempts(main, never.weak(), accessibilityRetries, [&] { return ++tries < 0; });
+    scheduleBoundedAttempts(main, never.weak(), keyGrabRetries, [&] { return ++tries < 0; });
     main.advanceBy(60s);
     EXPECT_EQ(tries, 32) << "30 tries and no more";
 }

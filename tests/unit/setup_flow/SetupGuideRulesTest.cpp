@@ -50,7 +50,7 @@ TEST(SetupGuideRules, KeyboardRowAndHint) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(SetupGuideRules::keyboardStatusText(dial(c.enabled), guide(c.keys), c.last), c.status) << c.name;
-        EXPECT_EQ(SetupGuideRules::shouldShowAccessibilityHint(dial(c.enabled), guide(c.keys), c.last), c.hint)
+        EXPECT_EQ(SetupGuideRules::shouldShowVolumeKeysHint(dial(c.enabled), guide(c.keys), c.last), c.hint)
             << c.name;
     }
 }
@@ -94,7 +94,7 @@ TEST(SetupGuideRules, KeyboardRowThroughThePortal) {
     for (const auto& c : cases) {
         EXPECT_EQ(SetupGuideRules::keyboardStatusText(dial(c.enabled), guide(keysNeeded), c.last, true), c.status)
             << c.name;
-        EXPECT_FALSE(SetupGuideRules::shouldShowAccessibilityHint(dial(c.enabled), guide(keysFree), c.last, true))
+        EXPECT_FALSE(SetupGuideRules::shouldShowVolumeKeysHint(dial(c.enabled), guide(keysFree), c.last, true))
             << c.name;
     }
 }

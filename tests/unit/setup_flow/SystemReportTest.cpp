@@ -88,7 +88,7 @@ TEST(SystemReport, WithoutI2CNodesTheDDCLineSaysSoInsteadOfBlamingTheDisplay) {
     const std::string before = "[warning] other: First.";
     const std::string ddc =
         "[info] ddcUnavailable: This display does not expose DDC/CI volume control. Suggestion: Kelvane will try "
-        "software volume if system audio capture is allowed.";
+        "software volume instead.";
     const std::string after = "[info] volumeKeys: Kelvane sees the volume keys as free.";
     const std::string report = before + "\n" + ddc + "\n" + after;
 

@@ -49,7 +49,7 @@ protected:
         state.onOpenSettings = [this] { log.emplace_back("onOpenSettings"); };
         state.onOpenSetupGuide = [this] { log.emplace_back("onOpenSetupGuide"); };
         state.onFinishSetup = [this] { log.emplace_back("onFinishSetup"); };
-        state.onRequestAccessibility = [this] { log.emplace_back("onRequestAccessibility"); };
+        state.onRequestVolumeKeys = [this] { log.emplace_back("onRequestVolumeKeys"); };
         state.onOpenAudioSettings = [this] { log.emplace_back("onOpenAudioSettings"); };
         state.onScreenChanged = [this] { log.push_back("onScreenChanged with screen=" + screenName(state.screen())); };
         state.onEQToggle = [this](bool enabled) { log.push_back(std::string("onEQToggle ") + (enabled ? "on" : "off")); };
@@ -194,7 +194,7 @@ TEST_F(ViewStateFixture, ThinOperationsCallTheirCallbackOnly) {
     const std::vector<Case> cases{
         {"setVolumePercent", [](auto& s) { s.setVolumePercent(37); }, "onVolumeChange 37"},
         {"finishSetup", [](auto& s) { s.finishSetup(); }, "onFinishSetup"},
-        {"requestAccessibility", [](auto& s) { s.requestAccessibility(); }, "onRequestAccessibility"},
+        {"requestVolumeKeys", [](auto& s) { s.requestVolumeKeys(); }, "onRequestVolumeKeys"},
         {"openAudioSettings", [](auto& s) { s.openAudioSettings(); }, "onOpenAudioSettings"},
         {"switchToSoftwareProcessing", [](auto& s) { s.switchToSoftwareProcessing(); }, "onSwitchToSoftwareProcessing"},
         {"setEQEnabled", [](auto& s) { s.setEQEnabled(true); }, "onEQToggle on"},

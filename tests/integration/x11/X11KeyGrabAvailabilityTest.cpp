@@ -1,4 +1,4 @@
-#include "platform/linux/X11AccessibilityTrust.h"
+#include "platform/linux/X11KeyGrabAvailability.h"
 
 #include "fixtures/CIRun.h"
 
@@ -14,7 +14,7 @@
 
 namespace {
 
-using kelvane::platform::X11AccessibilityTrust;
+using kelvane::platform::X11KeyGrabAvailability;
 
 constexpr xcb_keysym_t raiseVolume = 0x1008FF13;
 constexpr xcb_keysym_t mute = 0x1008FF12;
@@ -68,7 +68,7 @@ private:
     }
 };
 
-class X11AccessibilityTrustTest : public ::testing::Test {
+class X11KeyGrabAvailabilityTest : public ::testing::Test {
 protected:
     // An X server resets when its last client leaves, and a connection made
     // during the reset fails: one client stays connected through the suite,
@@ -100,16 +100,16 @@ protected:
     }
 };
 
-TEST_F(X11AccessibilityTrustTest, TrustedWhileNoOtherClientHoldsTheVolumeKeys) {
-    X11AccessibilityTrust trust;
-    EXPECT_TRUE(trust.isProcessTrusted());
-    EXPECT_TRUE(trust.isProcessTrusted()) << "the check released what it grabbed";
+TEST_F(X11KeyGrabAvailabilityTest, FreeWhileNoOtherClientHoldsTheVolumeKeys) {
+    X11KeyGrabAvailability keyGrab;
+    EXPECT_TRUE(keyGrab.keysAreFree());
+    EXPECT_TRUE(keyGrab.keysAreFree()) << "the check released what it grabbed";
 
     OtherClient other;
     EXPECT_TRUE(other.grab(raiseVolume, 0)) << "the check left no grab behind";
 }
 
-TEST_F(X11AccessibilityTrustTest, AnotherClientsGrabMeansNotTrusted) {
+TEST_F(X11KeyGrabAvailabilityTest, AnotherClientsGrabMeansNotFree) {
     struct Case {
         const char* name;
         xcb_keysym_t keysym;
@@ -121,29 +121,29 @@ TEST_F(X11AccessibilityTrustTest, AnotherClientsGrabMeansNotTrusted) {
         {"raise volume, only with Caps Lock", raiseVolume, XCB_MOD_MASK_LOCK},
         {"mute, only with Num Lock", mute, XCB_MOD_MASK_2},
     };
-    X11AccessibilityTrust trust;
+    X11KeyGrabAvailability keyGrab;
     for (const auto& c : cases) {
         OtherClient other;
         ASSERT_TRUE(other.grab(c.keysym, c.modifiers)) << c.name;
-        EXPECT_FALSE(trust.isProcessTrusted()) << c.name;
+        EXPECT_FALSE(keyGrab.keysAreFree()) << c.name;
         other.release(c.keysym);
-        EXPECT_TRUE(trust.isProcessTrusted()) << c.name << ", released";
+        EXPECT_TRUE(keyGrab.keysAreFree()) << c.name << ", released";
     }
 }
 
-TEST_F(X11AccessibilityTrustTest, OwnKeyTapHoldingTheKeysStaysTrusted) {
+TEST_F(X11KeyGrabAvailabilityTest, OwnKeyTapHoldingTheKeysStaysFree) {
     OtherClient ownTap;  // stands for this process's own connection
     ASSERT_TRUE(ownTap.grab(raiseVolume, 0));
     bool tapRunning = true;
-    X11AccessibilityTrust trust({}, [&tapRunning] { return tapRunning; });
-    EXPECT_TRUE(trust.isProcessTrusted());
+    X11KeyGrabAvailability keyGrab({}, [&tapRunning] { return tapRunning; });
+    EXPECT_TRUE(keyGrab.keysAreFree());
     tapRunning = false;
-    EXPECT_FALSE(trust.isProcessTrusted());
+    EXPECT_FALSE(keyGrab.keysAreFree());
 }
 
-TEST_F(X11AccessibilityTrustTest, NoXServerMeansNotTrusted) {
-    X11AccessibilityTrust trust(":4093");
-    EXPECT_FALSE(trust.isProcessTrusted());
+TEST_F(X11KeyGrabAvailabilityTest, NoXServerMeansNotFree) {
+    X11KeyGrabAvailability keyGrab(":4093");
+    EXPECT_FALSE(keyGrab.keysAreFree());
 }
 
 } // namespace

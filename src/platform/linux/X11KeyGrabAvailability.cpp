@@ -1,4 +1,4 @@
-#include "platform/linux/X11AccessibilityTrust.h"
+#include "platform/linux/X11KeyGrabAvailability.h"
 
 #include "platform/linux/X11VolumeKeys.h"
 
@@ -19,10 +19,10 @@ struct KeySymbolsFree {
 
 } // namespace
 
-X11AccessibilityTrust::X11AccessibilityTrust(std::string display, std::function<bool()> ownGrab)
+X11KeyGrabAvailability::X11KeyGrabAvailability(std::string display, std::function<bool()> ownGrab)
     : displayName(std::move(display)), ownGrabActive(std::move(ownGrab)) {}
 
-bool X11AccessibilityTrust::isProcessTrusted() {
+bool X11KeyGrabAvailability::keysAreFree() {
     if (ownGrabActive && ownGrabActive()) {
         return true;
     }
@@ -39,14 +39,14 @@ bool X11AccessibilityTrust::isProcessTrusted() {
     const xcb_window_t root = screen->root;
     const auto lockCombinations = lockModifierCombinations(connection.get(), symbols.get());
 
-    bool trusted = true;
+    bool keysFree = true;
     for (const auto keysym : volumeKeysyms) {
         for (const auto code : keycodesOf(symbols.get(), keysym)) {
             for (const auto modifiers : lockCombinations) {
                 const auto cookie = xcb_grab_key_checked(connection.get(), 1, root, modifiers, code,
                                                          XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
                 if (auto* error = xcb_request_check(connection.get(), cookie)) {
-                    trusted = false;  // BadAccess: another client holds this key
+                    keysFree = false;  // BadAccess: another client holds this key
                     std::free(error);
                 } else {
                     xcb_ungrab_key(connection.get(), code, root, modifiers);
@@ -56,7 +56,7 @@ bool X11AccessibilityTrust::isProcessTrusted() {
     }
     // The releases are done before anyone else may try a grab.
     syncConnection(connection.get());
-    return trusted;
+    return keysFree;
 }
 
 } // namespace kelvane::platform

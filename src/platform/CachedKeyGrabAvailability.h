@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/AccessibilityTrust.h"
+#include "platform/KeyGrabAvailability.h"
 
 #include <atomic>
 #include <memory>
@@ -11,18 +11,18 @@ namespace kelvane::platform {
 // Answers from the last probe until told something may have changed, so a
 // refresh does not make the probe's short grabs (which can swallow a key press)
 // every time. Marked stale at construction; `markStale` may be called from any
-// thread, `isProcessTrusted` from the thread that refreshes.
-class CachedAccessibilityTrust : public AccessibilityTrust {
+// thread, `keysAreFree` from the thread that refreshes.
+class CachedKeyGrabAvailability : public KeyGrabAvailability {
 public:
-    explicit CachedAccessibilityTrust(std::shared_ptr<AccessibilityTrust> probe);
+    explicit CachedKeyGrabAvailability(std::shared_ptr<KeyGrabAvailability> probe);
 
-    bool isProcessTrusted() override;
+    bool keysAreFree() override;
 
-    // The next `isProcessTrusted` probes again.
+    // The next `keysAreFree` probes again.
     void markStale() noexcept;
 
 private:
-    std::shared_ptr<AccessibilityTrust> probe;
+    std::shared_ptr<KeyGrabAvailability> probe;
     std::atomic<bool> stale{true};
     std::atomic<bool> lastAnswer{false};
     std::mutex probing;

@@ -1,0 +1,28 @@
+#include "adapters/KeyGrabPermissionProvider.h"
+#include "platform/fake/FakeKeyGrabAvailability.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using kelvane::KeyGrabPermissionProvider;
+using kelvane::PermissionState;
+using kelvane::PermissionStatus;
+
+TEST(KeyGrabPermissionProviderTest, KeysAreGrantedWhileFreeAndRecordingIsAlwaysGranted) {
+    auto keyGrab = std::make_shared<kelvane::platform::FakeKeyGrabAvailability>();
+    KeyGrabPermissionProvider provider(keyGrab);
+
+    keyGrab->keysFree = true;
+    EXPECT_EQ(provider.currentPermissionState(), (PermissionState{PermissionStatus::granted, PermissionStatus::granted}));
+    keyGrab->keysFree = false;
+    EXPECT_EQ(provider.currentPermissionState(), (PermissionState{PermissionStatus::denied, PermissionStatus::granted}));
+
+    KeyGrabPermissionProvider withoutKeyGrab(nullptr);
+    EXPECT_EQ(withoutKeyGrab.currentPermissionState(),
+              (PermissionState{PermissionStatus::denied, PermissionStatus::granted}));
+}
+
+} // namespace
