@@ -9,7 +9,7 @@ KeyGrabPermissionProvider::KeyGrabPermissionProvider(std::shared_ptr<platform::K
 
 PermissionState KeyGrabPermissionProvider::currentPermissionState() {
     const bool keysFree = keyGrab != nullptr && keyGrab->keysAreFree();
-    return PermissionState{keysFree ? PermissionStatus::granted : PermissionStatus::denied, PermissionStatus::granted};
+    return PermissionState{keysFree ? PermissionStatus::granted : PermissionStatus::denied};
 }
 
 } // namespace kelvane

@@ -7,10 +7,8 @@
 
 namespace kelvane {
 
-// The core's permissions as Linux has them. Capturing the volume keys is
-// allowed while our key grab can have them (no other program holds them);
-// recording the output for software volume needs no permission here, so that
-// one is always granted (a sink the server refuses says so when it is made).
+// The core's permissions as Linux has them: the volume keys may be captured
+// while our key grab can have them (no other program holds them).
 class KeyGrabPermissionProvider : public PermissionProviding {
 public:
     explicit KeyGrabPermissionProvider(std::shared_ptr<platform::KeyGrabAvailability> keyGrab);

@@ -27,7 +27,6 @@ constexpr std::array<std::pair<std::string_view, MessageID>, 22> texts{{
     {"unavailableTitle", MessageID::eqUnavailableTitle},
     {"unavailableLead", MessageID::eqUnavailableLead},
     {"unavailableTail", MessageID::eqUnavailableTail},
-    {"grantPermission", MessageID::eqGrantPermission},
     {"switchToSoftware", MessageID::eqSwitchToSoftware},
     {"processingNote", MessageID::eqProcessingNote},
     {"meterName", MessageID::eqMeterName},

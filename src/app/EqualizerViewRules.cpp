@@ -60,14 +60,6 @@ double EqualizerViewRules::fillOpacity(bool profileEnabled) {
     return profileEnabled ? 1.0 : 0.4;
 }
 
-bool EqualizerViewRules::showsUnavailableAction(bool canSwitchToSoftware, bool needsAudioPermission) {
-    return canSwitchToSoftware || needsAudioPermission;
-}
-
-QString EqualizerViewRules::unavailableActionLabel(bool needsAudioPermission) {
-    return qString(equalizerText(needsAudioPermission ? "grantPermission" : "switchToSoftware"));
-}
-
 double EqualizerViewRules::trackZeroY(double lower, double upper, double height) {
     return EQTrackGeometry(0.0, {lower, upper}, height).zeroY;
 }

@@ -38,8 +38,6 @@ public:
     Q_INVOKABLE static double sectionOpacity(bool profileEnabled);
     // A band's fill while the profile is off.
     Q_INVOKABLE static double fillOpacity(bool profileEnabled);
-    Q_INVOKABLE static bool showsUnavailableAction(bool canSwitchToSoftware, bool needsAudioPermission);
-    Q_INVOKABLE static QString unavailableActionLabel(bool needsAudioPermission);
 
     // Band track and drag.
     Q_INVOKABLE static double trackZeroY(double lower, double upper, double height);

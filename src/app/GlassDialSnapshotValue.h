@@ -33,7 +33,6 @@ class GlassDialSnapshotValue {
     Q_PROPERTY(bool eqEnabled READ eqEnabled CONSTANT)
     Q_PROPERTY(bool eqAvailable READ eqAvailable CONSTANT)
     Q_PROPERTY(bool eqCanSwitchToSoftware READ eqCanSwitchToSoftware CONSTANT)
-    Q_PROPERTY(bool eqNeedsAudioPermission READ eqNeedsAudioPermission CONSTANT)
     Q_PROPERTY(QString eqPresetName READ eqPresetName CONSTANT)
     Q_PROPERTY(QString eqChipSubtitle READ eqChipSubtitle CONSTANT)
     Q_PROPERTY(QString eqUnavailableReason READ eqUnavailableReason CONSTANT)
@@ -62,7 +61,6 @@ public:
     [[nodiscard]] bool eqEnabled() const { return snapshot_.eqEnabled; }
     [[nodiscard]] bool eqAvailable() const { return snapshot_.eqAvailable; }
     [[nodiscard]] bool eqCanSwitchToSoftware() const { return snapshot_.eqCanSwitchToSoftware; }
-    [[nodiscard]] bool eqNeedsAudioPermission() const { return snapshot_.eqNeedsAudioPermission; }
     [[nodiscard]] QString eqPresetName() const { return text(snapshot_.eqPresetName); }
     [[nodiscard]] QString eqChipSubtitle() const { return text(snapshot_.eqChipSubtitle); }
     [[nodiscard]] QString eqUnavailableReason() const { return text(snapshot_.eqUnavailableReason); }

@@ -191,8 +191,6 @@ void GlassDialViewState::toggleEnable() { callIfPresent(onToggleEnable); }
 
 void GlassDialViewState::refreshOutput() { callIfPresent(onRefreshOutput); }
 
-void GlassDialViewState::openSettings() { callIfPresent(onOpenSettings); }
-
 QString GlassDialViewState::screenName() const {
     switch (screen_) {
     case Screen::dial:

@@ -137,7 +137,6 @@ public:
     Q_INVOKABLE void toggleMute();
     Q_INVOKABLE void toggleEnable();
     Q_INVOKABLE void refreshOutput();
-    Q_INVOKABLE void openSettings();
 
     // What the views read.
     [[nodiscard]] GlassDialSnapshotValue snapshotValue() const { return snapshot_; }

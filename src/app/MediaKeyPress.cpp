@@ -20,7 +20,7 @@ std::optional<KelvaneState> applyMediaKeyPresses(KelvaneController& controller, 
     for (const MediaKeyPressEvent& press : presses) {
         auto permissions = controller.state().permissions;
         if (press.source == MediaKeySource::desktopShortcut) {
-            permissions.accessibility = PermissionStatus::granted;
+            permissions.volumeKeys = PermissionStatus::granted;
         }
         if (const auto command = router.command(press.key, permissions)) {
             commands.push_back(*command);

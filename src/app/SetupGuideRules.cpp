@@ -7,7 +7,7 @@ namespace kelvane::SetupGuideRules {
 namespace {
 
 bool keysNeeded(const SetupGuideSnapshot& setup) {
-    return setup.accessibilityStatus == messageText(MessageID::guideVolumeKeysNeeded);
+    return setup.volumeKeysStatus == messageText(MessageID::guideVolumeKeysNeeded);
 }
 
 bool nothingCaptured(const std::string& lastCaptureDescription) {
@@ -27,7 +27,7 @@ std::string keyboardStatusText(const GlassDialSnapshot& snapshot, const SetupGui
                    : formatMessage(MessageID::guideKeysListening, {lastCaptureDescription});
     }
     if (keysNeeded(setup) || nothingCaptured(lastCaptureDescription)) {
-        return setup.accessibilityStatus;
+        return setup.volumeKeysStatus;
     }
     return formatMessage(MessageID::guideKeysListening, {lastCaptureDescription});
 }
@@ -60,14 +60,14 @@ std::string keepOptionsWhole(const std::string& text) {
 }
 
 std::string setupAudioActionTitle(const SetupGuideSnapshot& setup) {
-    if (setup.audioCaptureActionTitle == messageText(MessageID::guideOpenSoundSettingsAction)) {
+    if (setup.softwareModeActionTitle == messageText(MessageID::guideOpenSoundSettingsAction)) {
         return messageText(MessageID::guideSoundSettingsAction);
     }
-    return setup.audioCaptureActionTitle;
+    return setup.softwareModeActionTitle;
 }
 
 bool setupAudioActionDisabled(const GlassDialSnapshot& snapshot, const SetupGuideSnapshot& setup) {
-    return !snapshot.eqCanSwitchToSoftware && setup.audioCaptureStatus == messageText(MessageID::guideCaptureNotNeeded);
+    return !snapshot.eqCanSwitchToSoftware && setup.softwareModeStatus == messageText(MessageID::guideAudioNotNeeded);
 }
 
 } // namespace kelvane::SetupGuideRules

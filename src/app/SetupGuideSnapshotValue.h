@@ -16,10 +16,10 @@ class SetupGuideSnapshotValue {
     Q_PROPERTY(QString hardwareSummary READ hardwareSummary CONSTANT)
     Q_PROPERTY(QString i2cAccessSteps READ i2cAccessSteps CONSTANT)
     Q_PROPERTY(QString softwareSummary READ softwareSummary CONSTANT)
-    Q_PROPERTY(QString accessibilityStatus READ accessibilityStatus CONSTANT)
-    Q_PROPERTY(QString accessibilityActionTitle READ accessibilityActionTitle CONSTANT)
-    Q_PROPERTY(QString audioCaptureStatus READ audioCaptureStatus CONSTANT)
-    Q_PROPERTY(QString audioCaptureActionTitle READ audioCaptureActionTitle CONSTANT)
+    Q_PROPERTY(QString volumeKeysStatus READ volumeKeysStatus CONSTANT)
+    Q_PROPERTY(QString volumeKeysActionTitle READ volumeKeysActionTitle CONSTANT)
+    Q_PROPERTY(QString softwareModeStatus READ softwareModeStatus CONSTANT)
+    Q_PROPERTY(QString softwareModeActionTitle READ softwareModeActionTitle CONSTANT)
 
 public:
     SetupGuideSnapshotValue() = default;
@@ -29,10 +29,10 @@ public:
     [[nodiscard]] QString hardwareSummary() const { return text(snapshot_.hardwareSummary); }
     [[nodiscard]] QString i2cAccessSteps() const { return text(snapshot_.i2cAccessSteps); }
     [[nodiscard]] QString softwareSummary() const { return text(snapshot_.softwareSummary); }
-    [[nodiscard]] QString accessibilityStatus() const { return text(snapshot_.accessibilityStatus); }
-    [[nodiscard]] QString accessibilityActionTitle() const { return text(snapshot_.accessibilityActionTitle); }
-    [[nodiscard]] QString audioCaptureStatus() const { return text(snapshot_.audioCaptureStatus); }
-    [[nodiscard]] QString audioCaptureActionTitle() const { return text(snapshot_.audioCaptureActionTitle); }
+    [[nodiscard]] QString volumeKeysStatus() const { return text(snapshot_.volumeKeysStatus); }
+    [[nodiscard]] QString volumeKeysActionTitle() const { return text(snapshot_.volumeKeysActionTitle); }
+    [[nodiscard]] QString softwareModeStatus() const { return text(snapshot_.softwareModeStatus); }
+    [[nodiscard]] QString softwareModeActionTitle() const { return text(snapshot_.softwareModeActionTitle); }
 
     [[nodiscard]] const SetupGuideSnapshot& snapshot() const { return snapshot_; }
     bool operator==(const SetupGuideSnapshotValue&) const = default;

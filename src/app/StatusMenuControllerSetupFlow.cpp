@@ -155,12 +155,12 @@ void StatusMenuController::scheduleKeyGrabRefreshRetries() {
         refresh();
         // The refresh's state arrives from the control thread later: this try
         // reads the state the last one brought.
-        return isGranted(lastState_.permissions.accessibility);
+        return isGranted(lastState_.permissions.volumeKeys);
     });
 }
 
 void StatusMenuController::copyDiagnostics() {
-    const KeyCaptureReport keys{isGranted(lastState_.permissions.accessibility), mediaKeyCaptureActive,
+    const KeyCaptureReport keys{isGranted(lastState_.permissions.volumeKeys), mediaKeyCaptureActive,
                                 lastMediaKeyCaptureDescription};
     // The report reflects the last refresh; the export itself runs where the controller lives, and so does
     // the gathering of the System facts, which may wait a moment for the sound server.
@@ -214,7 +214,7 @@ void StatusMenuController::openAudioSettings() {
 }
 
 void StatusMenuController::openKeyboardShortcutSettings() {
-    if (!services_.settingsPages->openSettingsPage(GlassDialSettingsDestination::accessibilitySettingsURLString)) {
+    if (!services_.settingsPages->openSettingsPage(GlassDialSettingsDestination::keyboardShortcutsURLString)) {
         noticeAction(MessageID::noticeNoShortcutSettings);
     }
 }

@@ -10,12 +10,11 @@
 namespace kelvane {
 
 namespace {
-constexpr RawValueNames<AudioProcessingDiagnostic, 6> audioProcessingDiagnosticNames({
+constexpr RawValueNames<AudioProcessingDiagnostic, 5> audioProcessingDiagnosticNames({
     "softwareAvailable",
     "ddcHardwareMode",
     "systemVolumeMode",
     "outputUnsupported",
-    "permissionDenied",
     "unknown",
 });
 } // namespace
@@ -43,8 +42,6 @@ std::string_view reasonText(AudioProcessingDiagnostic value) {
         return messageText(MessageID::reasonSystemVolumeMode);
     case AudioProcessingDiagnostic::outputUnsupported:
         return messageText(MessageID::reasonOutputUnsupported);
-    case AudioProcessingDiagnostic::permissionDenied:
-        return messageText(MessageID::reasonPermissionDenied);
     case AudioProcessingDiagnostic::unknown:
         return messageText(MessageID::reasonUnknownMode);
     }

@@ -12,7 +12,6 @@ enum class AudioProcessingDiagnostic {
     ddcHardwareMode,
     systemVolumeMode,
     outputUnsupported,
-    permissionDenied,
     unknown,
 };
 

@@ -8,10 +8,9 @@
 namespace kelvane {
 
 namespace {
-constexpr RawValueNames<DiagnosticCode, 11> diagnosticCodeNames({
+constexpr RawValueNames<DiagnosticCode, 10> diagnosticCodeNames({
     "noOutputDevice",
-    "accessibilityPermissionMissing",
-    "systemAudioCapturePermissionMissing",
+    "volumeKeysTaken",
     "ddcUnavailable",
     "ddcCommandFailed",
     "softwareFallbackActive",

@@ -9,8 +9,8 @@ namespace kelvane {
 
 enum class DiagnosticCode {
     noOutputDevice,
-    accessibilityPermissionMissing,
-    systemAudioCapturePermissionMissing,
+    // Another program holds the volume keys.
+    volumeKeysTaken,
     ddcUnavailable,
     ddcCommandFailed,
     softwareFallbackActive,

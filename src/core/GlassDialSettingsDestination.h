@@ -10,9 +10,8 @@ namespace kelvane::GlassDialSettingsDestination {
 // The desktop's Sound settings.
 inline constexpr std::string_view soundSettingsURLString = "settings:sound";
 
-// Where the volume keys are given to us. On X11 what stands in for the
-// Accessibility grant is holding the keys, so this is the desktop's keyboard
-// shortcuts page, where its own media-key bindings can be released.
-inline constexpr std::string_view accessibilitySettingsURLString = "settings:keyboard-shortcuts";
+// Where the volume keys are freed for us: the desktop's keyboard shortcuts
+// page, where its own media-key bindings can be released.
+inline constexpr std::string_view keyboardShortcutsURLString = "settings:keyboard-shortcuts";
 
 } // namespace kelvane::GlassDialSettingsDestination

@@ -70,7 +70,6 @@ GlassDialSnapshot::GlassDialSnapshot(const KelvaneState& state)
       eqEnabled(state.audioProcessing.profile.enabled && isAvailable(state.audioProcessing.diagnostic)),
       eqAvailable(isAvailable(state.audioProcessing.diagnostic)),
       eqCanSwitchToSoftware(state.audioProcessing.canSwitchToSoftware),
-      eqNeedsAudioPermission(state.audioProcessing.diagnostic == AudioProcessingDiagnostic::permissionDenied),
       eqPresetName(displayName(state.audioProcessing.profile.preset)),
       eqChipSubtitle(chipSubtitle(state.audioProcessing)),
       eqUnavailableReason(reasonText(state.audioProcessing.diagnostic)),

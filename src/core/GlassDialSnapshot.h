@@ -39,7 +39,6 @@ struct GlassDialSnapshot {
     bool eqEnabled = false;
     bool eqAvailable = false;
     bool eqCanSwitchToSoftware = false;
-    bool eqNeedsAudioPermission = false;
     std::string eqPresetName;
     // The equalizer chip's second line: the preset, "Off", or "-" when unavailable.
     std::string eqChipSubtitle;

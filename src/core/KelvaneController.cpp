@@ -65,7 +65,7 @@ KelvaneState KelvaneController::refresh() {
         // Without a device the last shown profile stays (the enabled path shows the default instead).
         EQProfile currentProfile = device ? profile(*device) : state_.audioProcessing.profile;
         const AudioProcessingDiagnostic diagnostic =
-            audioProcessingDiagnostic(device, ControlMode::disabled(), permissions);
+            audioProcessingDiagnostic(device, ControlMode::disabled());
         const bool switchOffer = canSwitchToSoftwareProcessing(device, diagnostic);
         state_ = KelvaneState{device,
                               display,
@@ -86,8 +86,7 @@ KelvaneState KelvaneController::refresh() {
         modeSelector_.selectMode(device, display, permissions, softwareFallbackAvailable, prefersSoftwareProcessing);
     const VolumeSnapshot volume = readVolume(selection.mode, device, display).value_or(state_.volume);
     EQProfile currentProfile = device ? profile(*device) : EQProfile::defaultProfile();
-    AudioProcessingState processing = audioProcessingState(device, selection.mode, permissions,
-                                                           std::move(currentProfile),
+    AudioProcessingState processing = audioProcessingState(device, selection.mode, std::move(currentProfile),
                                                            state_.audioProcessing.boostHintVisible);
     if (!volume.isMuted && volume.level > 0.0) {
         lastAudibleLevel_ = volume.level;
@@ -146,13 +145,9 @@ std::optional<VolumeSnapshot> KelvaneController::readVolume(const ControlMode& m
 }
 
 AudioProcessingDiagnostic KelvaneController::audioProcessingDiagnostic(const std::optional<AudioOutputDevice>& device,
-                                                                       const ControlMode& mode,
-                                                                       const PermissionState& permissions) {
+                                                                       const ControlMode& mode) {
     if (!device) {
         return AudioProcessingDiagnostic::outputUnsupported;
-    }
-    if (!isGranted(permissions.systemAudioCapture) && isExternalDisplayLike(device->transport)) {
-        return AudioProcessingDiagnostic::permissionDenied;
     }
     switch (mode.kind()) {
     case ControlMode::Kind::systemVolume:
@@ -162,10 +157,6 @@ AudioProcessingDiagnostic KelvaneController::audioProcessingDiagnostic(const std
     case ControlMode::Kind::softwareTap:
         return AudioProcessingDiagnostic::softwareAvailable;
     case ControlMode::Kind::unavailable:
-        if (mode == ControlMode::unavailable(UnavailableReason::systemAudioCapturePermissionMissing)) {
-            return AudioProcessingDiagnostic::permissionDenied;
-        }
-        return AudioProcessingDiagnostic::outputUnsupported;
     case ControlMode::Kind::disabled:
         return AudioProcessingDiagnostic::outputUnsupported;
     }
@@ -178,7 +169,6 @@ bool KelvaneController::canSwitchToSoftwareProcessing(const std::optional<AudioO
         diagnostic == AudioProcessingDiagnostic::unknown || !isExternalDisplay(device)) {
         return false;
     }
-    // Permissions are not asked: an output still waiting for capture access can be offered the switch.
     return softwareVolume_->isAvailable(*device);
 }
 
@@ -198,10 +188,9 @@ SoundLevelSnapshot KelvaneController::readLevels(const ControlMode& mode,
 }
 
 AudioProcessingState KelvaneController::audioProcessingState(const std::optional<AudioOutputDevice>& device,
-                                                             const ControlMode& mode,
-                                                             const PermissionState& permissions, EQProfile profile,
+                                                             const ControlMode& mode, EQProfile profile,
                                                              bool boostHintVisible) {
-    const AudioProcessingDiagnostic diagnostic = audioProcessingDiagnostic(device, mode, permissions);
+    const AudioProcessingDiagnostic diagnostic = audioProcessingDiagnostic(device, mode);
     const bool switchOffer = canSwitchToSoftwareProcessing(device, diagnostic);
     const SoundLevelSnapshot levels = readLevels(mode, device, diagnostic);
     return AudioProcessingState{std::move(profile), levels, diagnostic, switchOffer, boostHintVisible};

@@ -107,15 +107,14 @@ private:
                                                            const std::optional<AudioOutputDevice>& device,
                                                            const std::optional<DisplayControlTarget>& display);
     [[nodiscard]] static AudioProcessingDiagnostic audioProcessingDiagnostic(
-        const std::optional<AudioOutputDevice>& device, const ControlMode& mode, const PermissionState& permissions);
+        const std::optional<AudioOutputDevice>& device, const ControlMode& mode);
     [[nodiscard]] bool canSwitchToSoftwareProcessing(const std::optional<AudioOutputDevice>& device,
                                                      AudioProcessingDiagnostic diagnostic);
     [[nodiscard]] SoundLevelSnapshot readLevels(const ControlMode& mode,
                                                 const std::optional<AudioOutputDevice>& device,
                                                 AudioProcessingDiagnostic diagnostic);
     [[nodiscard]] AudioProcessingState audioProcessingState(const std::optional<AudioOutputDevice>& device,
-                                                            const ControlMode& mode,
-                                                            const PermissionState& permissions, EQProfile profile,
+                                                            const ControlMode& mode, EQProfile profile,
                                                             bool boostHintVisible);
     void applyCurrentEQProfileIfNeeded();
     KelvaneState appendDiagnostic(DiagnosticIssue issue);

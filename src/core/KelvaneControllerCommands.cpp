@@ -77,9 +77,6 @@ KelvaneState KelvaneController::applySoftwareFallback(const KelvaneState& from, 
         throw KelvaneError::noOutputDevice();
     }
     const AudioOutputDevice& device = *from.outputDevice;
-    if (!isGranted(from.permissions.systemAudioCapture)) {
-        throw KelvaneError::permissionMissing();
-    }
     if (!softwareVolume_->isAvailable(device)) {
         throw KelvaneError::unsupportedDevice();
     }
@@ -90,8 +87,8 @@ KelvaneState KelvaneController::applySoftwareFallback(const KelvaneState& from, 
     next.mode = ControlMode::softwareTap(device.id);
     next.volume = volume;
     next.diagnostics.push_back(ddcFallbackIssue());
-    next.audioProcessing = audioProcessingState(from.outputDevice, next.mode, from.permissions,
-                                                from.audioProcessing.profile, from.audioProcessing.boostHintVisible);
+    next.audioProcessing = audioProcessingState(from.outputDevice, next.mode, from.audioProcessing.profile,
+                                                from.audioProcessing.boostHintVisible);
     return next;
 }
 

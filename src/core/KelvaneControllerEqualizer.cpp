@@ -25,8 +25,8 @@ KelvaneState KelvaneController::updateEQProfile(const EQTransform& transform) {
     }
     auto [newProfile, boostHintVisible] = transform(current.audioProcessing.profile);
     eqProfileStore_->saveProfile(newProfile, outputKey(*current.outputDevice));
-    AudioProcessingState processing = audioProcessingState(current.outputDevice, current.mode, current.permissions,
-                                                           std::move(newProfile), boostHintVisible);
+    AudioProcessingState processing = audioProcessingState(current.outputDevice, current.mode, std::move(newProfile),
+                                                           boostHintVisible);
     state_ = current;
     state_.audioProcessing = std::move(processing);
     applyCurrentEQProfileIfNeeded();
@@ -72,7 +72,7 @@ KelvaneState KelvaneController::resetEQProfile() {
 KelvaneState KelvaneController::dismissEQBoostHint() {
     KelvaneState next = state_;
     next.audioProcessing =
-        audioProcessingState(next.outputDevice, next.mode, next.permissions, next.audioProcessing.profile, false);
+        audioProcessingState(next.outputDevice, next.mode, next.audioProcessing.profile, false);
     state_ = std::move(next);
     return state_;
 }
@@ -103,8 +103,8 @@ KelvaneState KelvaneController::switchCurrentOutputToSoftwareProcessing() {
     lastAudibleLevel_ = carriedAudibleLevel;
     KelvaneState next = second;
     next.volume = first.volume;
-    next.audioProcessing = audioProcessingState(second.outputDevice, second.mode, second.permissions,
-                                                second.audioProcessing.profile, false);
+    next.audioProcessing = audioProcessingState(second.outputDevice, second.mode, second.audioProcessing.profile,
+                                                false);
     state_ = std::move(next);
     return state_;
 }

@@ -59,8 +59,6 @@ std::string render(KelvaneError::Kind kind, const std::string& message) {
         return "noOutputDevice";
     case KelvaneError::Kind::unsupportedDevice:
         return "unsupportedDevice";
-    case KelvaneError::Kind::permissionMissing:
-        return "permissionMissing";
     }
     return "commandFailed(" + quotedLiteral(message) + ")";
 }

@@ -11,7 +11,7 @@ namespace kelvane {
 // the message as a quoted, escaped literal: commandFailed("DDC/CI write failed.").
 class KelvaneError : public std::exception {
 public:
-    enum class Kind { commandFailed, noOutputDevice, unsupportedDevice, permissionMissing };
+    enum class Kind { commandFailed, noOutputDevice, unsupportedDevice };
 
     // A human-readable reason, meant for the user.
     [[nodiscard]] static KelvaneError commandFailed(std::string message) {
@@ -19,7 +19,6 @@ public:
     }
     [[nodiscard]] static KelvaneError noOutputDevice() { return KelvaneError(Kind::noOutputDevice, {}); }
     [[nodiscard]] static KelvaneError unsupportedDevice() { return KelvaneError(Kind::unsupportedDevice, {}); }
-    [[nodiscard]] static KelvaneError permissionMissing() { return KelvaneError(Kind::permissionMissing, {}); }
 
     [[nodiscard]] Kind kind() const noexcept { return kind_; }
     // The payload of `commandFailed`; empty for the other cases.

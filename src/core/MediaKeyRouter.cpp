@@ -5,7 +5,7 @@
 namespace kelvane {
 
 std::optional<VolumeCommand> MediaKeyRouter::command(Key key, const PermissionState& permissions) const noexcept {
-    if (!isGranted(permissions.accessibility)) {
+    if (!isGranted(permissions.volumeKeys)) {
         return std::nullopt;
     }
     switch (key) {

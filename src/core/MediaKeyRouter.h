@@ -21,8 +21,8 @@ struct MediaKeyRouter {
         other,
     };
 
-    // No command without the Accessibility permission, whatever the key, and
-    // none for `other`. The audio-capture permission is not consulted.
+    // No command while the volume keys are not ours, whatever the key, and
+    // none for `other`.
     [[nodiscard]] std::optional<VolumeCommand> command(Key key, const PermissionState& permissions) const noexcept;
 
     bool operator==(const MediaKeyRouter&) const = default;

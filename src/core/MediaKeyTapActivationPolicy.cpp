@@ -3,7 +3,7 @@
 namespace kelvane::MediaKeyTapActivationPolicy {
 
 bool shouldEnableTap(const KelvaneState& state) noexcept {
-    return state.isEnabled && isGranted(state.permissions.accessibility);
+    return state.isEnabled && isGranted(state.permissions.volumeKeys);
 }
 
 } // namespace kelvane::MediaKeyTapActivationPolicy

@@ -7,19 +7,6 @@
 
 namespace kelvane {
 
-namespace {
-
-bool blockedByCapturePermission(const KelvaneState& state) {
-    if (isGranted(state.permissions.systemAudioCapture) || !state.outputDevice ||
-        !isExternalDisplayLike(state.outputDevice->transport)) {
-        return false;
-    }
-    const auto* unavailable = state.mode.getIf<ControlMode::Unavailable>();
-    return unavailable != nullptr && unavailable->reason == UnavailableReason::systemAudioCapturePermissionMissing;
-}
-
-} // namespace
-
 MenuSnapshot::MenuSnapshot(const KelvaneState& state)
     : title(statusTitle(state)),
       deviceName(state.outputDevice ? state.outputDevice->name : messageText(MessageID::noOutputTitle)),
@@ -27,8 +14,7 @@ MenuSnapshot::MenuSnapshot(const KelvaneState& state)
       levelPercent(kelvane::levelPercent(state.volume.level)),
       isMuted(state.volume.isMuted),
       isEnabled(state.isEnabled),
-      needsAccessibilityPermission(state.isEnabled && !isGranted(state.permissions.accessibility)),
-      needsSystemAudioCapturePermission(state.isEnabled && blockedByCapturePermission(state)),
+      volumeKeysTaken(state.isEnabled && !isGranted(state.permissions.volumeKeys)),
       primaryDiagnostic(kelvane::primaryDiagnostic(state)) {}
 
 } // namespace kelvane

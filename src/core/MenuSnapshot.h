@@ -8,8 +8,8 @@
 
 namespace kelvane {
 
-// A plain-text summary of a state: title, device, mode, level, permission
-// needs and the most important diagnostic.
+// A plain-text summary of a state: title, device, mode, level, whether the
+// volume keys are held elsewhere and the most important diagnostic.
 struct MenuSnapshot {
     std::string title;
     // The output's name; the display target is not consulted.
@@ -18,10 +18,8 @@ struct MenuSnapshot {
     std::int64_t levelPercent = 0;
     bool isMuted = false;
     bool isEnabled = false;
-    // The volume keys cannot be captured yet.
-    bool needsAccessibilityPermission = false;
-    // Software volume on a monitor output is blocked by the missing audio-capture permission.
-    bool needsSystemAudioCapturePermission = false;
+    // Another program holds the volume keys, so they cannot be captured yet.
+    bool volumeKeysTaken = false;
     std::optional<std::string> primaryDiagnostic;
 
     // The snapshot of a default state.

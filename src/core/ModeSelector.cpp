@@ -14,8 +14,8 @@ DiagnosticIssue noOutputDeviceIssue() {
             messageText(MessageID::noOutputDeviceSuggestion)};
 }
 
-DiagnosticIssue accessibilityIssue() {
-    return {DiagnosticCode::accessibilityPermissionMissing, DiagnosticSeverity::warning,
+DiagnosticIssue volumeKeysTakenIssue() {
+    return {DiagnosticCode::volumeKeysTaken, DiagnosticSeverity::warning,
             messageText(MessageID::volumeKeysNotCaptured),
             messageText(MessageID::volumeKeysNotCapturedSuggestion)};
 }
@@ -24,12 +24,6 @@ DiagnosticIssue preferredSoftwareActiveIssue() {
     return {DiagnosticCode::softwareFallbackActive, DiagnosticSeverity::info,
             messageText(MessageID::softwareProcessingActive),
             messageText(MessageID::softwareProcessingRoutingSuggestion)};
-}
-
-DiagnosticIssue capturePermissionIssue() {
-    return {DiagnosticCode::systemAudioCapturePermissionMissing, DiagnosticSeverity::warning,
-            messageText(MessageID::audioCapturePermissionMissing),
-            messageText(MessageID::audioCapturePermissionSuggestion)};
 }
 
 DiagnosticIssue ddcUnavailableIssue() {
@@ -65,19 +59,14 @@ DiagnosticIssue fixedVolumeIssue() {
 
 // The software step shared by the preferred and the fallback path; only the
 // issue announcing an active pipeline differs.
-ControlMode softwareStep(const AudioOutputDevice& device, const PermissionState& permissions,
-                         bool softwareFallbackAvailable, DiagnosticIssue activeIssue,
+ControlMode softwareStep(const AudioOutputDevice& device, bool softwareFallbackAvailable, DiagnosticIssue activeIssue,
                          std::vector<DiagnosticIssue>& issues) {
     if (!softwareFallbackAvailable) {
         issues.push_back(fallbackUnavailableIssue());
         return ControlMode::unavailable(UnavailableReason::softwareFallbackUnavailable);
     }
-    if (isGranted(permissions.systemAudioCapture)) {
-        issues.push_back(std::move(activeIssue));
-        return ControlMode::softwareTap(device.id);
-    }
-    issues.push_back(capturePermissionIssue());
-    return ControlMode::unavailable(UnavailableReason::systemAudioCapturePermissionMissing);
+    issues.push_back(std::move(activeIssue));
+    return ControlMode::softwareTap(device.id);
 }
 
 } // namespace
@@ -91,8 +80,8 @@ ModeSelection ModeSelector::selectMode(const std::optional<AudioOutputDevice>& d
     }
 
     std::vector<DiagnosticIssue> issues;
-    if (!isGranted(permissions.accessibility)) {
-        issues.push_back(accessibilityIssue());
+    if (!isGranted(permissions.volumeKeys)) {
+        issues.push_back(volumeKeysTakenIssue());
     }
 
     if (!isExternalDisplayLike(device->transport)) {
@@ -104,8 +93,7 @@ ModeSelection ModeSelector::selectMode(const std::optional<AudioOutputDevice>& d
     }
 
     if (prefersSoftwareProcessing) {
-        auto mode =
-            softwareStep(*device, permissions, softwareFallbackAvailable, preferredSoftwareActiveIssue(), issues);
+        auto mode = softwareStep(*device, softwareFallbackAvailable, preferredSoftwareActiveIssue(), issues);
         return {std::move(mode), std::move(issues)};
     }
     if (device->supportsNativeVolume) {
@@ -115,7 +103,7 @@ ModeSelection ModeSelector::selectMode(const std::optional<AudioOutputDevice>& d
         return {ControlMode::hardwareDDC(display->id), std::move(issues)};
     }
     issues.push_back(display && display->i2cAccessMissing ? i2cAccessMissingIssue() : ddcUnavailableIssue());
-    auto mode = softwareStep(*device, permissions, softwareFallbackAvailable, fallbackActiveIssue(), issues);
+    auto mode = softwareStep(*device, softwareFallbackAvailable, fallbackActiveIssue(), issues);
     return {std::move(mode), std::move(issues)};
 }
 

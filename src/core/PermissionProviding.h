@@ -4,7 +4,7 @@
 
 namespace kelvane {
 
-// Reports the accessibility and system-audio-capture permissions.
+// Reports whether the volume keys are free for Kelvane.
 class PermissionProviding {
 public:
     virtual ~PermissionProviding() = default;

@@ -7,16 +7,13 @@
 namespace kelvane {
 
 void to_json(nlohmann::json& json, const PermissionState& value) {
-    json = nlohmann::json{{"accessibility", value.accessibility}, {"systemAudioCapture", value.systemAudioCapture}};
+    json = nlohmann::json{{"volumeKeys", value.volumeKeys}};
 }
 
 void from_json(const nlohmann::json& json, PermissionState& value) {
     const JSONObjectReader reader(json, "PermissionState");
     PermissionState decoded;
-    decoded.accessibility =
-        reader.rawValue<PermissionStatus>("accessibility", "PermissionStatus", parsePermissionStatus);
-    decoded.systemAudioCapture =
-        reader.rawValue<PermissionStatus>("systemAudioCapture", "PermissionStatus", parsePermissionStatus);
+    decoded.volumeKeys = reader.rawValue<PermissionStatus>("volumeKeys", "PermissionStatus", parsePermissionStatus);
     value = decoded;
 }
 

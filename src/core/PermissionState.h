@@ -6,15 +6,13 @@
 
 namespace kelvane {
 
+// What the desktop lets Kelvane take. Recording the output needs no grant
+// on Linux, so the volume keys are all there is.
 struct PermissionState {
-    // The right to capture the keyboard's volume keys.
-    PermissionStatus accessibility = PermissionStatus::notDetermined;
-    // The right to tap system audio for software processing.
-    PermissionStatus systemAudioCapture = PermissionStatus::notDetermined;
+    // Whether the keyboard's volume keys are free for Kelvane to capture.
+    PermissionStatus volumeKeys = PermissionStatus::notDetermined;
 
-    [[nodiscard]] static PermissionState allGranted() {
-        return PermissionState{PermissionStatus::granted, PermissionStatus::granted};
-    }
+    [[nodiscard]] static PermissionState allGranted() { return PermissionState{PermissionStatus::granted}; }
 
     bool operator==(const PermissionState&) const = default;
 };

@@ -44,8 +44,6 @@ std::string softwareSummary(AudioProcessingDiagnostic diagnostic) {
         return messageText(MessageID::guideSoftwareDDCHardwareMode);
     case AudioProcessingDiagnostic::systemVolumeMode:
         return messageText(MessageID::guideSoftwareNotNeeded);
-    case AudioProcessingDiagnostic::permissionDenied:
-        return messageText(MessageID::guideSoftwarePermission);
     case AudioProcessingDiagnostic::outputUnsupported:
     case AudioProcessingDiagnostic::unknown:
         break;
@@ -53,18 +51,13 @@ std::string softwareSummary(AudioProcessingDiagnostic diagnostic) {
     return messageText(MessageID::guideSoftwareUnsupported);
 }
 
-std::string audioCaptureStatus(const KelvaneState& state) {
+std::string softwareModeStatus(const KelvaneState& state) {
     if (!outputIsMonitor(state)) {
-        return messageText(MessageID::guideCaptureNotNeeded);
+        return messageText(MessageID::guideAudioNotNeeded);
     }
-    const auto diagnostic = state.audioProcessing.diagnostic;
-    if (diagnostic == AudioProcessingDiagnostic::softwareAvailable) {
-        return messageText(MessageID::guideCaptureActive);
-    }
-    if (isGranted(state.permissions.systemAudioCapture) && diagnostic != AudioProcessingDiagnostic::permissionDenied) {
-        return messageText(MessageID::guideCaptureReady);
-    }
-    return messageText(MessageID::guideCaptureNeeded);
+    return messageText(state.audioProcessing.diagnostic == AudioProcessingDiagnostic::softwareAvailable
+                           ? MessageID::guideAudioActive
+                           : MessageID::guideAudioReady);
 }
 
 } // namespace
@@ -73,11 +66,11 @@ SetupGuideSnapshot::SetupGuideSnapshot(const KelvaneState& state)
     : outputSummary(kelvane::outputSummary(state)),
       hardwareSummary(kelvane::hardwareSummary(state)),
       softwareSummary(kelvane::softwareSummary(state.audioProcessing.diagnostic)),
-      accessibilityStatus(messageText(isGranted(state.permissions.accessibility) ? MessageID::guideVolumeKeysFree
-                                                                                 : MessageID::guideVolumeKeysNeeded)),
-      accessibilityActionTitle(messageText(MessageID::guideKeyboardShortcutsAction)),
-      audioCaptureStatus(kelvane::audioCaptureStatus(state)),
-      audioCaptureActionTitle(messageText(state.audioProcessing.canSwitchToSoftware
+      volumeKeysStatus(messageText(isGranted(state.permissions.volumeKeys) ? MessageID::guideVolumeKeysFree
+                                                                           : MessageID::guideVolumeKeysNeeded)),
+      volumeKeysActionTitle(messageText(MessageID::guideKeyboardShortcutsAction)),
+      softwareModeStatus(kelvane::softwareModeStatus(state)),
+      softwareModeActionTitle(messageText(state.audioProcessing.canSwitchToSoftware
                                               ? MessageID::guideTrySoftwareModeAction
                                               : MessageID::guideOpenSoundSettingsAction)),
       i2cAccessSteps(i2cAccessMissing(state) ? messageText(MessageID::guideI2CAccessSteps) : "") {}

@@ -14,10 +14,14 @@ struct SetupGuideSnapshot {
     std::string hardwareSummary;
     // What software volume and the equalizer can do for this output.
     std::string softwareSummary;
-    std::string accessibilityStatus;
-    std::string accessibilityActionTitle;
-    std::string audioCaptureStatus;
-    std::string audioCaptureActionTitle;
+    // Whether the volume keys are free for Kelvane, and the button that
+    // opens the desktop's keyboard shortcuts.
+    std::string volumeKeysStatus;
+    std::string volumeKeysActionTitle;
+    // Whether this output needs, uses or can start software mode, and the
+    // button that switches to it or opens the Sound settings.
+    std::string softwareModeStatus;
+    std::string softwareModeActionTitle;
     // How to give Kelvane the monitor's I2C bus, when monitor hardware volume
     // failed for want of /dev/i2c-* access; empty otherwise.
     std::string i2cAccessSteps;

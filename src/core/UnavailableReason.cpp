@@ -8,11 +8,10 @@
 namespace kelvane {
 
 namespace {
-constexpr RawValueNames<UnavailableReason, 5> unavailableReasonNames({
+constexpr RawValueNames<UnavailableReason, 4> unavailableReasonNames({
     "noOutputDevice",
     "kelvaneDisabled",
     "fixedVolumeDeviceUnsupported",
-    "systemAudioCapturePermissionMissing",
     "softwareFallbackUnavailable",
 });
 } // namespace

@@ -11,7 +11,6 @@ enum class UnavailableReason {
     noOutputDevice,
     kelvaneDisabled,
     fixedVolumeDeviceUnsupported,
-    systemAudioCapturePermissionMissing,
     softwareFallbackUnavailable,
 };
 

@@ -9,8 +9,7 @@ Item {
     required property GlassDialViewState viewState
 
     readonly property var snapshot: viewState.snapshot
-    readonly property bool showsAction: EQRules.showsUnavailableAction(snapshot.eqCanSwitchToSoftware,
-                                                                       snapshot.eqNeedsAudioPermission)
+    readonly property bool showsAction: snapshot.eqCanSwitchToSoftware
 
     ColumnLayout {
         anchors.fill: parent
@@ -78,21 +77,21 @@ Item {
             color: GlassTokens.accentSoft
             Accessible.role: Accessible.Button
             Accessible.name: actionText.text
-            Accessible.onPressAction: body.act()
+            Accessible.onPressAction: body.viewState.switchToSoftwareProcessing()
 
             Text {
                 textFormat: Text.PlainText
                 id: actionText
                 objectName: "actionText"
                 anchors.centerIn: parent
-                text: EQRules.unavailableActionLabel(body.snapshot.eqNeedsAudioPermission)
+                text: EQRules.text("switchToSoftware")
                 font.pointSize: 11.5 * 0.75
                 font.weight: Font.DemiBold
                 color: GlassTokens.accentBlue
             }
             MouseArea {
                 anchors.fill: parent
-                onClicked: body.act()
+                onClicked: body.viewState.switchToSoftwareProcessing()
             }
         }
 
@@ -108,13 +107,5 @@ Item {
         }
 
         Item { Layout.fillHeight: true }
-    }
-
-    // Which action is read at the moment of the press.
-    function act() {
-        if (snapshot.eqNeedsAudioPermission)
-            viewState.openSettings()
-        else
-            viewState.switchToSoftwareProcessing()
     }
 }

@@ -180,7 +180,7 @@ GlassPanel {
                 icon: "keyboard"
                 title: guide.keyboardRowTitle
                 status: guide.keyboardStatusText
-                actionTitle: root.viewState.setupSnapshot.accessibilityActionTitle
+                actionTitle: root.viewState.setupSnapshot.volumeKeysActionTitle
                 disabled: false
                 onActivated: root.viewState.requestVolumeKeys()
             }
@@ -219,7 +219,7 @@ GlassPanel {
                 Layout.fillWidth: true
                 icon: "slider.vertical.3"
                 title: guide.audioRowTitle
-                status: root.viewState.setupSnapshot.audioCaptureStatus
+                status: root.viewState.setupSnapshot.softwareModeStatus
                 actionTitle: guide.audioActionTitle
                 disabled: guide.audioActionDisabled
                 onActivated: guide.pressAudioAction()

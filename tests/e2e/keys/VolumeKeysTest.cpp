@@ -151,7 +151,7 @@ TEST_F(VolumeKeysTest, KeysHeldByAnotherProgramAreReportedInTheCopiedDiagnostics
     ASSERT_TRUE(kelvane->launch()) << kelvane->log();
     ASSERT_TRUE(kelvane->call("app.kelvane.Kelvane.CopyDiagnostics").succeeded());
     const std::string expected =
-        "[warning] accessibilityPermissionMissing: Keyboard volume keys cannot be captured yet. Suggestion: Free "
+        "[warning] volumeKeysTaken: Keyboard volume keys cannot be captured yet. Suggestion: Free "
         "the volume keys for Kelvane in the keyboard shortcut settings.\n"
         "[info] eqUnavailable: EQ is unavailable in system volume mode.\n"
         "[info] volumeKeys: Kelvane sees the volume keys as taken by another program.\n"

@@ -21,7 +21,7 @@ TEST(DiagnosticsExport, EachModeExplainsItselfInTheReport) {
         {"speakers", PrivatePulseServer::kBuiltInSpeakers, false, true, true,
          "[info] eqUnavailable: EQ is unavailable in system volume mode."},
         {"untrusted speakers", PrivatePulseServer::kBuiltInSpeakers, false, false, true,
-         "[warning] accessibilityPermissionMissing: Keyboard volume keys cannot be captured yet. Suggestion: Free "
+         "[warning] volumeKeysTaken: Keyboard volume keys cannot be captured yet. Suggestion: Free "
          "the volume keys for Kelvane in the keyboard shortcut settings.\n"
          "[info] eqUnavailable: EQ is unavailable in system volume mode."},
         {"monitor over DDC/CI", PrivatePulseServer::kHdmiMonitor, true, true, true,

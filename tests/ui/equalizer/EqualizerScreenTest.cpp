@@ -48,12 +48,11 @@ GlassDialSnapshot availableSnapshot() {
     return snapshot;
 }
 
-GlassDialSnapshot unavailableSnapshot(bool canSwitch, bool needsPermission) {
+GlassDialSnapshot unavailableSnapshot(bool canSwitch) {
     GlassDialSnapshot snapshot;
     snapshot.outputName = "LG HDR 4K";
     snapshot.eqAvailable = false;
     snapshot.eqCanSwitchToSoftware = canSwitch;
-    snapshot.eqNeedsAudioPermission = needsPermission;
     snapshot.eqUnavailableReason = "DDC/CI hardware mode";
     snapshot.eqProfile = EQProfile(true, EQPresetName::voice, std::nullopt, 0.0);
     return snapshot;
@@ -80,7 +79,6 @@ protected:
         state->onEQPreampChange = [this](double dB) { calls.push_back("preamp " + std::to_string(dB)); };
         state->onEQReset = [this](bool confirm) { calls.push_back(confirm ? "reset asking" : "reset"); };
         state->onDismissBoostHint = [this] { calls.push_back("dismiss hint"); };
-        state->onOpenSettings = [this] { calls.push_back("open settings"); };
         state->onSwitchToSoftwareProcessing = [this] { calls.push_back("switch to software"); };
         state->onScreenChanged = [this] { calls.push_back("screen changed"); };
         scene = std::make_unique<QmlScene>(screenSource,
@@ -233,20 +231,17 @@ TEST_F(EqualizerScreen, UnavailableBodyExplainsAndOffersOneAction) {
     struct Case {
         std::string name;
         bool canSwitch;
-        bool needsPermission;
         QString button;
         std::vector<std::string> pressed;
     };
     const std::vector<Case> cases{
-        {"nothing to offer", false, false, "", {}},
-        {"switch to software", true, false, "Switch to software mode", {"switch to software"}},
-        {"permission wins", true, true, "Grant permission", {"open settings"}},
-        {"permission only", false, true, "Grant permission", {"open settings"}},
+        {"nothing to offer", false, "", {}},
+        {"switch to software", true, "Switch to software mode", {"switch to software"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         calls.clear();
-        ASSERT_NO_FATAL_FAILURE(show(unavailableSnapshot(c.canSwitch, c.needsPermission)));
+        ASSERT_NO_FATAL_FAILURE(show(unavailableSnapshot(c.canSwitch)));
         EXPECT_EQ(scene->root()->height(), 300.0);
         EXPECT_EQ(scene->root()->property("tone").toString(), "unavailable");
         EXPECT_EQ(text("unavailableTitle"), "EQ unavailable");

@@ -41,8 +41,8 @@ TEST(PanelViews, TextFromOutsideIsShownAsPlainText) {
     SetupGuideSnapshot setup(state);
     setup.hardwareSummary = kMarkup;
     setup.softwareSummary = kMarkup;
-    setup.accessibilityStatus = kMarkup;
-    setup.audioCaptureStatus = kMarkup;
+    setup.volumeKeysStatus = kMarkup;
+    setup.softwareModeStatus = kMarkup;
 
     struct Case {
         std::string name;

@@ -86,15 +86,15 @@ GlassDialSnapshot dial(bool enabled, bool canSwitch) {
     return snapshot;
 }
 
-SetupGuideSnapshot guide(const std::string& keys, const std::string& captureStatus, const std::string& action) {
+SetupGuideSnapshot guide(const std::string& keys, const std::string& softwareStatus, const std::string& action) {
     SetupGuideSnapshot setup;
     setup.outputSummary = "A very long monitor name that does not fit on one line of the guide - Software volume";
     setup.hardwareSummary = "This display may not expose DDC/CI volume.";
     setup.softwareSummary = "Software volume and EQ are available for this output.";
-    setup.accessibilityStatus = keys;
-    setup.accessibilityActionTitle = "Keyboard Shortcuts";
-    setup.audioCaptureStatus = captureStatus;
-    setup.audioCaptureActionTitle = action;
+    setup.volumeKeysStatus = keys;
+    setup.volumeKeysActionTitle = "Keyboard Shortcuts";
+    setup.softwareModeStatus = softwareStatus;
+    setup.softwareModeActionTitle = action;
     return setup;
 }
 
@@ -120,7 +120,7 @@ TEST(SetupGuideView, RowsFollowTheStateAndButtonsReachTheViewState) {
          "Volume Up key at 14:03:07", "Listening - Volume Up key at 14:03:07", false, "Sound Settings", true,
          {"requestVolumeKeys", "finishSetup"}},
         {"control off, monitor without switch", dial(false, false),
-         guide("Needed for the volume keys", "Needed for software mode", "Open Sound Settings"),
+         guide("Needed for the volume keys", "Ready when software mode starts", "Open Sound Settings"),
          "No volume key events captured yet", "Off while Kelvane is disabled", false, "Sound Settings", false,
          {"requestVolumeKeys", "openAudioSettings", "finishSetup"}},
     };

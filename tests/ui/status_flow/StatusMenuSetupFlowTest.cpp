@@ -65,7 +65,7 @@ struct FlowRig {
 
     explicit FlowRig(bool setupCompleted, PermissionStatus keys = PermissionStatus::granted) {
         ports.audioDevices->device = builtInSpeakers();
-        ports.permissions->permissions.accessibility = keys;
+        ports.permissions->permissions.volumeKeys = keys;
         control = std::make_unique<ControlThread>([this] { return std::make_unique<PortsBackend>(ports); });
         if (setupCompleted) settings.setBool("Kelvane.SetupGuideCompleted", true);
         const auto initial = control->call<KelvaneState>([](KelvaneController& c) { return c.state(); });

@@ -58,13 +58,6 @@ TEST(ControllerCommands, FailureTable) {
          [](RecordingPorts& ports, KelvaneController&) { ports.audioDevices->device = fixedVolumeUSB(); },
          VolumeCommandResult::Kind::ignored, R::fixedVolumeDeviceUnsupported,
          ControlMode::unavailable(R::fixedVolumeDeviceUnsupported), C1},
-        {"capture permission missing",
-         [](RecordingPorts& ports, KelvaneController&) {
-             useSoftwareMonitor(ports);
-             ports.permissions->permissions = PermissionState{P::granted, P::denied};
-         },
-         VolumeCommandResult::Kind::ignored, R::systemAudioCapturePermissionMissing,
-         ControlMode::unavailable(R::systemAudioCapturePermissionMissing), C1},
         {"disabled",
          [](RecordingPorts& ports, KelvaneController& controller) {
              ports.audioDevices->device = builtInSpeakers();
@@ -91,14 +84,6 @@ TEST(ControllerCommands, FailureTable) {
              ports.ddcVolume->failWith("setVolume", ddcError);
          },
          VolumeCommandResult::Kind::applied, std::nullopt, ControlMode::softwareTap("42"), C3},
-        {"DDC write fails without capture permission: the DDC error is reported",
-         [](RecordingPorts& ports, KelvaneController&) {
-             useDDCMonitor(ports);
-             ports.permissions->permissions = PermissionState{P::granted, P::notDetermined};
-             ports.ddcVolume->failWith("setVolume", ddcError);
-         },
-         VolumeCommandResult::Kind::ignored, R::softwareFallbackUnavailable, ControlMode::hardwareDDC("7"),
-         c2(ddcErrorText)},
         {"DDC write fails without a pipeline",
          [](RecordingPorts& ports, KelvaneController&) {
              useDDCMonitor(ports);
@@ -179,18 +164,6 @@ TEST(ControllerCommands, FallbackStartsTheSoftwarePipelineWithTheSteppedVolume) 
     EXPECT_EQ(controller.refresh().mode, ControlMode::hardwareDDC("7"));
 }
 
-TEST(ControllerCommands, FallbackChecksStopAtTheFirstFailure) {
-    RecordingPorts ports;
-    useDDCMonitor(ports);
-    ports.permissions->permissions = PermissionState{P::granted, P::denied};
-    KelvaneController controller = ports.makeController();
-    ports.ddcVolume->failWith("setVolume", ddcError);
-    ports.clearLog();
-    static_cast<void>(controller.handle(VolumeCommand::stepDown()));
-    EXPECT_EQ(ports.calls().back(), "ddcVolume.setVolume(0.4375, 7)");
-    EXPECT_EQ(ports.log->count("softwareVolume.setVolume("), 0U);
-}
-
 TEST(ControllerCommands, UncontrollableModeLeavesTheRememberedLevelAlone) {
     RecordingPorts ports;
     ports.audioDevices->device = builtInSpeakers();
@@ -222,13 +195,13 @@ TEST(ControllerCommands, FailedWriteStillChangesTheRememberedLevel) {
 TEST(ControllerCommands, EachCommandReplacesTheLastCommandDiagnostic) {
     RecordingPorts ports;
     ports.audioDevices->device = builtInSpeakers();
-    ports.permissions->permissions = PermissionState{P::denied, P::granted};
+    ports.permissions->permissions = PermissionState{P::denied};
     ports.systemVolume->failWith("setVolume", KelvaneError::commandFailed("Device busy."));
     KelvaneController controller = ports.makeController();
     static_cast<void>(controller.handle(VolumeCommand::stepUp()));
     const KelvaneState state = controller.handle(VolumeCommand::stepDown()).state();
     ASSERT_EQ(state.diagnostics.size(), 2U);
-    EXPECT_EQ(state.diagnostics[0].code, DiagnosticCode::accessibilityPermissionMissing);
+    EXPECT_EQ(state.diagnostics[0].code, DiagnosticCode::volumeKeysTaken);
     EXPECT_EQ(state.diagnostics[1], c2(R"(commandFailed("Device busy."))"));
     EXPECT_EQ(controller.refresh().diagnostics.size(), 1U);
 }

@@ -17,10 +17,10 @@ using P = PermissionStatus;
 
 TEST(DiagnosticsExport, LineFormat) {
     EXPECT_EQ(diagnosticExportLine(DiagnosticIssue{
-                  DiagnosticCode::accessibilityPermissionMissing, DiagnosticSeverity::warning,
+                  DiagnosticCode::volumeKeysTaken, DiagnosticSeverity::warning,
                   "Keyboard volume keys cannot be captured yet.",
                   "Free the volume keys for Kelvane in the keyboard shortcut settings."}),
-              "[warning] accessibilityPermissionMissing: Keyboard volume keys cannot be captured yet. "
+              "[warning] volumeKeysTaken: Keyboard volume keys cannot be captured yet. "
               "Suggestion: Free the volume keys for Kelvane in the keyboard shortcut settings.");
     EXPECT_EQ(diagnosticExportLine(DiagnosticIssue{DiagnosticCode::commandIgnored, DiagnosticSeverity::error,
                                                    "Volume command failed.", std::nullopt}),
@@ -86,13 +86,13 @@ TEST(ControllerDiagnosticsExport, Reports) {
          "Suggestion: Kelvane is routing audio through its software processing pipeline.\n"
          "[info] audioProcessingActive: Audio processing is enabled with Movie EQ. Suggestion: Kelvane is applying "
          "EQ in the software audio pipeline."},
-        {"a command diagnostic and missing accessibility",
+        {"a command diagnostic and the keys taken",
          [](RecordingPorts& ports) {
              ports.audioDevices->device = fixedVolumeUSB();
-             ports.permissions->permissions = PermissionState{P::denied, P::granted};
+             ports.permissions->permissions = PermissionState{P::denied};
          },
          [](KelvaneController& controller) { static_cast<void>(controller.handle(VolumeCommand::stepUp())); },
-         "[warning] accessibilityPermissionMissing: Keyboard volume keys cannot be captured yet. Suggestion: Free "
+         "[warning] volumeKeysTaken: Keyboard volume keys cannot be captured yet. Suggestion: Free "
          "the volume keys for Kelvane in the keyboard shortcut settings.\n"
          "[error] commandIgnored: This fixed-volume output is not an HDMI or DisplayPort monitor. Suggestion: "
          "Choose a built-in, USB, Bluetooth, HDMI, or DisplayPort output.\n"

@@ -15,7 +15,6 @@
 namespace kelvane::testing {
 namespace {
 
-using P = PermissionStatus;
 
 std::vector<double> gains(const EQProfile& profile) {
     std::vector<double> result;
@@ -263,28 +262,21 @@ struct PushCase {
     std::string name;
     AudioOutputDevice device;
     std::optional<DisplayControlTarget> display;
-    PermissionState permissions;
     AudioProcessingDiagnostic diagnostic;
     bool pushed;
 };
 
 TEST(ControllerEqualizer, EditsAreSavedInEveryModeAndPushedOnlyInSoftwareMode) {
     const std::vector<PushCase> cases{
-        {"software", hdmiMonitor(), displayWithoutDDC(), PermissionState::allGranted(),
-         AudioProcessingDiagnostic::softwareAvailable, true},
-        {"system volume", builtInSpeakers(), std::nullopt, PermissionState::allGranted(),
-         AudioProcessingDiagnostic::systemVolumeMode, false},
-        {"system volume on HDMI without capture", hdmiMonitorWithVolume(), std::nullopt,
-         PermissionState{P::granted, P::denied}, AudioProcessingDiagnostic::permissionDenied, false},
-        {"monitor hardware", hdmiMonitor(), ddcDisplay(), PermissionState::allGranted(),
-         AudioProcessingDiagnostic::ddcHardwareMode, false},
+        {"software", hdmiMonitor(), displayWithoutDDC(), AudioProcessingDiagnostic::softwareAvailable, true},
+        {"system volume", builtInSpeakers(), std::nullopt, AudioProcessingDiagnostic::systemVolumeMode, false},
+        {"monitor hardware", hdmiMonitor(), ddcDisplay(), AudioProcessingDiagnostic::ddcHardwareMode, false},
     };
     for (const PushCase& testCase : cases) {
         SCOPED_TRACE(testCase.name);
         RecordingPorts ports;
         ports.audioDevices->device = testCase.device;
         ports.displays->display = testCase.display;
-        ports.permissions->permissions = testCase.permissions;
         KelvaneController controller = ports.makeController();
         ports.clearLog();
         const KelvaneState state = controller.setEQEnabled(true);

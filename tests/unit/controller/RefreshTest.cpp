@@ -17,8 +17,6 @@ using ::testing::ElementsAreArray;
 using D = AudioProcessingDiagnostic;
 using P = PermissionStatus;
 
-const PermissionState captureDenied{P::granted, P::denied};
-
 struct CallOrderCase {
     std::string name;
     std::function<void(RecordingPorts&)> arrange;
@@ -147,12 +145,12 @@ TEST(ControllerRefresh, InitialVolumeSurvivesOnlyAFailedFirstRead) {
 TEST(ControllerRefresh, WithoutDeviceEverythingIsUnavailable) {
     RecordingPorts ports;
     ports.eqProfileStore->store.saveProfile(EQProfile::defaultProfile().selectingPreset(EQPresetName::movie), "11");
-    ports.permissions->permissions = PermissionState{P::denied, P::denied};
+    ports.permissions->permissions = PermissionState{P::denied};
     const KelvaneState state = ports.makeController().refresh();
 
     EXPECT_EQ(state.outputDevice, std::nullopt);
     EXPECT_EQ(state.displayTarget, std::nullopt);
-    EXPECT_EQ(state.permissions, (PermissionState{P::denied, P::denied}));
+    EXPECT_EQ(state.permissions, (PermissionState{P::denied}));
     EXPECT_EQ(state.mode, ControlMode::unavailable(UnavailableReason::noOutputDevice));
     ASSERT_EQ(state.diagnostics.size(), 1U);
     EXPECT_EQ(state.diagnostics[0].code, DiagnosticCode::noOutputDevice);
@@ -221,7 +219,6 @@ struct ProcessingCase {
     std::string name;
     std::optional<AudioOutputDevice> device;
     std::optional<DisplayControlTarget> display;
-    PermissionState permissions;
     bool softwareAvailable;
     bool enabled;
     ControlMode::Kind mode;
@@ -231,42 +228,28 @@ struct ProcessingCase {
 
 TEST(ControllerRefresh, EqualizerDiagnosticAndSwitchOffer) {
     using K = ControlMode::Kind;
-    const auto granted = PermissionState::allGranted();
-    const PermissionState captureUndetermined{P::granted, P::notDetermined};
     const std::vector<ProcessingCase> cases{
-        {"no device", std::nullopt, std::nullopt, granted, true, true, K::unavailable, D::outputUnsupported, false},
-        {"built-in", builtInSpeakers(), std::nullopt, granted, true, true, K::systemVolume, D::systemVolumeMode,
+        {"no device", std::nullopt, std::nullopt, true, true, K::unavailable, D::outputUnsupported, false},
+        {"built-in", builtInSpeakers(), std::nullopt, true, true, K::systemVolume, D::systemVolumeMode, false},
+        {"fixed-volume USB", fixedVolumeUSB(), std::nullopt, true, true, K::unavailable, D::outputUnsupported, false},
+        {"HDMI with volume", hdmiMonitorWithVolume(), std::nullopt, true, true, K::systemVolume, D::systemVolumeMode,
+         true},
+        {"HDMI with volume, no pipeline", hdmiMonitorWithVolume(), std::nullopt, false, true, K::systemVolume,
+         D::systemVolumeMode, false},
+        {"HDMI over DDC", hdmiMonitor(), ddcDisplay(), true, true, K::hardwareDDC, D::ddcHardwareMode, true},
+        {"HDMI in software", hdmiMonitor(), displayWithoutDDC(), true, true, K::softwareTap, D::softwareAvailable,
          false},
-        {"built-in without capture: not an HDMI output", builtInSpeakers(), std::nullopt, captureDenied, true, true,
-         K::systemVolume, D::systemVolumeMode, false},
-        {"fixed-volume USB", fixedVolumeUSB(), std::nullopt, granted, true, true, K::unavailable,
-         D::outputUnsupported, false},
-        {"HDMI with volume", hdmiMonitorWithVolume(), std::nullopt, granted, true, true, K::systemVolume,
-         D::systemVolumeMode, true},
-        {"HDMI with volume, no pipeline", hdmiMonitorWithVolume(), std::nullopt, granted, false, true,
-         K::systemVolume, D::systemVolumeMode, false},
-        {"HDMI with volume, capture denied", hdmiMonitorWithVolume(), std::nullopt, captureDenied, true, true,
-         K::systemVolume, D::permissionDenied, true},
-        {"HDMI over DDC", hdmiMonitor(), ddcDisplay(), granted, true, true, K::hardwareDDC, D::ddcHardwareMode, true},
-        {"HDMI in software", hdmiMonitor(), displayWithoutDDC(), granted, true, true, K::softwareTap,
-         D::softwareAvailable, false},
-        {"HDMI waiting for capture", hdmiMonitor(), std::nullopt, captureUndetermined, true, true, K::unavailable,
-         D::permissionDenied, true},
-        {"HDMI without pipeline", hdmiMonitor(), std::nullopt, granted, false, true, K::unavailable,
-         D::outputUnsupported, false},
-        {"disabled HDMI", hdmiMonitor(), displayWithoutDDC(), granted, true, false, K::disabled,
-         D::outputUnsupported, true},
-        {"disabled HDMI without capture", hdmiMonitor(), displayWithoutDDC(), captureDenied, true, false, K::disabled,
-         D::permissionDenied, true},
-        {"disabled built-in", builtInSpeakers(), std::nullopt, granted, true, false, K::disabled,
-         D::outputUnsupported, false},
+        {"HDMI without pipeline", hdmiMonitor(), std::nullopt, false, true, K::unavailable, D::outputUnsupported,
+         false},
+        {"disabled HDMI", hdmiMonitor(), displayWithoutDDC(), true, false, K::disabled, D::outputUnsupported, true},
+        {"disabled built-in", builtInSpeakers(), std::nullopt, true, false, K::disabled, D::outputUnsupported,
+         false},
     };
     for (const ProcessingCase& testCase : cases) {
         SCOPED_TRACE(testCase.name);
         RecordingPorts ports;
         ports.audioDevices->device = testCase.device;
         ports.displays->display = testCase.display;
-        ports.permissions->permissions = testCase.permissions;
         ports.softwareVolume->available = testCase.softwareAvailable;
         KelvaneController controller = ports.makeController();
         const KelvaneState state = controller.setEnabled(testCase.enabled);
@@ -324,7 +307,7 @@ TEST(ControllerRefresh, DisabledRefreshClearsMetersAndDiagnosticsAndKeepsTheVolu
     ports.audioDevices->device = hdmiMonitor();
     ports.softwareVolume->volume = VolumeSnapshot(0.4, false);
     ports.softwareVolume->levels = SoundLevelSnapshot(0.5, 0.5, 0.5, 0.5, false);
-    ports.permissions->permissions = PermissionState{P::denied, P::granted};
+    ports.permissions->permissions = PermissionState{P::denied};
     KelvaneController controller = ports.makeController();
     ASSERT_FALSE(controller.state().diagnostics.empty());
 

@@ -91,7 +91,7 @@ private:
         case 2: {
             const std::array<PermissionStatus, 4> statuses{PermissionStatus::granted, PermissionStatus::granted,
                                                            PermissionStatus::denied, PermissionStatus::notDetermined};
-            ports_.permissions->permissions = PermissionState{statuses[pick(4)], statuses[pick(4)]};
+            ports_.permissions->permissions = PermissionState{statuses[pick(4)]};
             break;
         }
         case 3:

@@ -11,7 +11,6 @@
 namespace kelvane::testing {
 namespace {
 
-using P = PermissionStatus;
 
 void useDDCMonitor(RecordingPorts& ports) {
     ports.audioDevices->device = hdmiMonitor();
@@ -86,14 +85,14 @@ TEST(ControllerSoftwareSwitch, OnlyHDMIAndDisplayPortOutputsCanSwitch) {
 TEST(ControllerSoftwareSwitch, WithoutSoftwareModeThePreferenceStaysSet) {
     RecordingPorts ports;
     useDDCMonitor(ports);
-    ports.permissions->permissions = PermissionState{P::granted, P::denied};
+    ports.softwareVolume->available = false;
     KelvaneController controller = ports.makeController();
     const KelvaneState state = controller.switchCurrentOutputToSoftwareProcessing();
-    EXPECT_EQ(state.mode, ControlMode::unavailable(UnavailableReason::systemAudioCapturePermissionMissing));
+    EXPECT_EQ(state.mode, ControlMode::unavailable(UnavailableReason::softwareFallbackUnavailable));
     EXPECT_TRUE(ports.eqProfileStore->store.softwareProcessingPreferred("uid-hdmi"));
     EXPECT_EQ(ports.log->count("softwareVolume.setVolume("), 0U);
 
-    ports.permissions->permissions = PermissionState::allGranted();
+    ports.softwareVolume->available = true;
     EXPECT_EQ(controller.refresh().mode, ControlMode::softwareTap("42"));
 }
 

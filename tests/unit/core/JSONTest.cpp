@@ -159,8 +159,8 @@ TEST(JSON, ControlModeForm) {
         {ControlMode::systemVolume("42"), R"({"systemVolume":{"deviceID":"42"}})"},
         {ControlMode::hardwareDDC("7"), R"({"hardwareDDC":{"displayID":"7"}})"},
         {ControlMode::softwareTap("42"), R"({"softwareTap":{"deviceID":"42"}})"},
-        {ControlMode::unavailable(UnavailableReason::systemAudioCapturePermissionMissing),
-         R"({"unavailable":{"_0":"systemAudioCapturePermissionMissing"}})"},
+        {ControlMode::unavailable(UnavailableReason::softwareFallbackUnavailable),
+         R"({"unavailable":{"_0":"softwareFallbackUnavailable"}})"},
         {ControlMode::disabled(), R"({"disabled":{}})"},
     };
     for (const auto& c : cases) {
@@ -215,9 +215,9 @@ TEST(JSON, OtherRecordsRoundTrip) {
     EXPECT_EQ(json(display), json::parse(R"({"id":"1","name":"Studio","supportsDDC":true,
                                              "supportsVolumeCommand":false})"));
 
-    const PermissionState permissions{PermissionStatus::notDetermined, PermissionStatus::denied};
+    const PermissionState permissions{PermissionStatus::notDetermined};
     EXPECT_EQ(roundTrip(permissions), permissions);
-    EXPECT_EQ(json(permissions), json::parse(R"({"accessibility":"notDetermined","systemAudioCapture":"denied"})"));
+    EXPECT_EQ(json(permissions), json::parse(R"({"volumeKeys":"notDetermined"})"));
 
     EXPECT_EQ(roundTrip(VolumeSnapshot(0.25, true)), VolumeSnapshot(0.25, true));
     EXPECT_EQ(json(VolumeSnapshot(0.25, true)), json::parse(R"({"level":0.25,"isMuted":true})"));
@@ -258,10 +258,8 @@ TEST(JSON, MalformedRecordsFail) {
         SCOPED_TRACE(text);
         EXPECT_THROW((void)json::parse(text).get<AudioOutputDevice>(), JSONDecodeError);
     }
-    EXPECT_THROW((void)json::parse(R"({"accessibility":"granted"})").get<PermissionState>(), JSONDecodeError);
-    EXPECT_THROW((void)json::parse(R"({"accessibility":"granted","systemAudioCapture":"maybe"})")
-                     .get<PermissionState>(),
-                 JSONDecodeError);
+    EXPECT_THROW((void)json::parse(R"({})").get<PermissionState>(), JSONDecodeError);
+    EXPECT_THROW((void)json::parse(R"({"volumeKeys":"maybe"})").get<PermissionState>(), JSONDecodeError);
     EXPECT_THROW((void)json::parse(R"({"code":"eqUnavailable","severity":"fatal","message":"m"})")
                      .get<DiagnosticIssue>(),
                  JSONDecodeError);

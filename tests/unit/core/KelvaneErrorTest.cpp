@@ -17,7 +17,6 @@ TEST(KelvaneError, Rendering) {
     const std::vector<Case> cases{
         {KelvaneError::noOutputDevice(), "noOutputDevice"},
         {KelvaneError::unsupportedDevice(), "unsupportedDevice"},
-        {KelvaneError::permissionMissing(), "permissionMissing"},
         {KelvaneError::commandFailed("DDC/CI VCP 0x62 write failed."),
          R"(commandFailed("DDC/CI VCP 0x62 write failed."))"},
         {KelvaneError::commandFailed(""), R"(commandFailed(""))"},
@@ -43,9 +42,9 @@ TEST(KelvaneError, ThrownAndCaughtAsAStandardException) {
         EXPECT_STREQ(error.what(), R"(commandFailed("Set failed."))");
     }
     try {
-        throw KelvaneError::permissionMissing();
+        throw KelvaneError::unsupportedDevice();
     } catch (const KelvaneError& error) {
-        EXPECT_EQ(error.kind(), KelvaneError::Kind::permissionMissing);
+        EXPECT_EQ(error.kind(), KelvaneError::Kind::unsupportedDevice);
         EXPECT_EQ(error.message(), "");
     }
 }

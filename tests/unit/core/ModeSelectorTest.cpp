@@ -11,15 +11,12 @@ namespace {
 
 const DiagnosticIssue M1{DiagnosticCode::noOutputDevice, DiagnosticSeverity::error, "No output device is selected.",
                          "Choose an audio output device in the sound settings."};
-const DiagnosticIssue M2{DiagnosticCode::accessibilityPermissionMissing, DiagnosticSeverity::warning,
+const DiagnosticIssue M2{DiagnosticCode::volumeKeysTaken, DiagnosticSeverity::warning,
                          "Keyboard volume keys cannot be captured yet.",
                          "Free the volume keys for Kelvane in the keyboard shortcut settings."};
 const DiagnosticIssue M3{DiagnosticCode::softwareFallbackActive, DiagnosticSeverity::info,
                          "Software processing is active for this HDMI or DisplayPort output.",
                          "Kelvane is routing audio through its software processing pipeline."};
-const DiagnosticIssue M4{DiagnosticCode::systemAudioCapturePermissionMissing, DiagnosticSeverity::warning,
-                         "Software volume needs system audio capture permission.",
-                         "Grant system audio recording access to Kelvane."};
 const DiagnosticIssue M5{DiagnosticCode::ddcUnavailable, DiagnosticSeverity::info,
                          "This display does not expose DDC/CI volume control.",
                          "Kelvane will try software volume instead."};
@@ -56,9 +53,8 @@ struct SelectCase {
     bool nativeVolume;
     Display display;
     bool softwareAvailable;
-    PermissionStatus capture;
     ControlMode mode;
-    std::vector<DiagnosticIssue> issues; // without the accessibility issue
+    std::vector<DiagnosticIssue> issues; // without the volume keys' issue
 };
 
 using R = UnavailableReason;
@@ -70,59 +66,52 @@ TEST(ModeSelector, DecisionTable) {
     const auto ddc = ControlMode::hardwareDDC("7");
     const auto tap = ControlMode::softwareTap("42");
     const std::vector<SelectCase> cases{
-        {"no device", std::nullopt, true, true, Display::usable, true, P::granted,
-         ControlMode::unavailable(R::noOutputDevice), {M1}},
+        {"no device", std::nullopt, true, true, Display::usable, true, ControlMode::unavailable(R::noOutputDevice),
+         {M1}},
         // HDMI/DP with the software preference
-        {"preferred, no pipeline", T::hdmi, true, true, Display::usable, false, P::granted,
+        {"preferred, no pipeline", T::hdmi, true, true, Display::usable, false,
          ControlMode::unavailable(R::softwareFallbackUnavailable), {M7}},
-        {"preferred, pipeline, capture", T::hdmi, true, true, Display::usable, true, P::granted, tap, {M3}},
-        {"preferred on DisplayPort", T::displayPort, true, false, Display::none, true, P::granted, tap, {M3}},
-        {"preferred, capture denied", T::hdmi, true, false, Display::usable, true, P::denied,
-         ControlMode::unavailable(R::systemAudioCapturePermissionMissing), {M4}},
+        {"preferred, pipeline", T::hdmi, true, true, Display::usable, true, tap, {M3}},
+        {"preferred on DisplayPort", T::displayPort, true, false, Display::none, true, tap, {M3}},
         // HDMI/DP ladder
-        {"native volume wins over DDC", T::hdmi, false, true, Display::usable, true, P::granted, sys, {}},
-        {"native volume without anything else", T::displayPort, false, true, Display::none, false, P::denied, sys,
-         {}},
-        {"DDC display", T::hdmi, false, false, Display::usable, false, P::denied, ddc, {}},
-        {"DDC on DisplayPort", T::displayPort, false, false, Display::usable, true, P::granted, ddc, {}},
-        {"no DDC, no pipeline", T::hdmi, false, false, Display::none, false, P::granted,
+        {"native volume wins over DDC", T::hdmi, false, true, Display::usable, true, sys, {}},
+        {"native volume without anything else", T::displayPort, false, true, Display::none, false, sys, {}},
+        {"DDC display", T::hdmi, false, false, Display::usable, false, ddc, {}},
+        {"DDC on DisplayPort", T::displayPort, false, false, Display::usable, true, ddc, {}},
+        {"no DDC, no pipeline", T::hdmi, false, false, Display::none, false,
          ControlMode::unavailable(R::softwareFallbackUnavailable), {M5, M7}},
-        {"DDC without volume command falls through", T::hdmi, false, false, Display::ddcWithoutVolume, true,
-         P::granted, tap, {M5, M6}},
-        {"volume command without DDC falls through", T::hdmi, false, false, Display::volumeWithoutDDC, true,
-         P::granted, tap, {M5, M6}},
-        {"no display, capture not determined", T::displayPort, false, false, Display::none, true,
-         P::notDetermined, ControlMode::unavailable(R::systemAudioCapturePermissionMissing), {M5, M4}},
-        {"no display, capture denied", T::hdmi, false, false, Display::none, true, P::denied,
-         ControlMode::unavailable(R::systemAudioCapturePermissionMissing), {M5, M4}},
+        {"DDC without volume command falls through", T::hdmi, false, false, Display::ddcWithoutVolume, true, tap,
+         {M5, M6}},
+        {"volume command without DDC falls through", T::hdmi, false, false, Display::volumeWithoutDDC, true, tap,
+         {M5, M6}},
+        {"no display falls through", T::displayPort, false, false, Display::none, true, tap, {M5, M6}},
         // other transports
-        {"built-in", T::builtIn, false, true, Display::none, false, P::denied, sys, {}},
-        {"USB with preference and DDC display stays native", T::usb, true, true, Display::usable, true, P::granted,
-         sys, {}},
+        {"built-in", T::builtIn, false, true, Display::none, false, sys, {}},
+        {"USB with preference and DDC display stays native", T::usb, true, true, Display::usable, true, sys, {}},
         {"fixed USB refused despite preference and pipeline", T::usb, true, false, Display::usable, true,
-         P::granted, ControlMode::unavailable(R::fixedVolumeDeviceUnsupported), {M8}},
-        {"fixed Bluetooth", T::bluetooth, false, false, Display::none, false, P::denied,
          ControlMode::unavailable(R::fixedVolumeDeviceUnsupported), {M8}},
-        {"fixed AirPlay", T::airPlay, false, false, Display::none, true, P::granted,
+        {"fixed Bluetooth", T::bluetooth, false, false, Display::none, false,
          ControlMode::unavailable(R::fixedVolumeDeviceUnsupported), {M8}},
-        {"fixed aggregate", T::aggregate, false, false, Display::usable, true, P::granted,
+        {"fixed AirPlay", T::airPlay, false, false, Display::none, true,
          ControlMode::unavailable(R::fixedVolumeDeviceUnsupported), {M8}},
-        {"fixed unknown", T::unknown, false, false, Display::none, true, P::granted,
+        {"fixed aggregate", T::aggregate, false, false, Display::usable, true,
+         ControlMode::unavailable(R::fixedVolumeDeviceUnsupported), {M8}},
+        {"fixed unknown", T::unknown, false, false, Display::none, true,
          ControlMode::unavailable(R::fixedVolumeDeviceUnsupported), {M8}},
     };
 
     const ModeSelector selector;
     for (const auto& c : cases) {
-        for (const auto accessibility : {P::granted, P::denied, P::notDetermined}) {
-            SCOPED_TRACE(c.name + ", accessibility " + std::string(rawValue(accessibility)));
+        for (const auto volumeKeys : {P::granted, P::denied, P::notDetermined}) {
+            SCOPED_TRACE(c.name + ", volume keys " + std::string(rawValue(volumeKeys)));
             std::optional<AudioOutputDevice> device;
             if (c.transport) {
                 device = AudioOutputDevice{"42", "Output", *c.transport, c.nativeVolume, std::string("uid-42")};
             }
-            const PermissionState permissions{accessibility, c.capture};
+            const PermissionState permissions{volumeKeys};
 
             std::vector<DiagnosticIssue> expected;
-            if (device && accessibility != P::granted) {
+            if (device && volumeKeys != P::granted) {
                 expected.push_back(M2);
             }
             expected.insert(expected.end(), c.issues.begin(), c.issues.end());

@@ -81,7 +81,7 @@ TEST(Normalisation, SoundLevelsClampEachLevelIndependently) {
 TEST(Constants, Values) {
     EXPECT_EQ(VolumeSnapshot::defaultAudible(), VolumeSnapshot(0.5, false));
     EXPECT_EQ(VolumeSnapshot::fullScale(), VolumeSnapshot(1.0, false));
-    EXPECT_EQ(PermissionState::allGranted(), (PermissionState{PermissionStatus::granted, PermissionStatus::granted}));
+    EXPECT_EQ(PermissionState::allGranted(), (PermissionState{PermissionStatus::granted}));
 
     const auto unavailable = AudioProcessingState::unavailable();
     EXPECT_EQ(unavailable.profile, EQProfile::defaultProfile());

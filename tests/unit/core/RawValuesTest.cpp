@@ -38,16 +38,15 @@ TEST(RawValues, EveryEnumerationUsesItsCaseNames) {
         {"builtIn", "bluetooth", "usb", "hdmi", "displayPort", "airPlay", "aggregate", "unknown"},
         parseAudioTransport);
     expectRawValues<PermissionStatus>({"granted", "denied", "notDetermined"}, parsePermissionStatus);
-    expectRawValues<UnavailableReason>({"noOutputDevice", "kelvaneDisabled", "fixedVolumeDeviceUnsupported",
-                                        "systemAudioCapturePermissionMissing", "softwareFallbackUnavailable"},
-                                       parseUnavailableReason);
+    expectRawValues<UnavailableReason>(
+        {"noOutputDevice", "kelvaneDisabled", "fixedVolumeDeviceUnsupported", "softwareFallbackUnavailable"},
+        parseUnavailableReason);
     expectRawValues<EQPresetName>({"flat", "voice", "movie", "music", "night", "custom"}, parseEQPresetName);
     expectRawValues<AudioProcessingDiagnostic>({"softwareAvailable", "ddcHardwareMode", "systemVolumeMode",
-                                                "outputUnsupported", "permissionDenied", "unknown"},
+                                                "outputUnsupported", "unknown"},
                                                parseAudioProcessingDiagnostic);
     expectRawValues<DiagnosticSeverity>({"info", "warning", "error"}, parseDiagnosticSeverity);
-    expectRawValues<DiagnosticCode>({"noOutputDevice", "accessibilityPermissionMissing",
-                                     "systemAudioCapturePermissionMissing", "ddcUnavailable", "ddcCommandFailed",
+    expectRawValues<DiagnosticCode>({"noOutputDevice", "volumeKeysTaken", "ddcUnavailable", "ddcCommandFailed",
                                      "softwareFallbackActive", "softwareFallbackUnavailable",
                                      "audioProcessingActive", "eqUnavailable", "commandIgnored",
                                      "i2cAccessMissing"},
@@ -73,7 +72,6 @@ TEST(AudioProcessingDiagnostic, ReasonTexts) {
         {AudioProcessingDiagnostic::ddcHardwareMode, "DDC/CI hardware mode"},
         {AudioProcessingDiagnostic::systemVolumeMode, "system volume mode"},
         {AudioProcessingDiagnostic::outputUnsupported, "the current output does not support software processing"},
-        {AudioProcessingDiagnostic::permissionDenied, "audio capture permission"},
         {AudioProcessingDiagnostic::unknown, "an unknown mode"},
     };
     for (const auto& [diagnostic, text] : rows) {

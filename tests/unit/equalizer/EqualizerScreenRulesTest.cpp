@@ -17,26 +17,6 @@ TEST(EqualizerViewRules, HeaderSwitchIsOnOnlyWhenAvailable) {
     EXPECT_EQ(EqualizerViewRules::switchLabel(false, false), "OFF");
 }
 
-TEST(EqualizerViewRules, UnavailableAction) {
-    struct Case {
-        bool canSwitch;
-        bool needsPermission;
-        bool shown;
-        QString label;
-    };
-    const std::vector<Case> cases{
-        {false, false, false, "Switch to software mode"},
-        {true, false, true, "Switch to software mode"},
-        {false, true, true, "Grant permission"},
-        {true, true, true, "Grant permission"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.canSwitch) + std::to_string(c.needsPermission));
-        EXPECT_EQ(EqualizerViewRules::showsUnavailableAction(c.canSwitch, c.needsPermission), c.shown);
-        EXPECT_EQ(EqualizerViewRules::unavailableActionLabel(c.needsPermission), c.label);
-    }
-}
-
 TEST(EqualizerViewRules, DisabledProfileDims) {
     EXPECT_EQ(EqualizerViewRules::sectionOpacity(true), 1.0);
     EXPECT_EQ(EqualizerViewRules::sectionOpacity(false), 0.5);

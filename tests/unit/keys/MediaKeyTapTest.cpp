@@ -153,7 +153,7 @@ TEST(MediaKeyTap, PressesThatIssueNoCommand) {
     struct Case {
         std::string name;
         bool enabled;
-        PermissionStatus accessibility;
+        PermissionStatus volumeKeys;
         bool refreshes;
     };
     const std::vector<Case> cases{
@@ -164,7 +164,7 @@ TEST(MediaKeyTap, PressesThatIssueNoCommand) {
         TapRig rig;
         rig.tap->start();
         (void)rig.controller.setEnabled(c.enabled);
-        rig.ports.permissions->permissions.accessibility = c.accessibility;
+        rig.ports.permissions->permissions.volumeKeys = c.volumeKeys;
         rig.reports.clear();
         rig.ports.clearLog();
 
@@ -179,7 +179,7 @@ TEST(MediaKeyTap, PressesThatIssueNoCommand) {
 
 TEST(MediaKeyTap, ShortcutPressesNeedNoGrabAndAreNotRecorded) {
     TapRig rig;
-    rig.ports.permissions->permissions.accessibility = PermissionStatus::denied;
+    rig.ports.permissions->permissions.volumeKeys = PermissionStatus::denied;
     rig.tap->pressFromShortcut(Key::volumeDown);
     QCoreApplication::processEvents();
     EXPECT_TRUE(rig.reports.empty());

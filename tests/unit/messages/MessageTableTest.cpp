@@ -33,9 +33,11 @@ bool containsWord(std::string_view text, std::string_view phrase) {
     return false;
 }
 
+// Nor a permission: nothing on Linux grants a tray program the keys or the
+// right to record the output.
 TEST(MessageTable, NoTextNamesAnotherSystemsServicesOrKeys) {
-    const char* foreign[] = {"Mac",          "Core Audio", "System Settings", "Accessibility",
-                             "Applications", "F10",        "F11",             "F12"};
+    const char* foreign[] = {"Mac", "Core Audio", "System Settings", "Accessibility", "Applications",
+                             "F10", "F11",        "F12",             "permission",    "permissions"};
     for (const MessageEntry& entry : messageTable()) {
         for (const char* word : foreign) {
             EXPECT_FALSE(containsWord(entry.text, word)) << entry.key << ": \"" << entry.text << "\" says " << word;

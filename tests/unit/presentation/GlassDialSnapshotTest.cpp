@@ -33,12 +33,11 @@ TEST(GlassDialSnapshot, StatusAndControl) {
          GlassDialModeKind::system, false, true, true, std::nullopt},
         {"muted keeps its icon apart", StateBuilder().volume(0.3, true), "Muted", "speaker.slash.fill",
          "System volume", GlassDialModeKind::system, true, true, true, std::nullopt},
-        {"disabled with errors and denied permissions",
+        {"disabled with errors and the keys taken",
          StateBuilder()
              .disabled()
              .volume(0.3, true)
-             .accessibility(P::denied)
-             .capture(P::denied)
+             .volumeKeys(P::denied)
              .issue(DiagnosticCode::noOutputDevice, S::error, "No output."),
          "Off", "speaker.fill", "Disabled", GlassDialModeKind::disabled, true, false, false, std::nullopt},
         {"switched off while a mode is still set", StateBuilder().disabled().mode(ControlMode::hardwareDDC("7")),
@@ -134,25 +133,22 @@ TEST(GlassDialSnapshot, EqualizerFields) {
         bool canSwitch;
         bool eqEnabled;
         bool eqAvailable;
-        bool needsPermission;
         std::string presetName;
         std::string chip;
         std::string reason;
     };
     const std::vector<Case> cases{
-        {"available and on", D::softwareAvailable, true, EQPresetName::movie, false, true, true, false, "Movie",
-         "Movie", ""},
-        {"available and off", D::softwareAvailable, false, EQPresetName::voice, false, false, true, false, "Voice",
-         "Off", ""},
+        {"available and on", D::softwareAvailable, true, EQPresetName::movie, false, true, true, "Movie", "Movie",
+         ""},
+        {"available and off", D::softwareAvailable, false, EQPresetName::voice, false, false, true, "Voice", "Off",
+         ""},
         {"hardware mode keeps the preset name", D::ddcHardwareMode, true, EQPresetName::music, true, false, false,
-         false, "Music", "-", "DDC/CI hardware mode"},
-        {"system volume", D::systemVolumeMode, false, EQPresetName::flat, false, false, false, false, "Flat", "-",
+         "Music", "-", "DDC/CI hardware mode"},
+        {"system volume", D::systemVolumeMode, false, EQPresetName::flat, false, false, false, "Flat", "-",
          "system volume mode"},
-        {"permission denied", D::permissionDenied, true, EQPresetName::night, false, false, false, true, "Night", "-",
-         "audio capture permission"},
-        {"unsupported", D::outputUnsupported, true, EQPresetName::custom, false, false, false, false, "Custom", "-",
+        {"unsupported", D::outputUnsupported, true, EQPresetName::custom, false, false, false, "Custom", "-",
          "the current output does not support software processing"},
-        {"unknown", D::unknown, false, EQPresetName::flat, true, false, false, false, "Flat", "-", "an unknown mode"},
+        {"unknown", D::unknown, false, EQPresetName::flat, true, false, false, "Flat", "-", "an unknown mode"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -161,7 +157,6 @@ TEST(GlassDialSnapshot, EqualizerFields) {
         EXPECT_EQ(snapshot.eqEnabled, c.eqEnabled);
         EXPECT_EQ(snapshot.eqAvailable, c.eqAvailable);
         EXPECT_EQ(snapshot.eqCanSwitchToSoftware, c.canSwitch);
-        EXPECT_EQ(snapshot.eqNeedsAudioPermission, c.needsPermission);
         EXPECT_EQ(snapshot.eqPresetName, c.presetName);
         EXPECT_EQ(snapshot.eqChipSubtitle, c.chip);
         EXPECT_EQ(snapshot.eqUnavailableReason, c.reason);
@@ -201,7 +196,6 @@ TEST(GlassDialSnapshot, WholeRecordForSoftwareVolumeOnAMonitor) {
     expected.eqEnabled = true;
     expected.eqAvailable = true;
     expected.eqCanSwitchToSoftware = false;
-    expected.eqNeedsAudioPermission = false;
     expected.eqPresetName = "Custom";
     expected.eqChipSubtitle = "Custom";
     expected.eqUnavailableReason = "";

@@ -15,7 +15,7 @@ namespace {
 using Key = MediaKeyRouter::Key;
 using P = PermissionStatus;
 
-TEST(MediaKeyRouter, CommandNeedsAccessibilityOnly) {
+TEST(MediaKeyRouter, CommandOnlyWhileTheKeysAreFree) {
     struct Case {
         std::string name;
         Key key;
@@ -27,10 +27,9 @@ TEST(MediaKeyRouter, CommandNeedsAccessibilityOnly) {
         {"down", Key::volumeDown, PermissionState::allGranted(), VolumeCommand::stepDown()},
         {"up", Key::volumeUp, PermissionState::allGranted(), VolumeCommand::stepUp()},
         {"other key", Key::other, PermissionState::allGranted(), std::nullopt},
-        {"up without capture permission", Key::volumeUp, {P::granted, P::denied}, VolumeCommand::stepUp()},
-        {"up, accessibility not determined", Key::volumeUp, {P::notDetermined, P::granted}, std::nullopt},
-        {"mute, accessibility denied", Key::mute, {P::denied, P::granted}, std::nullopt},
-        {"down, accessibility denied", Key::volumeDown, {P::denied, P::denied}, std::nullopt},
+        {"up, keys not determined", Key::volumeUp, {P::notDetermined}, std::nullopt},
+        {"mute, keys taken", Key::mute, {P::denied}, std::nullopt},
+        {"down, keys taken", Key::volumeDown, {P::denied}, std::nullopt},
     };
     const MediaKeyRouter router;
     for (const auto& c : cases) {
@@ -55,21 +54,19 @@ TEST(MediaKeyRouter, CaptureLabels) {
     }
 }
 
-TEST(MediaKeyTapActivationPolicy, EnabledAndAccessibilityGranted) {
+TEST(MediaKeyTapActivationPolicy, EnabledAndKeysFree) {
     struct Case {
         std::string name;
         KelvaneState state;
         bool enable;
     };
     const std::vector<Case> cases{
-        {"enabled and granted", StateBuilder(), true},
-        {"disabled though granted", StateBuilder().disabled(), false},
-        {"accessibility denied", StateBuilder().accessibility(P::denied), false},
-        {"accessibility not determined", StateBuilder().accessibility(P::notDetermined), false},
-        {"unavailable mode, capture denied",
-         StateBuilder().noOutput().capture(P::denied).mode(
-             ControlMode::unavailable(UnavailableReason::noOutputDevice)),
-         true},
+        {"enabled and free", StateBuilder(), true},
+        {"disabled though free", StateBuilder().disabled(), false},
+        {"keys taken", StateBuilder().volumeKeys(P::denied), false},
+        {"keys not determined", StateBuilder().volumeKeys(P::notDetermined), false},
+        {"unavailable mode",
+         StateBuilder().noOutput().mode(ControlMode::unavailable(UnavailableReason::noOutputDevice)), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

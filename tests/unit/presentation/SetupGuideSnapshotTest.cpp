@@ -62,7 +62,6 @@ TEST(SetupGuideSnapshot, SoftwareSummaryByDiagnostic) {
         {D::systemVolumeMode, "Software mode is not needed for this output."},
         {D::outputUnsupported, "Software mode is used only for supported HDMI/DisplayPort outputs."},
         {D::unknown, "Software mode is used only for supported HDMI/DisplayPort outputs."},
-        {D::permissionDenied, "Software mode needs System Audio Capture permission."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(rawValue(c.diagnostic));
@@ -70,7 +69,7 @@ TEST(SetupGuideSnapshot, SoftwareSummaryByDiagnostic) {
     }
 }
 
-TEST(SetupGuideSnapshot, AccessibilityRow) {
+TEST(SetupGuideSnapshot, VolumeKeysRow) {
     struct Case {
         P status;
         std::string text;
@@ -82,13 +81,13 @@ TEST(SetupGuideSnapshot, AccessibilityRow) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(rawValue(c.status));
-        const SetupGuideSnapshot snapshot(StateBuilder().accessibility(c.status));
-        EXPECT_EQ(snapshot.accessibilityStatus, c.text);
-        EXPECT_EQ(snapshot.accessibilityActionTitle, "Keyboard Shortcuts");
+        const SetupGuideSnapshot snapshot(StateBuilder().volumeKeys(c.status));
+        EXPECT_EQ(snapshot.volumeKeysStatus, c.text);
+        EXPECT_EQ(snapshot.volumeKeysActionTitle, "Keyboard Shortcuts");
     }
 }
 
-TEST(SetupGuideSnapshot, AudioCaptureRow) {
+TEST(SetupGuideSnapshot, SoftwareModeRow) {
     struct Case {
         std::string name;
         KelvaneState state;
@@ -98,26 +97,21 @@ TEST(SetupGuideSnapshot, AudioCaptureRow) {
     const std::vector<Case> cases{
         {"no output", StateBuilder().noOutput().processing(D::softwareAvailable), "Not needed for this output",
          "Open Sound Settings"},
-        {"built-in, even when available", StateBuilder().processing(D::softwareAvailable).capture(P::denied),
+        {"built-in, even when available", StateBuilder().processing(D::softwareAvailable),
          "Not needed for this output", "Open Sound Settings"},
-        {"monitor in software mode", hdmi().processing(D::softwareAvailable).capture(P::denied), "Active",
-         "Open Sound Settings"},
-        {"granted, software not started", hdmi().processing(D::ddcHardwareMode).canSwitchToSoftware(),
+        {"monitor in software mode", hdmi().processing(D::softwareAvailable), "Active", "Open Sound Settings"},
+        {"software not started", hdmi().processing(D::ddcHardwareMode).canSwitchToSoftware(),
          "Ready when software mode starts", "Try Software Mode"},
-        {"granted but denied by the tap", hdmi().processing(D::permissionDenied), "Needed for software mode",
+        {"no pipeline for this monitor", hdmi().processing(D::outputUnsupported), "Ready when software mode starts",
          "Open Sound Settings"},
-        {"not determined", hdmi().processing(D::outputUnsupported).capture(P::notDetermined),
-         "Needed for software mode", "Open Sound Settings"},
-        {"denied but may switch", hdmi().processing(D::ddcHardwareMode).capture(P::denied).canSwitchToSoftware(),
-         "Needed for software mode", "Try Software Mode"},
-        {"DisplayPort granted", StateBuilder().output("Monitor Audio", AudioTransport::displayPort),
+        {"DisplayPort", StateBuilder().output("Monitor Audio", AudioTransport::displayPort),
          "Ready when software mode starts", "Open Sound Settings"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const SetupGuideSnapshot snapshot(c.state);
-        EXPECT_EQ(snapshot.audioCaptureStatus, c.status);
-        EXPECT_EQ(snapshot.audioCaptureActionTitle, c.action);
+        EXPECT_EQ(snapshot.softwareModeStatus, c.status);
+        EXPECT_EQ(snapshot.softwareModeActionTitle, c.action);
     }
 }
 

@@ -104,8 +104,7 @@ TEST(GlassDialModeKind, OneKindPerMode) {
         {ControlMode::systemVolume("42"), GlassDialModeKind::system},
         {ControlMode::disabled(), GlassDialModeKind::disabled},
         {ControlMode::unavailable(UnavailableReason::noOutputDevice), GlassDialModeKind::unavailable},
-        {ControlMode::unavailable(UnavailableReason::systemAudioCapturePermissionMissing),
-         GlassDialModeKind::unavailable},
+        {ControlMode::unavailable(UnavailableReason::softwareFallbackUnavailable), GlassDialModeKind::unavailable},
         {ControlMode::unavailable(UnavailableReason::kelvaneDisabled), GlassDialModeKind::unavailable},
     };
     for (const auto& c : cases) {

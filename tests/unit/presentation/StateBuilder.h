@@ -45,12 +45,8 @@ public:
         state_.mode = std::move(mode);
         return *this;
     }
-    StateBuilder& accessibility(PermissionStatus status) {
-        state_.permissions.accessibility = status;
-        return *this;
-    }
-    StateBuilder& capture(PermissionStatus status) {
-        state_.permissions.systemAudioCapture = status;
+    StateBuilder& volumeKeys(PermissionStatus status) {
+        state_.permissions.volumeKeys = status;
         return *this;
     }
     StateBuilder& issue(DiagnosticCode code, DiagnosticSeverity severity, std::string message) {

@@ -18,7 +18,7 @@ using platform::OwnerToken;
 
 // The first-run presentation: 12 tries 0.1 s apart, the first after a yield.
 constexpr BoundedAttempts firstRun{12, 0ms, 100ms};
-// The accessibility retries: 30 tries 1 s apart.
+// The key grab retries: 30 tries 1 s apart.
 constexpr BoundedAttempts keyGrabRetries{30, 1000ms, 1000ms};
 
 TEST(BoundedAttempts, TriesAtMostTheGivenNumberOfTimesAtTheGivenPace) {

@@ -22,12 +22,12 @@ GlassDialSnapshot dial(bool enabled, bool canSwitch = false) {
     return snapshot;
 }
 
-SetupGuideSnapshot guide(const std::string& keys, const std::string& captureStatus = "Active",
-                         const std::string& captureAction = "Try Software Mode") {
+SetupGuideSnapshot guide(const std::string& keys, const std::string& softwareStatus = "Active",
+                         const std::string& softwareAction = "Try Software Mode") {
     SetupGuideSnapshot setup;
-    setup.accessibilityStatus = keys;
-    setup.audioCaptureStatus = captureStatus;
-    setup.audioCaptureActionTitle = captureAction;
+    setup.volumeKeysStatus = keys;
+    setup.softwareModeStatus = softwareStatus;
+    setup.softwareModeActionTitle = softwareAction;
     return setup;
 }
 
@@ -138,8 +138,8 @@ TEST(SetupGuideRules, SoftwareRowButton) {
     struct Case {
         std::string name;
         bool canSwitch;
-        std::string captureStatus;
-        std::string captureAction;
+        std::string softwareStatus;
+        std::string softwareAction;
         std::string title;
         bool disabled;
     };
@@ -147,12 +147,13 @@ TEST(SetupGuideRules, SoftwareRowButton) {
         {"built-in speakers", false, "Not needed for this output", "Open Sound Settings", "Sound Settings", true},
         {"switchable monitor", true, "Ready when software mode starts", "Try Software Mode", "Try Software Mode",
          false},
-        {"monitor without switch", false, "Needed for software mode", "Open Sound Settings", "Sound Settings", false},
+        {"monitor without switch", false, "Ready when software mode starts", "Open Sound Settings", "Sound Settings",
+         false},
         {"switch offered though not needed", true, "Not needed for this output", "Try Software Mode",
          "Try Software Mode", false},
     };
     for (const auto& c : cases) {
-        const auto setup = guide(keysFree, c.captureStatus, c.captureAction);
+        const auto setup = guide(keysFree, c.softwareStatus, c.softwareAction);
         EXPECT_EQ(SetupGuideRules::setupAudioActionTitle(setup), c.title) << c.name;
         EXPECT_EQ(SetupGuideRules::setupAudioActionDisabled(dial(true, c.canSwitch), setup), c.disabled) << c.name;
     }

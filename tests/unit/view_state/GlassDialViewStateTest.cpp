@@ -206,7 +206,6 @@ TEST_F(ViewStateFixture, ThinOperationsCallTheirCallbackOnly) {
         {"toggleMute", [](auto& s) { s.toggleMute(); }, "onToggleMute"},
         {"toggleEnable", [](auto& s) { s.toggleEnable(); }, "onToggleEnable"},
         {"refreshOutput", [](auto& s) { s.refreshOutput(); }, "onRefreshOutput"},
-        {"openSettings", [](auto& s) { s.openSettings(); }, "onOpenSettings"},
     };
     wireAllCallbacks();
     showTray();
