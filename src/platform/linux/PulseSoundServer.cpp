@@ -287,6 +287,10 @@ void PulseSoundServer::onEvent(pa_subscription_event_type_t type, std::uint32_t 
             } else {
                 fetchSink(index);
             }
+            // PipeWire's pulse server names its default by what its graph
+            // holds: a sink that comes or goes may change the default it
+            // reports with no event of the server's own.
+            if (removed || (type & PA_SUBSCRIPTION_EVENT_TYPE_MASK) == PA_SUBSCRIPTION_EVENT_NEW) fetchServer();
             return;
         case PA_SUBSCRIPTION_EVENT_CARD:
             if (removed) {

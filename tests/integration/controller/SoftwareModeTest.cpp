@@ -160,6 +160,10 @@ TEST_F(SoftwareMode, AMonitorBackUnderANewIndexIsTheSameOutputAtItsVolume) {
         rig.server.plugSink(hdmi);
         EXPECT_NE(rig.server.sinkIndex(hdmi), index);
         rig.server.setDefaultSink(hdmi);
+        // PipeWire's pulse server tells each client of the new default in its
+        // own time, pactl's fresh connection first; a refresh before the
+        // program's connections are told acts on the old default.
+        EXPECT_TRUE(pollUntil([&] { return rig.soundServer.defaultSinkName() == std::optional<std::string>(hdmi); }));
         EXPECT_EQ(rig.deviceID(hdmi), id);
         const KelvaneState back = refreshUntilProcessed(id);
         EXPECT_EQ(back.volume, VolumeSnapshot(0.25, false));
