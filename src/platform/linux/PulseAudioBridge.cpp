@@ -14,7 +14,7 @@
 #include <utility>
 
 #include "platform/AudioBufferList.h"
-#include "platform/linux/PulseBridgeDrift.h"
+#include "platform/linux/PulseBridgeClockFollower.h"
 
 namespace kelvane::platform {
 namespace {
@@ -128,14 +128,13 @@ int PulseAudioBridge::start() {
     mainloop_ = session.mainloop();
     frameBytes_ = pa_frame_size(&spec);
     sampleTime_ = 0;
-    PulseBridgeDrift drift;
+    PulseBridgeClockFollower::Settings drift;
     drift.nominalRate = endpoints_.rate;
     // A start-up burst beyond a fragment above the prebuffer is played off.
     drift.highestTargetMicroseconds = static_cast<double>((tuning_.prebuffer + tuning_.fragment).count());
     // At least half a fragment queued: a fill that settled lower is raised gently.
     drift.lowestTargetMicroseconds = static_cast<double>((tuning_.fragment / 2).count());
-    driftSettings_ = drift;
-    drift_ = PulseBridgeDriftControl(drift);
+    drift_ = PulseBridgeClockFollower(drift);
     currentRate_ = endpoints_.rate;
     playbackRate_.store(endpoints_.rate, relaxed);
 
@@ -306,8 +305,8 @@ void PulseAudioBridge::setPlaybackCorked(bool corked) {
         // What is queued is silence: dropped, so the next sound waits only for the prebuffer.
         if (pa_operation* operation = pa_stream_flush(playback_, nullptr, nullptr)) pa_operation_unref(operation);
     } else {
-        // The fill starts afresh from the prebuffer, as after a start.
-        drift_ = PulseBridgeDriftControl(driftSettings_);
+        // The fill starts afresh from the prebuffer, as after a start; the clocks are the same.
+        drift_.resettle();
     }
 }
 
@@ -385,7 +384,7 @@ void PulseAudioBridge::deliver(const void* data, std::size_t bytes) {
 void PulseAudioBridge::followFill(std::size_t fillBytes) {
     // The fill is what the server has not asked back of the ceiling, in bytes
     // of our own stream: unlike the stream's interpolated clock it does not
-    // jump when the rate changes, so the nudge cannot feed on itself.
+    // jump when the rate changes, so the rate cannot feed on itself.
     const double measured =
         static_cast<double>(fillBytes / frameBytes_) * 1e6 / static_cast<double>(endpoints_.rate);
     const std::uint32_t rate = drift_.observe(pa_rtclock_now(), measured);

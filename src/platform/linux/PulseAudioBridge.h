@@ -9,7 +9,7 @@
 
 #include "platform/AudioDeviceIOProc.h"
 #include "platform/linux/PulseAudioConnection.h"
-#include "platform/linux/PulseBridgeDrift.h"
+#include "platform/linux/PulseBridgeClockFollower.h"
 
 namespace kelvane::platform {
 
@@ -62,9 +62,9 @@ std::uint32_t pulseFragmentFrames(std::chrono::microseconds fragment, std::uint3
 // its output, which is then written.
 //
 // Delay stays bounded: the playback buffer never grows past its ceiling, and
-// the playback stream (variable rate) is nudged so that its fill stays where
-// it settled after start (PulseBridgeDrift.h), which takes up the drift
-// between the tap's clock and the device's and nothing else. Our own streams
+// the playback stream (variable rate, resampled by the server) is played at
+// the estimated ratio of the tap's clock to the device's, so that its fill
+// stays where it settled after start (PulseBridgeClockFollower.h). Our own streams
 // carry our process ID, so no tap ever moves them.
 //
 // Main thread only, except statistics(). The mainloop thread shares with the
@@ -142,8 +142,7 @@ private:
 
     // Mainloop thread only, while started.
     std::uint64_t sampleTime_ = 0;
-    PulseBridgeDrift driftSettings_;
-    PulseBridgeDriftControl drift_;
+    PulseBridgeClockFollower drift_;
     std::uint32_t currentRate_ = 0;
     bool playbackCorked_ = false;
     bool tapAsleep_ = false;  // the recording's last suspend notice
