@@ -22,6 +22,9 @@ namespace {
 constexpr auto relaxed = std::memory_order_relaxed;
 constexpr const char* kStreamName = "Kelvane Software Volume";
 constexpr std::chrono::milliseconds kStartBound{2000};
+// Recorded frames resampled at a time: a recording that comes in larger
+// pieces (after a stall) is taken in several.
+constexpr std::size_t kResampledFrames = 2048;
 // A one-shot timer that wakes a waiting main thread. Made and freed with the
 // mainloop lock held.
 class StartDeadline {
@@ -129,14 +132,21 @@ int PulseAudioBridge::start() {
     frameBytes_ = pa_frame_size(&spec);
     sampleTime_ = 0;
     PulseBridgeClockFollower::Settings drift;
-    drift.nominalRate = endpoints_.rate;
-    // A start-up burst beyond a fragment above the prebuffer is played off.
-    drift.highestTargetMicroseconds = static_cast<double>((tuning_.prebuffer + tuning_.fragment).count());
+    // At most what the prebuffer leaves once the device has taken its first
+    // fragment: a start-up burst (kept in the headroom, not dropped) is played
+    // off instead of being kept as delay.
+    drift.highestTargetMicroseconds = static_cast<double>((tuning_.prebuffer - tuning_.fragment).count());
     // At least half a fragment queued: a fill that settled lower is raised gently.
     drift.lowestTargetMicroseconds = static_cast<double>((tuning_.fragment / 2).count());
     drift_ = PulseBridgeClockFollower(drift);
-    currentRate_ = endpoints_.rate;
+    speed_ = 1.0;
     playbackRate_.store(endpoints_.rate, relaxed);
+    resampler_ = std::make_unique<PulseBridgeResampler>(endpoints_.channels);
+    if (!resampler_->valid()) {
+        resampler_.reset();
+        return PA_ERR_INTERNAL;
+    }
+    resampled_.assign(PulseBridgeResampler::mostOut(kResampledFrames) * endpoints_.channels, 0.0f);
 
     record_ = newStream(context, kStreamName);
     playback_ = newStream(context, kStreamName);
@@ -176,7 +186,7 @@ int PulseAudioBridge::start() {
     const auto recordFlags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_DONT_MOVE |
                                                             PA_STREAM_DONT_INHIBIT_AUTO_SUSPEND);
     const auto playbackFlags =
-        static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_DONT_MOVE | PA_STREAM_VARIABLE_RATE);
+        static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_DONT_MOVE);
     if (pa_stream_connect_playback(playback_, endpoints_.sinkName.c_str(), &playbackAttributes, playbackFlags,
                                    nullptr, nullptr) < 0 ||
         pa_stream_connect_record(record_, endpoints_.sourceName.c_str(), &recordAttributes, recordFlags) < 0) {
@@ -201,6 +211,14 @@ int PulseAudioBridge::start() {
     // The server may have granted another ceiling than asked for.
     const pa_buffer_attr* granted = pa_stream_get_buffer_attr(playback_);
     ceilingBytes_ = granted != nullptr ? granted->tlength : playbackAttributes.tlength;
+    // PulseAudio grants less than asked (the latency it adjusted to) but takes
+    // writes up to the maximum length: a fragment that finds the requests
+    // behind (the server's main thread held up while the device played on)
+    // is queued there, not dropped; dropping it would be a gap, and would
+    // teach the rate control a drift that is not there.
+    const std::size_t asked = playbackAttributes.tlength;
+    const std::size_t longest = granted != nullptr ? std::min<std::size_t>(granted->maxlength, asked) : asked;
+    headroomBytes_ = longest > ceilingBytes_ ? longest - ceilingBytes_ : 0;
     // A tap already asleep as the recording joined it (its idle rule may act
     // before a slow start gets here), or one that fell asleep before the
     // playback was ready, tells nothing later: the playback is corked now.
@@ -307,6 +325,7 @@ void PulseAudioBridge::setPlaybackCorked(bool corked) {
     } else {
         // The fill starts afresh from the prebuffer, as after a start; the clocks are the same.
         drift_.resettle();
+        resampler_->reset();
     }
 }
 
@@ -348,54 +367,63 @@ void PulseAudioBridge::deliver(const void* data, std::size_t bytes) {
         case PulseBridgeFragmentAction::play:
             break;
     }
+    const auto* in = static_cast<const float*>(data);
+    const std::size_t samples = resampled_.size();
+    for (std::size_t left = frames; left > 0;) {
+        const std::size_t piece = std::min(left, kResampledFrames);
+        const std::size_t made =
+            resampler_->process(in, piece, speed_, resampled_.data(), samples / endpoints_.channels);
+        play(resampled_.data(), made);
+        in += piece * endpoints_.channels;
+        left -= piece;
+    }
+}
+
+void PulseAudioBridge::play(const float* frames, std::size_t count) {
     std::size_t room = 0;
-    if (pa_stream_get_state(playback_) == PA_STREAM_READY) {
+    const bool ready = pa_stream_get_state(playback_) == PA_STREAM_READY;
+    if (ready) {
         room = pa_stream_writable_size(playback_);
         if (room == static_cast<std::size_t>(-1)) room = 0;
         if (room <= ceilingBytes_) followFill(ceilingBytes_ - room);
     }
-    // What does not fit under the ceiling is dropped, never queued.
-    std::size_t playable = std::min(frames * frameBytes_, room) / frameBytes_ * frameBytes_;
+    // What does not fit under the ceiling and its headroom is dropped, never queued.
+    const std::size_t fits = ready ? room + headroomBytes_ : 0;
+    std::size_t playable = std::min(count * frameBytes_, fits) / frameBytes_ * frameBytes_;
     void* out = nullptr;
     if (playable > 0 && (pa_stream_begin_write(playback_, &out, &playable) < 0 || out == nullptr)) playable = 0;
     playable = playable / frameBytes_ * frameBytes_;
-    framesDropped_.fetch_add(static_cast<std::uint32_t>(frames - playable / frameBytes_), relaxed);
+    framesDropped_.fetch_add(static_cast<std::uint32_t>(count - playable / frameBytes_), relaxed);
     if (playable == 0) {
         if (out != nullptr) pa_stream_cancel_write(playback_);
-        sampleTime_ += frames;
+        sampleTime_ += count;
         return;
     }
 
     // A callback that leaves part of its output alone plays silence there.
     std::memset(out, 0, playable);
     // The callback only reads its input; the list's type has no const buffer.
-    AudioBuffer input{endpoints_.channels, static_cast<std::uint32_t>(playable), const_cast<void*>(data)};
+    AudioBuffer input{endpoints_.channels, static_cast<std::uint32_t>(playable), const_cast<float*>(frames)};
     AudioBuffer output{endpoints_.channels, static_cast<std::uint32_t>(playable), out};
     AudioBufferList inputList{1, &input};
     AudioBufferList outputList{1, &output};
     const AudioTimeStamp now{static_cast<double>(sampleTime_), pa_rtclock_now() * 1000};
     if (proc_ != nullptr) proc_(device_, &now, &inputList, &now, &outputList, &now, clientData_);
     callbacks_.fetch_add(1, relaxed);
-    sampleTime_ += frames;
+    sampleTime_ += count;
     // Dropped: a refused write loses this fragment only; the next one is tried afresh.
     pa_stream_write(playback_, out, playable, nullptr, 0, PA_SEEK_RELATIVE);
 }
 
 void PulseAudioBridge::followFill(std::size_t fillBytes) {
-    // The fill is what the server has not asked back of the ceiling, in bytes
-    // of our own stream: unlike the stream's interpolated clock it does not
-    // jump when the rate changes, so the rate cannot feed on itself.
+    // The fill is what the server has not asked back of the ceiling: at the
+    // device's own rate, and all that is queued of ours, since the server
+    // resamples nothing.
     const double measured =
         static_cast<double>(fillBytes / frameBytes_) * 1e6 / static_cast<double>(endpoints_.rate);
-    const std::uint32_t rate = drift_.observe(pa_rtclock_now(), measured);
+    speed_ = drift_.observe(pa_rtclock_now(), measured);
     playbackFill_.store(static_cast<std::uint32_t>(drift_.smoothedFill()), relaxed);
-    if (rate == currentRate_) return;
-    currentRate_ = rate;
-    playbackRate_.store(rate, relaxed);
-    // Fire and forget: a refused nudge leaves the rate as it was.
-    if (pa_operation* operation = pa_stream_update_sample_rate(playback_, rate, nullptr, nullptr)) {
-        pa_operation_unref(operation);
-    }
+    playbackRate_.store(static_cast<std::uint32_t>(std::lround(endpoints_.rate * speed_)), relaxed);
 }
 
 // Mainloop thread.

@@ -5,11 +5,14 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/AudioDeviceIOProc.h"
 #include "platform/linux/PulseAudioConnection.h"
 #include "platform/linux/PulseBridgeClockFollower.h"
+#include "platform/linux/PulseBridgeResampler.h"
 
 namespace kelvane::platform {
 
@@ -62,9 +65,9 @@ std::uint32_t pulseFragmentFrames(std::chrono::microseconds fragment, std::uint3
 // its output, which is then written.
 //
 // Delay stays bounded: the playback buffer never grows past its ceiling, and
-// the playback stream (variable rate, resampled by the server) is played at
-// the estimated ratio of the tap's clock to the device's, so that its fill
-// stays where it settled after start (PulseBridgeClockFollower.h). Our own streams
+// the tap's audio is resampled (PulseBridgeResampler.h) by the estimated
+// ratio of the tap's clock to the device's, so that the playback fill stays
+// where it settled after start (PulseBridgeClockFollower.h). Our own streams
 // carry our process ID, so no tap ever moves them.
 //
 // Main thread only, except statistics(). The mainloop thread shares with the
@@ -79,7 +82,7 @@ public:
         std::uint32_t framesDropped = 0;  // recorded but not played: no room, or not ready
         std::uint32_t framesMissing = 0;  // holes in the recording: never recorded, so never played
         std::uint32_t underflows = 0;     // times the playback buffer ran empty after playing began
-        std::uint32_t playbackRate = 0;   // Hz, as last nudged
+        std::uint32_t playbackRate = 0;   // Hz: the rate the tap's audio is played at, as last set
         std::uint32_t playbackFillMicroseconds = 0;  // smoothed, of the playback buffer
         // The tap suspended (nothing played into it) and the playback is corked, letting the device sleep.
         bool idle = false;
@@ -117,6 +120,8 @@ private:
     void onRecordSuspendedChanged();
     void setPlaybackCorked(bool corked);
     void deliver(const void* data, std::size_t bytes);
+    // Frames of the device's rate, resampled.
+    void play(const float* frames, std::size_t count);
     void followFill(std::size_t fillBytes);
     // With the session of start().
     void restartIdleTap(PulseAudioConnection::Session& session);
@@ -139,11 +144,16 @@ private:
     std::size_t frameBytes_ = 0;
     std::size_t fragmentBytes_ = 0;
     std::size_t ceilingBytes_ = 0;
+    // Beyond the ceiling, up to what was asked for: room for a fragment the
+    // server has not asked for yet because its requests came late.
+    std::size_t headroomBytes_ = 0;
 
     // Mainloop thread only, while started.
     std::uint64_t sampleTime_ = 0;
     PulseBridgeClockFollower drift_;
-    std::uint32_t currentRate_ = 0;
+    double speed_ = 1.0;  // the follower's last answer
+    std::unique_ptr<PulseBridgeResampler> resampler_;
+    std::vector<float> resampled_;  // made at start, for kResampledFrames in
     bool playbackCorked_ = false;
     bool tapAsleep_ = false;  // the recording's last suspend notice
     std::uint64_t lastSound_ = 0;  // pa_rtclock_now() of the last sound recorded

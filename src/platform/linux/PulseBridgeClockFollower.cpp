@@ -14,8 +14,7 @@ constexpr double kLongestStepSeconds = 0.5;
 
 PulseBridgeClockFollower::PulseBridgeClockFollower() : PulseBridgeClockFollower(Settings{}) {}
 
-PulseBridgeClockFollower::PulseBridgeClockFollower(Settings settings)
-    : settings_(settings), dither_(settings.nominalRate, settings.ditherFrames) {}
+PulseBridgeClockFollower::PulseBridgeClockFollower(Settings settings) : settings_(settings) {}
 
 void PulseBridgeClockFollower::resettle() {
     started_ = false;
@@ -26,13 +25,14 @@ void PulseBridgeClockFollower::resettle() {
     previousSecond_ = -1.0;
 }
 
-std::uint32_t PulseBridgeClockFollower::answer(double deviation, double seconds) {
+double PulseBridgeClockFollower::answer(double deviation) {
     const double limit = settings_.maximumDeviation;
-    return dither_.next(settings_.nominalRate * (1.0 + std::clamp(deviation, -limit, limit)), seconds);
+    speed_ = 1.0 + std::clamp(deviation, -limit, limit);
+    return speed_;
 }
 
-std::uint32_t PulseBridgeClockFollower::observe(std::uint64_t now, double fill) {
-    if (!std::isfinite(fill)) return dither_.rate();
+double PulseBridgeClockFollower::observe(std::uint64_t now, double fill) {
+    if (!std::isfinite(fill)) return speed_;
     if (!started_ || now < last_) {
         started_ = true;
         first_ = now;
@@ -40,9 +40,9 @@ std::uint32_t PulseBridgeClockFollower::observe(std::uint64_t now, double fill) 
     }
     const double seconds = std::min(static_cast<double>(now - last_) / 1e6, kLongestStepSeconds);
     last_ = now;
-    // Until the loop runs, the ratio known so far is played: the nominal one
-    // at first, the estimate after a pause.
-    if (static_cast<double>(now - first_) < settings_.warmUpSeconds * 1e6) return answer(integral_, seconds);
+    // Until the loop runs, the ratio known so far is played: none at first,
+    // the estimate after a pause.
+    if (static_cast<double>(now - first_) < settings_.warmUpSeconds * 1e6) return answer(integral_);
     if (!averaging_) {
         averaging_ = true;
         smoothed_ = fill;
@@ -54,7 +54,7 @@ std::uint32_t PulseBridgeClockFollower::observe(std::uint64_t now, double fill) 
     if (!settled_) {
         secondSum_ += fill;
         ++secondCount_;
-        if (now - secondStart_ < 1'000'000) return answer(integral_, seconds);
+        if (now - secondStart_ < 1'000'000) return answer(integral_);
         const double average = secondSum_ / secondCount_;
         secondSum_ = 0.0;
         secondCount_ = 0;
@@ -62,14 +62,14 @@ std::uint32_t PulseBridgeClockFollower::observe(std::uint64_t now, double fill) 
         const bool drained =
             previousSecond_ >= 0.0 && average >= previousSecond_ - settings_.settleToleranceMicroseconds;
         previousSecond_ = average;
-        if (!drained) return answer(integral_, seconds);
+        if (!drained) return answer(integral_);
         settled_ = true;
         smoothed_ = average;
         target_ = std::max(std::min(average, settings_.highestTargetMicroseconds), settings_.lowestTargetMicroseconds);
     }
-    // Above the target the device plays slower than the tap records, so our
-    // stream is played faster (a higher rate consumes more of our frames a
-    // second), and the other way round. Critically damped: proportional gain
+    // Above the target the device plays slower than the tap records, so the
+    // tap's audio is played faster (fewer frames made of each second of it),
+    // and the other way round. Critically damped: proportional gain
     // 2/T, integral gain 1/T², with T the lock time.
     const double lock = std::max(settings_.lockSeconds, 0.1);
     const double error = (smoothed_ - target_) / 1e6;  // seconds of audio
@@ -77,10 +77,10 @@ std::uint32_t PulseBridgeClockFollower::observe(std::uint64_t now, double fill) 
     const double limit = settings_.maximumDeviation;
     // Nothing is integrated while the answer is at its bound in the direction
     // the error pushes: a stall or a burst far off the target teaches nothing
-    // about the clocks, and must not hold the rate off once it is over.
+    // about the clocks, and must not hold the speed off once it is over.
     const bool pinned = std::fabs(proportional + integral_) >= limit && (proportional + integral_) * error > 0.0;
     if (!pinned) integral_ = std::clamp(integral_ + error / (lock * lock) * seconds, -limit, limit);
-    return answer(proportional + integral_, seconds);
+    return answer(proportional + integral_);
 }
 
 }  // namespace kelvane::platform

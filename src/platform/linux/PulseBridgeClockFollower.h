@@ -2,8 +2,6 @@
 
 #include <cstdint>
 
-#include "platform/linux/PulseRateDither.h"
-
 namespace kelvane::platform {
 
 // The bridge's rate control: the tap's clock and the device's never quite
@@ -14,20 +12,19 @@ namespace kelvane::platform {
 // loop on the smoothed fill: the integral is the estimate of the ratio, the
 // proportional part pulls the fill back to its target, and there is no dead
 // band, so the fill is held at the target instead of wandering to the edge of
-// a band and hunting there. The rate the loop asks for is played in whole
-// hertz (PulseRateDither).
+// a band and hunting there. The bridge resamples by the answer
+// (PulseBridgeResampler).
 //
 // Fed with the fill as the fragments pass. It waits out the warm-up, takes
 // its target once the fill has stopped falling (the start-up burst has
-// drained: two one-second averages agree), and from then on answers the rate
-// that holds the fill there.
+// drained: two one-second averages agree), and from then on answers the
+// speed to play our stream at that holds the fill there.
 class PulseBridgeClockFollower {
 public:
     struct Settings {
-        std::uint32_t nominalRate = 48000;  // Hz, both streams' rate
         // Real clocks differ by a few hundred ppm at most; a ratio beyond this
         // would be heard as a shift of pitch before it helped.
-        double maximumDeviation = 0.001;  // of the nominal rate
+        double maximumDeviation = 0.001;  // of the speed
         // The loop's time constant (critically damped): a device that changes
         // speed by 100 ppm moves the fill by about 0.37 ms for each 10 s of it
         // before the loop has the new ratio. Much shorter, and what is left of
@@ -48,16 +45,16 @@ public:
         // settled near empty runs dry at the next pause of the tap, after which
         // playback waits for a whole prebuffer again (a gap, and more delay).
         double lowestTargetMicroseconds = 0.0;
-        // The whole-hertz rate changes once the frames played off the asked
-        // rate pass this (PulseRateDither).
-        double ditherFrames = 1.0;
     };
 
     PulseBridgeClockFollower();
     explicit PulseBridgeClockFollower(Settings settings);
 
-    // One measurement at `nowMicroseconds` (any monotonic clock); answers the rate to play at.
-    std::uint32_t observe(std::uint64_t nowMicroseconds, double fillMicroseconds);
+    // One measurement at `nowMicroseconds` (any monotonic clock); answers the
+    // speed to play the tap's audio at, against its own: above 1, a second of
+    // it is played in less than a second of the device's (fewer frames made
+    // of it), which drains the fill.
+    double observe(std::uint64_t nowMicroseconds, double fillMicroseconds);
     // The fill starts afresh (playback resumed after a pause): the target is
     // found again, the ratio of the clocks is kept.
     void resettle();
@@ -65,17 +62,17 @@ public:
     bool settled() const { return settled_; }
     double target() const { return target_; }
     double smoothedFill() const { return smoothed_; }
-    // The estimated ratio of the device's consumption to the tap's production
-    // that our rate makes up for: 1 + the integral part.
+    // The estimated ratio of the tap's clock to the device's: 1 + the integral part.
     double ratio() const { return 1.0 + integral_; }
-    std::uint32_t rate() const { return dither_.rate(); }
+    // The last answer.
+    double speed() const { return speed_; }
 
 private:
-    std::uint32_t answer(double deviation, double seconds);
+    double answer(double deviation);
 
     Settings settings_;
-    PulseRateDither dither_;
-    double integral_ = 0.0;  // of the nominal rate
+    double integral_ = 0.0;
+    double speed_ = 1.0;
     std::uint64_t first_ = 0;
     std::uint64_t last_ = 0;
     bool started_ = false;

@@ -11,11 +11,12 @@
 namespace kelvane::platform {
 namespace {
 
-constexpr double kNominal = 48000.0;
+constexpr double kNominal = 48000.0;  // Hz
 
 // A bridge between two clocks: the tap delivers 512-frame fragments on its
 // clock (each late by up to a few ms of scheduling), the device renders
-// 480-frame chunks on its own and takes our frames at the playback rate, and
+// 480-frame chunks on its own and takes the tap's frames at the speed the
+// follower answers (resampled), and
 // the server hands back what was taken in whole 512-frame requests, so the
 // fill the follower sees (written less handed back) wanders by a request as
 // the two timers' phases slide. Playback starts with the prebuffer queued,
@@ -39,14 +40,14 @@ public:
         double delivery = late(random), nextRender = 0.0;
         unsigned delivered = 0;
         int burst = run_.burstFragments;
-        std::uint32_t rate = follower.rate();
+        double speed = follower.speed();
         while (true) {
             const double t = std::min(delivery, nextRender);
             if (t > run_.seconds) break;
             if (nextRender <= delivery) {
                 nextRender += kChunk / (kNominal * (1.0 + run_.deviceFastPpm(nextRender) * 1e-6));
                 if (!playing_) continue;
-                const double wanted = kChunk * rate / kNominal;
+                const double wanted = kChunk * speed;
                 if (written_ - taken_ < wanted) {
                     ++underflows_;
                     taken_ = written_;
@@ -59,7 +60,7 @@ public:
             }
             do {
                 const double fill = (written_ - handedBack_) * 1e6 / kNominal;
-                rate = follower.observe(static_cast<std::uint64_t>(delivery * 1e6), fill);
+                speed = follower.observe(static_cast<std::uint64_t>(delivery * 1e6), fill);
                 if (written_ - handedBack_ + kFragment <= kCeiling) written_ += kFragment;
                 if (!playing_ && written_ - taken_ >= kPrebuffer) playing_ = true;
                 sample(delivery, (written_ - taken_) * 1e6 / kNominal);
@@ -122,11 +123,7 @@ TEST(PulseBridgeClockFollower, HoldsTheQueueAgainstADeviceOffTheTapsClock) {
         double second = 0.0, sum = 0.0;
         unsigned count = 0;
         double atMinuteOne = -1.0, departure = 0.0, offTarget = 0.0;
-        std::uint32_t lastRate = follower.rate();
-        unsigned changes = 0;
         clocks.play(follower, [&](double t, double queued) {
-            if (follower.rate() != lastRate) ++changes;
-            lastRate = follower.rate();
             if (t >= 60.0) offTarget = std::max(offTarget, std::fabs(follower.smoothedFill() - follower.target()));
             if (t < second + 10.0) {
                 sum += queued;
@@ -146,29 +143,24 @@ TEST(PulseBridgeClockFollower, HoldsTheQueueAgainstADeviceOffTheTapsClock) {
         EXPECT_EQ(clocks.underflows(), 0u);
         EXPECT_LT(departure, 1'500.0);
         EXPECT_LT(offTarget, 2'000.0);
-        // The server is asked for a new rate a few times a second at most.
-        EXPECT_LT(changes, 600u * 5u);
     }
 }
 
-// Against a steady clock the integral converges on the true ratio, so the
-// rate averaged over minutes is the device's, and the whole rates played
-// are the two neighbours of it, give or take the smoothed wander.
+// Against a steady clock the integral converges on the true ratio, and the
+// speed played stays near it, give or take what is left of the fill's wander
+// after smoothing (well under the ratios real clocks differ by).
 TEST(PulseBridgeClockFollower, EstimatesTheRatioOfTheClocks) {
     for (const double ppm : {0.0, 100.0, -100.0, 700.0}) {
         SCOPED_TRACE(ppm);
         PulseBridgeClockFollower follower(bridgeSettings());
         TwoClocks clocks({[ppm](double) { return ppm; }, 300.0, 4000.0, 2});
-        std::uint32_t lowest = UINT32_MAX, highest = 0;
-        clocks.play(follower, [&](double t, double) {
-            if (t < 120.0) return;
-            lowest = std::min(lowest, follower.rate());
-            highest = std::max(highest, follower.rate());
-        });
+        double farthest = 0.0;
         const double truth = 1.0 / (1.0 + ppm * 1e-6);
+        clocks.play(follower, [&](double t, double) {
+            if (t >= 120.0) farthest = std::max(farthest, std::fabs(follower.speed() - truth));
+        });
         EXPECT_NEAR(follower.ratio(), truth, 15e-6);
-        EXPECT_GE(lowest, static_cast<std::uint32_t>(std::floor(kNominal * truth)) - 8);
-        EXPECT_LE(highest, static_cast<std::uint32_t>(std::ceil(kNominal * truth)) + 8);
+        EXPECT_LT(farthest, 170e-6);
     }
 }
 
@@ -181,29 +173,29 @@ TEST(PulseBridgeClockFollower, TakesItsTargetOnlyOnceTheFillStopsFalling) {
         follower.observe(now, fill);
         if (seconds < 3.0) {
             EXPECT_FALSE(follower.settled()) << seconds;
-            EXPECT_EQ(follower.rate(), 48000u) << seconds;
+            EXPECT_EQ(follower.speed(), 1.0) << seconds;
         }
     }
     ASSERT_TRUE(follower.settled());
     EXPECT_NEAR(follower.target(), 20'000.0, 1'000.0);
-    EXPECT_EQ(follower.rate(), 48000u);
+    EXPECT_NEAR(follower.speed(), 1.0, 1e-6);
 }
 
 struct BoundCase {
     const char* label;
     double fillMicroseconds;  // from ten seconds on, for twenty seconds
-    std::uint32_t rateThen;
+    double speedThen;
 };
 
-// A fill far off the target (a stall, a burst) moves the rate no further than
-// its bound, and the integral does not wind up there: once the fill is back
-// the rate is near nominal, not held at the bound for as long as it was pinned.
-TEST(PulseBridgeClockFollower, BoundsTheRateAndRecoversFromAFarError) {
+// A fill far off the target (a stall, a burst) moves the speed no further
+// than its bound, and the integral does not wind up there: once the fill is
+// back the speed is near 1, not held at the bound for as long as it was pinned.
+TEST(PulseBridgeClockFollower, BoundsTheSpeedAndRecoversFromAFarError) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const BoundCase cases[] = {
-        {"far above: capped at +0.1 %", 400'000.0, 48048},
-        {"far below: capped at -0.1 %", -400'000.0, 47952},
-        {"unknown fill: left as it was", nan, 48000},
+        {"far above: capped at +0.1 %", 400'000.0, 1.001},
+        {"far below: capped at -0.1 %", -400'000.0, 0.999},
+        {"unknown fill: left as it was", nan, 1.0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -211,27 +203,27 @@ TEST(PulseBridgeClockFollower, BoundsTheRateAndRecoversFromAFarError) {
         for (std::uint64_t now = 0; now <= 30'000'000; now += 10'000) {
             follower.observe(now, now >= 10'000'000 ? c.fillMicroseconds : 20'000.0);
         }
-        EXPECT_EQ(follower.rate(), c.rateThen);
+        EXPECT_NEAR(follower.speed(), c.speedThen, 1e-9);
         // Fed the target again without the fill answering, only what was
         // integrated while the error came back within reach is left.
         for (std::uint64_t now = 30'000'000; now <= 70'000'000; now += 10'000) follower.observe(now, 20'000.0);
-        EXPECT_NEAR(follower.rate(), 48000.0, 8.0);
+        EXPECT_NEAR(follower.speed(), 1.0, 170e-6);
     }
 }
 
 // After a pause the fill is found afresh, but the clocks still differ as
-// they did: the estimate is played at once rather than the nominal rate.
+// they did: the estimate is played at once rather than none.
 TEST(PulseBridgeClockFollower, KeepsTheRatioAcrossAPause) {
     PulseBridgeClockFollower follower(bridgeSettings());
     TwoClocks clocks({[](double) { return 100.0; }, 240.0, 4000.0, 2});
     clocks.play(follower, [](double, double) {});
-    ASSERT_LT(follower.rate(), 47998u);
-    const double estimate = 48000.0 * follower.ratio();
+    const double estimate = follower.ratio();
+    ASSERT_LT(estimate, 1.0 - 50e-6);
     follower.resettle();
     EXPECT_FALSE(follower.settled());
     // Half a second of warm-up, two of settling: the estimate all along.
     for (std::uint64_t now = 600'000'000; now < 602'500'000; now += 10'000) {
-        ASSERT_NEAR(follower.observe(now, 10'000.0), estimate, 1.5) << now;
+        ASSERT_DOUBLE_EQ(follower.observe(now, 10'000.0), estimate) << now;
     }
 }
 
