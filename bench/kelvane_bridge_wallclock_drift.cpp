@@ -12,7 +12,8 @@
 // matches (by cross-correlation). Every few seconds it prints the delay, the
 // discontinuities (the delay jumping by more than 0.5 ms between blocks), the
 // silent 5 ms blocks on the device while the tap carries sound, the bridge's
-// playback rate and fill, and how fast the device runs against the tap.
+// playback rate and fill, how fast the device runs against the tap, and what
+// the server says it holds of the bridge's recording and playback.
 //
 // --device-fast: a silent 47990 Hz stream plays on the device too; PulseAudio's
 // null sink then runs about 100 ppm fast (its clock advances by whole
@@ -36,6 +37,8 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "fixtures/PrivatePulseServer.h"
@@ -53,6 +56,9 @@ constexpr long kBlock = kRate / 10;  // frames per delay measure
 constexpr long kSilentBlock = 240;   // 5 ms
 constexpr double kJumpMilliseconds = 0.5;
 constexpr double kFitSeconds = 10.0;
+constexpr const char* kBridgeStreams = "Kelvane Software Volume";
+constexpr const char* kTapRecorder = "wallclock tap recorder";
+constexpr const char* kDeviceRecorder = "wallclock device recorder";
 
 float whiteAt(std::uint64_t frame) {
     std::uint64_t z = frame + 0x9E3779B97F4A7C15ull;
@@ -193,10 +199,10 @@ public:
         pa_threaded_mainloop_unlock(mainloop_);
     }
 
-    void record(Recording& recording, const std::string& source) {
+    void record(Recording& recording, const std::string& source, const char* name) {
         pa_threaded_mainloop_lock(mainloop_);
         const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, kRate, 2};
-        recording.stream = pa_stream_new(context_, "wallclock recorder", &spec, nullptr);
+        recording.stream = pa_stream_new(context_, name, &spec, nullptr);
         pa_stream_set_read_callback(recording.stream, &Rig::readable, &recording);
         pa_buffer_attr attributes{};
         attributes.maxlength = static_cast<std::uint32_t>(-1);
@@ -356,6 +362,53 @@ std::string tapSinkName(const PrivatePulseServer& server) {
     throw std::runtime_error("no tap sink listed");
 }
 
+// What the server says it holds of the bridge's two streams and of the rig's
+// two recordings (pactl's "Buffer Latency"), and the device's own latency, in
+// microseconds: -1 when not listed. A recording of the rig held up in the
+// server would read as delay.
+struct ServerHeld {
+    double playbackQueue = -1.0, device = -1.0, recordQueue = -1.0, tapRecorder = -1.0, deviceRecorder = -1.0;
+};
+
+// For the stream named `name` in `pactl list sink-inputs` or `source-outputs`:
+// its buffer latency and its endpoint's.
+std::pair<double, double> heldOf(const std::string& listing, const char* endpointLatency, const char* name) {
+    std::istringstream lines(listing);
+    std::string line;
+    double queue = -1.0, endpoint = -1.0;
+    const auto value = [&line](const char* key) {
+        const auto at = line.find(key);
+        return at == std::string::npos ? -2.0 : std::stod(line.substr(at + std::strlen(key)));
+    };
+    while (std::getline(lines, line)) {
+        if (line.rfind("Sink Input #", 0) == 0 || line.rfind("Source Output #", 0) == 0) {
+            queue = endpoint = -1.0;
+        } else if (const double q = value("Buffer Latency: "); q > -2.0) {
+            queue = q;
+        } else if (const double e = value(endpointLatency); e > -2.0) {
+            endpoint = e;
+        } else if (line.find("media.name = \"" + std::string(name) + "\"") != std::string::npos) {
+            return {queue, endpoint};
+        }
+    }
+    return {-1.0, -1.0};
+}
+
+ServerHeld serverHeld(const PrivatePulseServer& server) {
+    ServerHeld held;
+    try {
+        const std::string inputs = server.pactl({"list", "sink-inputs"});
+        const std::string outputs = server.pactl({"list", "source-outputs"});
+        std::tie(held.playbackQueue, held.device) = heldOf(inputs, "Sink Latency: ", kBridgeStreams);
+        held.recordQueue = heldOf(outputs, "Source Latency: ", kBridgeStreams).first;
+        held.tapRecorder = heldOf(outputs, "Source Latency: ", kTapRecorder).first;
+        held.deviceRecorder = heldOf(outputs, "Source Latency: ", kDeviceRecorder).first;
+    } catch (const std::exception&) {
+        // A listing that failed leaves the figures unknown for this line.
+    }
+    return held;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) try {
@@ -389,8 +442,8 @@ int main(int argc, char** argv) try {
         throw std::runtime_error("no bridge");
     }
     const std::string tapSink = tapSinkName(server);
-    rig.record(rig.tap_, tapSink + ".monitor");
-    rig.record(rig.device_, std::string(device) + ".monitor");
+    rig.record(rig.tap_, tapSink + ".monitor", kTapRecorder);
+    rig.record(rig.device_, std::string(device) + ".monitor", kDeviceRecorder);
     rig.playNoise(tapSink);
     const auto sessionStart = std::chrono::steady_clock::now();
 
@@ -405,10 +458,22 @@ int main(int argc, char** argv) try {
     long nextBlock = -1;  // first device frame of the next block
     double nextPrint = options.every;
     std::printf("   t/s  delay/ms  jumps  silent5ms  lost  rate/Hz  fill/us  strength  device-vs-tap/ppm  underflows  "
-                "dropped\n");
+                "dropped  record/us  playback/device/us  rig-tap/rig-device/us  tap/bridge/device ppm\n");
     const auto end = sessionStart + std::chrono::duration<double>(options.minutes * 60.0);
+    ServerHeld held;
+    bool heldFresh = false;
+    struct Counted {
+        double seconds = 0.0, tap = 0.0, bridge = 0.0, device = 0.0;
+    } counted;
     while (std::chrono::steady_clock::now() < end) {
         std::this_thread::sleep_for(100ms);
+        // Asked just before a line is due, outside the recordings' locks, so
+        // that their callbacks are not held up.
+        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - sessionStart).count();
+        if (!heldFresh && elapsed + 0.3 >= nextPrint) {
+            held = serverHeld(server);
+            heldFresh = true;
+        }
         std::scoped_lock guard(rig.tap_.lock, rig.device_.lock);
         Recording& in = rig.tap_;
         Recording& out = rig.device_;
@@ -467,9 +532,25 @@ int main(int argc, char** argv) try {
             }
             if (t >= nextPrint) {
                 nextPrint += options.every;
-                std::printf("%6.1f  %8.2f  %5u  %9u  %4u  %7u  %7u  %8.3f  %17.1f  %10u  %7u\n", t, delay, jumps, silent,
-                            lost, statistics.playbackRate, statistics.playbackFillMicroseconds, match.strength, ppm,
-                            statistics.underflows - first.underflows, statistics.framesDropped - first.framesDropped);
+                // Frames a wall second since minute one, against the nominal
+                // rate: the tap's monitor as the rig and as the bridge received
+                // it, and the device's monitor. Whole fragments arrive at once,
+                // so the figures settle as the span grows.
+                const Counted now{t, static_cast<double>(in.received), static_cast<double>(statistics.framesRecorded),
+                                  static_cast<double>(out.received)};
+                if (counted.seconds == 0.0 && t >= 60.0) counted = now;
+                const auto ppmOf = [&](double Counted::*field) {
+                    const double span = now.seconds - counted.seconds;
+                    return span > 0.0 ? ((now.*field - counted.*field) / span / kRate - 1.0) * 1e6 : 0.0;
+                };
+                const double tapPpm = ppmOf(&Counted::tap), bridgePpm = ppmOf(&Counted::bridge),
+                             devicePpm = ppmOf(&Counted::device);
+                std::printf("%6.1f  %8.2f  %5u  %9u  %4u  %7u  %7u  %8.3f  %17.1f  %10u  %7u  %9.0f  %8.0f/%6.0f  %8.0f/%6.0f  %+6.0f/%+6.0f/%+6.0f\n", t,
+                            delay, jumps, silent, lost, statistics.playbackRate, statistics.playbackFillMicroseconds,
+                            match.strength, ppm, statistics.underflows - first.underflows,
+                            statistics.framesDropped - first.framesDropped, held.recordQueue, held.playbackQueue,
+                            held.device, held.tapRecorder, held.deviceRecorder, tapPpm, bridgePpm, devicePpm);
+                heldFresh = false;
                 std::fflush(stdout);
             }
         }
