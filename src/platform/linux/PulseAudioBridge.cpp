@@ -1,5 +1,6 @@
 #include "platform/linux/PulseAudioBridge.h"
 #include "platform/linux/PulseBridgeFragmentAction.h"
+#include "platform/linux/PulseBridgeWriteBudget.h"
 
 #include <pulse/channelmap.h>
 #include <pulse/error.h>
@@ -218,7 +219,7 @@ int PulseAudioBridge::start() {
     // teach the rate control a drift that is not there.
     const std::size_t asked = playbackAttributes.tlength;
     const std::size_t longest = granted != nullptr ? std::min<std::size_t>(granted->maxlength, asked) : asked;
-    headroomBytes_ = longest > ceilingBytes_ ? longest - ceilingBytes_ : 0;
+    writeBudget_ = PulseBridgeWriteBudget(longest > ceilingBytes_ ? longest - ceilingBytes_ : 0);
     // A tap already asleep as the recording joined it (its idle rule may act
     // before a slow start gets here), or one that fell asleep before the
     // playback was ready, tells nothing later: the playback is corked now.
@@ -321,7 +322,10 @@ void PulseAudioBridge::setPlaybackCorked(bool corked) {
     }
     if (corked) {
         // What is queued is silence: dropped, so the next sound waits only for the prebuffer.
-        if (pa_operation* operation = pa_stream_flush(playback_, nullptr, nullptr)) pa_operation_unref(operation);
+        if (pa_operation* operation = pa_stream_flush(playback_, nullptr, nullptr)) {
+            pa_operation_unref(operation);
+            writeBudget_.reset();
+        }
     } else {
         // The fill starts afresh from the prebuffer, as after a start; the clocks are the same.
         drift_.resettle();
@@ -387,8 +391,8 @@ void PulseAudioBridge::play(const float* frames, std::size_t count) {
         if (room == static_cast<std::size_t>(-1)) room = 0;
         if (room <= ceilingBytes_) followFill(ceilingBytes_ - room);
     }
-    // What does not fit under the ceiling and its headroom is dropped, never queued.
-    const std::size_t fits = ready ? room + headroomBytes_ : 0;
+    // What does not fit under the ceiling and what is left of the headroom is dropped, never queued.
+    const std::size_t fits = ready ? writeBudget_.writable(room) : 0;
     std::size_t playable = std::min(count * frameBytes_, fits) / frameBytes_ * frameBytes_;
     void* out = nullptr;
     if (playable > 0 && (pa_stream_begin_write(playback_, &out, &playable) < 0 || out == nullptr)) playable = 0;
@@ -412,7 +416,7 @@ void PulseAudioBridge::play(const float* frames, std::size_t count) {
     callbacks_.fetch_add(1, relaxed);
     sampleTime_ += count;
     // Dropped: a refused write loses this fragment only; the next one is tried afresh.
-    pa_stream_write(playback_, out, playable, nullptr, 0, PA_SEEK_RELATIVE);
+    if (pa_stream_write(playback_, out, playable, nullptr, 0, PA_SEEK_RELATIVE) == 0) writeBudget_.wrote(playable, room);
 }
 
 void PulseAudioBridge::followFill(std::size_t fillBytes) {

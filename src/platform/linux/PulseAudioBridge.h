@@ -13,6 +13,7 @@
 #include "platform/linux/PulseAudioConnection.h"
 #include "platform/linux/PulseBridgeClockFollower.h"
 #include "platform/linux/PulseBridgeResampler.h"
+#include "platform/linux/PulseBridgeWriteBudget.h"
 
 namespace kelvane::platform {
 
@@ -144,14 +145,14 @@ private:
     std::size_t frameBytes_ = 0;
     std::size_t fragmentBytes_ = 0;
     std::size_t ceilingBytes_ = 0;
-    // Beyond the ceiling, up to what was asked for: room for a fragment the
-    // server has not asked for yet because its requests came late.
-    std::size_t headroomBytes_ = 0;
 
     // Mainloop thread only, while started.
     std::uint64_t sampleTime_ = 0;
     PulseBridgeClockFollower drift_;
     double speed_ = 1.0;  // the follower's last answer
+    // Beyond the ceiling, up to what was asked for: room for fragments the
+    // server has not asked for yet because its requests came late.
+    PulseBridgeWriteBudget writeBudget_;
     std::unique_ptr<PulseBridgeResampler> resampler_;
     std::vector<float> resampled_;  // made at start, for kResampledFrames in
     bool playbackCorked_ = false;
