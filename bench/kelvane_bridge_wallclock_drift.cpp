@@ -56,6 +56,10 @@ constexpr long kBlock = kRate / 10;  // frames per delay measure
 constexpr long kSilentBlock = 240;   // 5 ms
 constexpr double kJumpMilliseconds = 0.5;
 constexpr double kFitSeconds = 10.0;
+// The server sends a recording in whole fragments and keeps the rest: with
+// 10 ms the part kept wanders with the sink's chunks and reads as up to 10 ms
+// of delay coming and going over minutes.
+constexpr pa_usec_t kRigFragment = 2'000;
 constexpr const char* kBridgeStreams = "Kelvane Software Volume";
 constexpr const char* kTapRecorder = "wallclock tap recorder";
 constexpr const char* kDeviceRecorder = "wallclock device recorder";
@@ -206,9 +210,10 @@ public:
         pa_stream_set_read_callback(recording.stream, &Rig::readable, &recording);
         pa_buffer_attr attributes{};
         attributes.maxlength = static_cast<std::uint32_t>(-1);
-        attributes.fragsize = static_cast<std::uint32_t>(pa_usec_to_bytes(10'000, &spec));
-        pa_stream_connect_record(recording.stream, source.c_str(), &attributes,
-                                 static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_DONT_MOVE));
+        attributes.fragsize = static_cast<std::uint32_t>(pa_usec_to_bytes(kRigFragment, &spec));
+        // Without ADJUST_LATENCY the small fragment is how the server sends,
+        // not the source's latency: the sinks render as they would without the rig.
+        pa_stream_connect_record(recording.stream, source.c_str(), &attributes, PA_STREAM_DONT_MOVE);
         pa_threaded_mainloop_unlock(mainloop_);
     }
 
