@@ -1,0 +1,241 @@
+#include "platform/linux/PipeWireGraph.h"
+
+#include <pipewire/pipewire.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+// libpipewire's interface calls are macros that cast in C's way.
+#pragma GCC diagnostic ignored "-Wold-style-cast"
+
+namespace kelvane::platform {
+namespace {
+
+// Once per process, before anything else of libpipewire.
+void initialisePipeWire() {
+    static std::once_flag once;
+    std::call_once(once, [] { pw_init(nullptr, nullptr); });
+}
+
+std::string text(const struct spa_dict* props, const char* key) {
+    const char* value = props != nullptr ? spa_dict_lookup(props, key) : nullptr;
+    return value != nullptr ? std::string(value) : std::string();
+}
+
+std::uint32_t number(const struct spa_dict* props, const char* key) {
+    const std::string value = text(props, key);
+    if (value.empty()) return 0;
+    return static_cast<std::uint32_t>(std::strtoul(value.c_str(), nullptr, 10));
+}
+
+timespec deadlineAfter(pw_thread_loop* loop, std::chrono::milliseconds bound) {
+    timespec deadline{};
+    pw_thread_loop_get_time(loop, &deadline, static_cast<std::int64_t>(bound.count()) * SPA_NSEC_PER_MSEC);
+    return deadline;
+}
+
+}  // namespace
+
+struct PipeWireGraph::Hooks {
+    spa_hook core{};
+    spa_hook registry{};
+    pw_core_events coreEvents{};
+    pw_registry_events registryEvents{};
+};
+
+PipeWireGraph::PipeWireGraph() {
+    initialisePipeWire();
+    loop_ = pw_thread_loop_new("kelvane-pipewire", nullptr);
+    if (loop_ == nullptr) return;
+    context_ = pw_context_new(pw_thread_loop_get_loop(loop_), nullptr, 0);
+    if (context_ == nullptr || pw_thread_loop_start(loop_) < 0) {
+        if (context_ != nullptr) pw_context_destroy(context_);
+        context_ = nullptr;
+        pw_thread_loop_destroy(loop_);
+        loop_ = nullptr;
+    }
+}
+
+PipeWireGraph::~PipeWireGraph() {
+    if (loop_ == nullptr) return;
+    {
+        Lock lock(*this);
+        disconnect();
+    }
+    pw_thread_loop_stop(loop_);
+    pw_context_destroy(context_);
+    pw_thread_loop_destroy(loop_);
+}
+
+PipeWireGraph::Lock::Lock(PipeWireGraph& graph) : graph_(graph) {
+    if (graph_.loop_ != nullptr) pw_thread_loop_lock(graph_.loop_);
+}
+
+PipeWireGraph::Lock::~Lock() {
+    if (graph_.loop_ != nullptr) pw_thread_loop_unlock(graph_.loop_);
+}
+
+void PipeWireGraph::disconnect() {
+    if (registry_ != nullptr) {
+        spa_hook_remove(&hooks_->registry);
+        pw_proxy_destroy(reinterpret_cast<pw_proxy*>(registry_));
+        registry_ = nullptr;
+    }
+    if (core_ != nullptr) {
+        spa_hook_remove(&hooks_->core);
+        pw_core_disconnect(core_);
+        core_ = nullptr;
+    }
+    delete hooks_;
+    hooks_ = nullptr;
+    nodes_.clear();
+    ports_.clear();
+    links_.clear();
+    proxyErrors_.clear();
+    broken_ = false;
+}
+
+bool PipeWireGraph::connect(std::chrono::milliseconds bound) {
+    if (loop_ == nullptr) return false;
+    if (connected()) return true;
+    disconnect();
+    // Our nodes and links go with this connection: the daemon removes what
+    // a client made, unless asked to keep it, once the client is gone.
+    pw_properties* props = pw_properties_new(PW_KEY_APP_NAME, "Kelvane", nullptr);
+    core_ = pw_context_connect(context_, props, 0);
+    if (core_ == nullptr) return false;
+    hooks_ = new Hooks;
+    hooks_->coreEvents.version = PW_VERSION_CORE_EVENTS;
+    hooks_->coreEvents.done = &coreDoneTrampoline;
+    hooks_->coreEvents.error = &coreErrorTrampoline;
+    pw_core_add_listener(core_, &hooks_->core, &hooks_->coreEvents, this);
+    registry_ = pw_core_get_registry(core_, PW_VERSION_REGISTRY, 0);
+    hooks_->registryEvents.version = PW_VERSION_REGISTRY_EVENTS;
+    hooks_->registryEvents.global = &globalTrampoline;
+    hooks_->registryEvents.global_remove = &globalRemovedTrampoline;
+    pw_registry_add_listener(registry_, &hooks_->registry, &hooks_->registryEvents, this);
+    ++generation_;
+    if (!sync(bound)) {
+        disconnect();
+        return false;
+    }
+    return true;
+}
+
+bool PipeWireGraph::sync(std::chrono::milliseconds bound) {
+    if (!connected()) return false;
+    const int seq = pw_core_sync(core_, PW_ID_CORE, 0);
+    timespec deadline = deadlineAfter(loop_, bound);
+    while (connected() && lastSyncDone_ != seq) {
+        if (pw_thread_loop_timed_wait_full(loop_, &deadline) == -ETIMEDOUT) break;
+    }
+    return connected() && lastSyncDone_ == seq;
+}
+
+bool PipeWireGraph::waitUntil(const std::function<bool()>& holds, std::chrono::milliseconds bound) {
+    timespec deadline = deadlineAfter(loop_, bound);
+    bool held = holds();
+    while (!held && connected()) {
+        const bool timedOut = pw_thread_loop_timed_wait_full(loop_, &deadline) == -ETIMEDOUT;
+        held = holds();
+        if (timedOut) break;
+    }
+    return held;
+}
+
+std::optional<PipeWireNode> PipeWireGraph::nodeNamed(const std::string& name) const {
+    for (const auto& [id, node] : nodes_) {
+        if (node.name == name) return node;
+    }
+    return std::nullopt;
+}
+
+std::optional<PipeWireNode> PipeWireGraph::node(std::uint32_t id) const {
+    const auto found = nodes_.find(id);
+    if (found == nodes_.end()) return std::nullopt;
+    return found->second;
+}
+
+std::vector<PipeWirePort> PipeWireGraph::ports(std::uint32_t node, bool output) const {
+    std::vector<PipeWirePort> found;
+    for (const auto& [id, port] : ports_) {
+        if (port.node == node && port.output == output) found.push_back(port);
+    }
+    std::sort(found.begin(), found.end(),
+              [](const PipeWirePort& a, const PipeWirePort& b) { return a.index < b.index; });
+    return found;
+}
+
+int PipeWireGraph::takeProxyError(std::uint32_t proxyID) {
+    const auto found = proxyErrors_.find(proxyID);
+    if (found == proxyErrors_.end()) return 0;
+    const int error = found->second;
+    proxyErrors_.erase(found);
+    return error;
+}
+
+void PipeWireGraph::onGlobal(std::uint32_t id, const char* type, const struct spa_dict* props) {
+    if (std::strcmp(type, PW_TYPE_INTERFACE_Node) == 0) {
+        nodes_[id] = PipeWireNode{id, text(props, PW_KEY_NODE_NAME), text(props, PW_KEY_MEDIA_CLASS)};
+    } else if (std::strcmp(type, PW_TYPE_INTERFACE_Port) == 0) {
+        PipeWirePort port;
+        port.id = id;
+        port.node = number(props, PW_KEY_NODE_ID);
+        port.output = text(props, PW_KEY_PORT_DIRECTION) == "out";
+        port.monitor = text(props, PW_KEY_PORT_MONITOR) == "true";
+        port.index = number(props, PW_KEY_PORT_ID);
+        port.channel = text(props, PW_KEY_AUDIO_CHANNEL);
+        port.name = text(props, PW_KEY_PORT_NAME);
+        ports_[id] = std::move(port);
+    } else if (std::strcmp(type, PW_TYPE_INTERFACE_Link) == 0) {
+        links_[id] = true;
+    } else {
+        return;
+    }
+    pw_thread_loop_signal(loop_, false);
+}
+
+void PipeWireGraph::onGlobalRemoved(std::uint32_t id) {
+    nodes_.erase(id);
+    ports_.erase(id);
+    links_.erase(id);
+    pw_thread_loop_signal(loop_, false);
+}
+
+void PipeWireGraph::onCoreDone(std::uint32_t id, int seq) {
+    if (id != PW_ID_CORE) return;
+    lastSyncDone_ = seq;
+    pw_thread_loop_signal(loop_, false);
+}
+
+void PipeWireGraph::onCoreError(std::uint32_t id, int /*seq*/, int res) {
+    // The daemon went away (or threw us out): everything of ours went with it.
+    if (id == PW_ID_CORE && (res == -EPIPE || res == -ECONNRESET || res == -ENOTCONN)) {
+        broken_ = true;
+    } else {
+        proxyErrors_[id] = res;
+    }
+    pw_thread_loop_signal(loop_, false);
+}
+
+void PipeWireGraph::globalTrampoline(void* data, std::uint32_t id, std::uint32_t /*permissions*/, const char* type,
+                                     std::uint32_t /*version*/, const struct spa_dict* props) {
+    static_cast<PipeWireGraph*>(data)->onGlobal(id, type, props);
+}
+
+void PipeWireGraph::globalRemovedTrampoline(void* data, std::uint32_t id) {
+    static_cast<PipeWireGraph*>(data)->onGlobalRemoved(id);
+}
+
+void PipeWireGraph::coreDoneTrampoline(void* data, std::uint32_t id, int seq) {
+    static_cast<PipeWireGraph*>(data)->onCoreDone(id, seq);
+}
+
+void PipeWireGraph::coreErrorTrampoline(void* data, std::uint32_t id, int seq, int res, const char* /*message*/) {
+    static_cast<PipeWireGraph*>(data)->onCoreError(id, seq, res);
+}
+
+}  // namespace kelvane::platform

@@ -1,0 +1,131 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct pw_thread_loop;
+struct pw_context;
+struct pw_core;
+struct pw_registry;
+struct spa_dict;
+
+namespace kelvane::platform {
+
+// A node of the graph, as the registry announces it.
+struct PipeWireNode {
+    std::uint32_t id = 0;
+    std::string name;        // node.name
+    std::string mediaClass;  // media.class; empty for none
+
+    bool operator==(const PipeWireNode&) const = default;
+};
+
+// A port of a node, as the registry announces it.
+struct PipeWirePort {
+    std::uint32_t id = 0;
+    std::uint32_t node = 0;
+    bool output = false;
+    bool monitor = false;      // port.monitor: a sink's copy of what it plays
+    std::uint32_t index = 0;   // port.id: its place among the node's ports of its direction
+    std::string channel;       // audio.channel ("FL", "MONO"); empty when unknown
+    std::string name;          // port.name
+
+    bool operator==(const PipeWirePort&) const = default;
+};
+
+// One connection of our own to the PipeWire daemon, on a pw_thread_loop of
+// its own, with a table of the graph's nodes and ports kept from the
+// registry. Made on demand and made again after the daemon went away, so a
+// later connect() after a restart reaches the new daemon; a `generation`
+// counts the connections made.
+//
+// The filter's real-time processing runs on the context's data thread, not
+// on the loop's thread; only set-up and teardown happen here.
+//
+// Calls from any thread but the loop's own. Everything that reads the table
+// or touches the core holds a Lock.
+class PipeWireGraph {
+public:
+    PipeWireGraph();
+    ~PipeWireGraph();
+    PipeWireGraph(const PipeWireGraph&) = delete;
+    PipeWireGraph& operator=(const PipeWireGraph&) = delete;
+
+    // Holds the loop's lock.
+    class Lock {
+    public:
+        explicit Lock(PipeWireGraph& graph);
+        ~Lock();
+        Lock(const Lock&) = delete;
+        Lock& operator=(const Lock&) = delete;
+
+    private:
+        PipeWireGraph& graph_;
+    };
+
+    // With a Lock: connects unless a live connection exists, and waits
+    // (bounded) until the registry has told what the graph holds. Answers
+    // whether a connection is up.
+    bool connect(std::chrono::milliseconds bound);
+    // With a Lock.
+    bool connected() const { return core_ != nullptr && !broken_; }
+    std::uint32_t generation() const { return generation_; }
+    pw_core* core() const { return core_; }
+    pw_context* context() const { return context_; }
+    pw_thread_loop* loop() const { return loop_; }
+
+    // With a Lock: waits until `holds` answers true (asked with the lock
+    // held, after every registry change) or until `bound` passed or the
+    // connection broke. Answers what `holds` last said.
+    bool waitUntil(const std::function<bool()>& holds, std::chrono::milliseconds bound);
+    // With a Lock: a round trip to the daemon, so that everything asked
+    // before it has been answered (and errors reported). False when the
+    // connection broke or the daemon did not answer within `bound`.
+    bool sync(std::chrono::milliseconds bound);
+
+    // With a Lock.
+    std::optional<PipeWireNode> nodeNamed(const std::string& name) const;
+    std::optional<PipeWireNode> node(std::uint32_t id) const;
+    // Ports of `node` in one direction, in port.id order.
+    std::vector<PipeWirePort> ports(std::uint32_t node, bool output) const;
+    bool hasLink(std::uint32_t id) const { return links_.count(id) > 0; }
+    // Errors the daemon reported for proxies of ours (id), since the last call.
+    int takeProxyError(std::uint32_t proxyID);
+
+private:
+    void disconnect();
+
+    // Loop thread.
+    void onGlobal(std::uint32_t id, const char* type, const struct spa_dict* props);
+    void onGlobalRemoved(std::uint32_t id);
+    void onCoreDone(std::uint32_t id, int seq);
+    void onCoreError(std::uint32_t id, int seq, int res);
+
+    static void globalTrampoline(void* data, std::uint32_t id, std::uint32_t permissions, const char* type,
+                                 std::uint32_t version, const struct spa_dict* props);
+    static void globalRemovedTrampoline(void* data, std::uint32_t id);
+    static void coreDoneTrampoline(void* data, std::uint32_t id, int seq);
+    static void coreErrorTrampoline(void* data, std::uint32_t id, int seq, int res, const char* message);
+
+    pw_thread_loop* loop_ = nullptr;
+    pw_context* context_ = nullptr;
+    // The rest with the loop lock.
+    pw_core* core_ = nullptr;
+    pw_registry* registry_ = nullptr;
+    struct Hooks;
+    Hooks* hooks_ = nullptr;
+    bool broken_ = false;
+    std::uint32_t generation_ = 0;
+    int lastSyncDone_ = -1;
+    std::map<std::uint32_t, PipeWireNode> nodes_;
+    std::map<std::uint32_t, PipeWirePort> ports_;
+    std::map<std::uint32_t, bool> links_;
+    std::map<std::uint32_t, int> proxyErrors_;
+};
+
+}  // namespace kelvane::platform
