@@ -50,6 +50,13 @@ std::string systemReport(const SystemFacts& facts) {
     line(facts.soundServerName
              ? formatMessage(MessageID::reportSystemSoundServer, {*facts.soundServerName, facts.soundServerVersion})
              : std::string(messageText(MessageID::reportSystemSoundServerUnreachable)));
+    if (facts.softwarePath) {
+        const MessageID path = *facts.softwarePath == SoftwarePathFact::pipeWireGraph ? MessageID::reportSoftwarePathGraph
+                               : *facts.softwarePath == SoftwarePathFact::pulseBridge
+                                   ? MessageID::reportSoftwarePathBridge
+                                   : MessageID::reportSoftwarePathBridgeOtherDaemon;
+        line(formatMessage(MessageID::reportSystemSoftwarePath, {messageText(path)}));
+    }
     line(formatMessage(MessageID::reportSystemSession,
                        {sessionTypeText(facts.sessionType),
                         facts.desktop.empty() ? messageText(MessageID::reportSystemUnknown) : facts.desktop}));

@@ -190,7 +190,10 @@ int PipeWireTapFilter::build() {
 
     const auto link = [&](std::uint32_t outputNode, std::uint32_t outputPort, std::uint32_t inputNode,
                           std::uint32_t inputPort) {
-        pw_properties* linkProps = pw_properties_new(PW_KEY_OBJECT_LINGER, "false", nullptr);
+        // Passive: our links alone keep neither the tap nor the device
+        // running, so with nothing played into the tap the device may sleep
+        // by the server's own rule, and wakes with the next stream.
+        pw_properties* linkProps = pw_properties_new(PW_KEY_OBJECT_LINGER, "false", PW_KEY_LINK_PASSIVE, "true", nullptr);
         pw_properties_setf(linkProps, PW_KEY_LINK_OUTPUT_NODE, "%u", outputNode);
         pw_properties_setf(linkProps, PW_KEY_LINK_OUTPUT_PORT, "%u", outputPort);
         pw_properties_setf(linkProps, PW_KEY_LINK_INPUT_NODE, "%u", inputNode);
