@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <algorithm>
 #include <cmath>
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -58,16 +60,22 @@ std::size_t longestInnerSilence(const std::vector<float>& samples) {
     return longest;
 }
 
-// Plays `tone` to the server's default output, as most programs play, and
-// returns once it has finished.
-void playToDefault(const PrivatePulseServer& server, const Tone& tone, const std::string& stem) {
+// Starts `tone` on the server's default output, as most programs play.
+std::unique_ptr<BackgroundProcess> startToDefault(const PrivatePulseServer& server, const Tone& tone,
+                                                  const std::string& stem) {
     const auto samples = toneSamples(tone);
     const auto file = server.folder() / (stem + ".raw");
     std::ofstream(file, std::ios::binary)
         .write(reinterpret_cast<const char*>(samples.data()), static_cast<std::streamsize>(samples.size() * 4));
-    BackgroundProcess player({"pacat", "--playback", "--server=" + server.address(), "--raw", "--format=float32le",
-                              "--rate=48000", "--channels=2", "--latency-msec=10", file.string()});
-    player.wait(10s);
+    return std::make_unique<BackgroundProcess>(
+        std::vector<std::string>{"pacat", "--playback", "--server=" + server.address(), "--raw",
+                                 "--format=float32le", "--rate=48000", "--channels=2", "--latency-msec=10",
+                                 file.string()});
+}
+
+// The same, returning once it has finished.
+void playToDefault(const PrivatePulseServer& server, const Tone& tone, const std::string& stem) {
+    startToDefault(server, tone, stem)->wait(10s);
 }
 
 class PipeWireGraphSession : public ::testing::Test {
@@ -225,6 +233,89 @@ TEST_F(PipeWireGraphSession, TheQuantumChangingWhilePlayingLeavesNoGap) {
     // One cycle at the larger quantum is the most a change may cost.
     EXPECT_LE(longestInnerSilence(samples), 2048u);
     EXPECT_NEAR(loudestWindowRms(samples, kLevelWindow) / rmsOfTone(tone), 0.5, 0.015);
+    player->stop(SIGTERM);
+}
+
+TEST_F(PipeWireGraphSession, AfterPipeWireRestartsTheProcessingIsBack) {
+    std::atomic<int> revived{0};
+    hardware.setStreamsRevivedListener([&] { revived.fetch_add(1); });
+    startSession(0.5f);
+    ASSERT_EQ(hardware.softwarePath(), Path::pipeWireGraph);
+    const Tone tone{.frequencyHz = 440.0, .seconds = 30.0, .amplitude = 0.4};
+    auto before = startToDefault(server, tone, "before-restart");
+    ASSERT_TRUE(streamsOnTheTap(1));
+
+    // pipewire, wireplumber and the pulse server all go and come back.
+    server.stop();
+    server.start();
+    const auto back = Clock::now();
+    ASSERT_TRUE(eventually([&] { return revived.load() > 0; }, 10s));
+    tapSink = server.sinkIndex(sinkNamesStartingWith(server, "kelvane_tap_").at(0));
+    auto after = startToDefault(server, tone, "after-restart");
+    // Heard at the session's gain once the filter is linked again; a bound only a
+    // filter that never comes back exceeds.
+    double heard = 0.0;
+    EXPECT_TRUE(eventually(
+        [&] {
+            heard = heardRms(100ms) / rmsOfTone(tone);
+            return std::fabs(heard - 0.5) < 0.015;
+        },
+        10s))
+        << heard;
+    std::printf("processing back %.0f ms after the servers answered again\n",
+                std::chrono::duration<double, std::milli>(Clock::now() - back).count());
+    EXPECT_EQ(watcher.countOn(hdmi()), 0u);
+    after->stop(SIGTERM);
+}
+
+TEST_F(PipeWireGraphSession, AKilledProcessLeavesTheStreamsOnTheDeviceUnprocessed) {
+    const auto report = server.folder() / "session-holder";
+    setenv("KELVANE_TEST_HOLD_SESSION_ON", kHdmi, 1);
+    setenv("KELVANE_TEST_HOLD_SESSION_REPORT", report.c_str(), 1);
+    BackgroundProcess holder({"/proc/self/exe"}, (server.folder() / "session-holder.log").string());
+    unsetenv("KELVANE_TEST_HOLD_SESSION_ON");
+    unsetenv("KELVANE_TEST_HOLD_SESSION_REPORT");
+    ASSERT_TRUE(eventually([&] { return std::filesystem::exists(report); }, 10s)) << holder.running();
+    std::string path;
+    std::ifstream(report) >> path;
+    ASSERT_EQ(path, "graph");
+
+    const Tone tone{.frequencyHz = 440.0, .seconds = 30.0, .amplitude = 0.4};
+    auto player = startToDefault(server, tone, "killed-holder");
+    tapSink = server.sinkIndex(sinkNamesStartingWith(server, "kelvane_tap_").at(0));
+    ASSERT_TRUE(streamsOnTheTap(1));
+    EXPECT_NEAR(heardRms(300ms) / rmsOfTone(tone), 0.5, 0.015);
+
+    const auto killed = Clock::now();
+    holder.stop(SIGKILL);
+    // The guard brings the stream back to its device and the tap goes.
+    ASSERT_TRUE(eventually([&] { return watcher.countOn(hdmi()) == 1; }, 10s));
+    const auto moved = Clock::now();
+    EXPECT_TRUE(eventually([&] { return sinkNamesStartingWith(server, "kelvane_tap_").empty(); }));
+    EXPECT_EQ(server.defaultSink(), kHdmi);
+    std::this_thread::sleep_for(300ms);
+    EXPECT_NEAR(heardRms(300ms) / rmsOfTone(tone), 1.0, 0.03);
+    std::printf("stream back on the device %.0f ms after SIGKILL\n",
+                std::chrono::duration<double, std::milli>(moved - killed).count());
+    player->stop(SIGTERM);
+}
+
+TEST_F(PipeWireGraphSession, ADeviceThatGoesTakesItsTapAlongAndAFreshSessionPlaysWhenItIsBack) {
+    startSession(0.5f);
+    ASSERT_EQ(hardware.softwarePath(), Path::pipeWireGraph);
+    server.unplugSink(kHdmi);
+    EXPECT_TRUE(eventually([&] { return sinkNamesStartingWith(server, "kelvane_tap_").empty(); }));
+    EXPECT_TRUE(eventually([&] { return !KVSoftwareVolumeSessionDeviceIsAlive(session); }));
+    endSession();
+
+    server.plugSink(kHdmi);
+    server.setDefaultSink(kHdmi);
+    startSession(0.5f);
+    EXPECT_EQ(hardware.softwarePath(), Path::pipeWireGraph);
+    const Tone tone{.frequencyHz = 440.0, .seconds = 3.0, .amplitude = 0.4};
+    auto player = startToDefault(server, tone, "replugged");
+    ASSERT_TRUE(streamsOnTheTap(1));
+    EXPECT_NEAR(heardRms(400ms) / rmsOfTone(tone), 0.5, 0.015);
     player->stop(SIGTERM);
 }
 
