@@ -159,6 +159,12 @@ std::optional<PipeWireNode> PipeWireGraph::node(std::uint32_t id) const {
     return found->second;
 }
 
+std::vector<PipeWireNode> PipeWireGraph::nodes() const {
+    std::vector<PipeWireNode> all;
+    for (const auto& [id, node] : nodes_) all.push_back(node);
+    return all;
+}
+
 std::vector<PipeWirePort> PipeWireGraph::ports(std::uint32_t node, bool output) const {
     std::vector<PipeWirePort> found;
     for (const auto& [id, port] : ports_) {

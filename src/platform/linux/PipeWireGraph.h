@@ -91,6 +91,7 @@ public:
     // With a Lock.
     std::optional<PipeWireNode> nodeNamed(const std::string& name) const;
     std::optional<PipeWireNode> node(std::uint32_t id) const;
+    std::vector<PipeWireNode> nodes() const;
     // Ports of `node` in one direction, in port.id order.
     std::vector<PipeWirePort> ports(std::uint32_t node, bool output) const;
     bool hasLink(std::uint32_t id) const { return links_.count(id) > 0; }
