@@ -160,7 +160,13 @@ private:
         PipeWireTapFilter* filter = nullptr;    // the playback's, when it is a filter
         std::uintptr_t registration = 0;  // 0 for none
         std::uint32_t tap = 0;            // the tap it records
+        // What a bridge in the filter's place would be made with, and the callback it would carry.
+        PulseBridgeEndpoints endpoints;
+        AudioDeviceIOProc proc = nullptr;
+        void* clientData = nullptr;
     };
+    // The aggregate's playback becomes a bridge.
+    void useBridge(AudioObjectID device, Aggregate& aggregate);
     // Recovery thread, with streamsLock_: taps made again on a new connection
     // (PulseAudioTaps::revive), and the running bridges that read them
     // restarted. Answers whether the program is to refresh: it made any, or

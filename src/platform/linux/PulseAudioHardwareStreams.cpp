@@ -149,6 +149,9 @@ AudioStatus PulseAudioHardware::createAggregateDevice(const AggregateDeviceDescr
 
     const AudioObjectID id = pulseRangeID(kPulseAggregateIDBase, nextAggregate_++);
     Aggregate& aggregate = aggregates_[id];
+    aggregate.tap = tap->id;
+    aggregate.endpoints = PulseBridgeEndpoints{tap->monitorSourceName, tap->sinkName, device.name, tap->rate,
+                                               tap->channels,           tap->channelMap};
     // PipeWire reports itself as every sink's driver.
     if (pipeWireAllowed_ && device.driver == "PipeWire" && pipeWireHolds(tap->sinkName)) {
         auto filter = std::make_unique<PipeWireTapFilter>(*pipeWire_, id, tap->sinkName, device.name, tap->channels);
@@ -156,16 +159,19 @@ AudioStatus PulseAudioHardware::createAggregateDevice(const AggregateDeviceDescr
         aggregate.playback = std::move(filter);
         lastPath_ = SoftwarePath::pipeWireGraph;
     } else {
-        PulseBridgeEndpoints endpoints{tap->monitorSourceName, tap->sinkName, device.name, tap->rate, tap->channels,
-                                       tap->channelMap};
-        auto bridge = std::make_unique<PulseAudioBridge>(audio_, id, std::move(endpoints), bridgeTuning_);
-        aggregate.bridge = bridge.get();
-        aggregate.playback = std::make_unique<PulseBridgePlayback>(std::move(bridge));
-        lastPath_ = SoftwarePath::pulseBridge;
+        useBridge(id, aggregate);
     }
-    aggregate.tap = tap->id;
     *outDeviceID = id;
     return kAudioNoError;
+}
+
+void PulseAudioHardware::useBridge(AudioObjectID device, Aggregate& aggregate) {
+    auto bridge = std::make_unique<PulseAudioBridge>(audio_, device, aggregate.endpoints, bridgeTuning_);
+    aggregate.bridge = bridge.get();
+    aggregate.filter = nullptr;
+    aggregate.playback = std::make_unique<PulseBridgePlayback>(std::move(bridge));
+    if (aggregate.proc != nullptr) aggregate.playback->setIOProc(aggregate.proc, aggregate.clientData);
+    lastPath_ = SoftwarePath::pulseBridge;
 }
 
 std::optional<PulseAudioBridge::Statistics> PulseAudioHardware::bridgeStatistics(AudioObjectID device) const {
@@ -226,6 +232,8 @@ AudioStatus PulseAudioHardware::createIOProcID(AudioObjectID device, AudioDevice
     // One callback per bridge: it owns the playback buffer it fills.
     if (proc == nullptr || found->second.registration != 0) return kAudioErrorIllegalOperation;
     found->second.playback->setIOProc(proc, clientData);
+    found->second.proc = proc;
+    found->second.clientData = clientData;
     found->second.registration = nextRegistration_++;
     *outProcID = registrationHandle(found->second.registration);
     return kAudioNoError;
@@ -236,7 +244,14 @@ AudioStatus PulseAudioHardware::startDevice(AudioObjectID device, AudioDeviceIOP
     AudioStatus status = kAudioNoError;
     Aggregate* aggregate = aggregateAt(device, procID, status);
     if (aggregate == nullptr) return status;
-    return audioStatusFromPulseError(aggregate->playback->start());
+    int error = aggregate->playback->start();
+    if (error != 0 && aggregate->filter != nullptr) {
+        // The graph did not take the filter (its ports never showed, a link
+        // was refused): the bridge carries the tap instead, as where there is no graph.
+        useBridge(device, *aggregate);
+        error = aggregate->playback->start();
+    }
+    return audioStatusFromPulseError(error);
 }
 
 AudioStatus PulseAudioHardware::stopDevice(AudioObjectID device, AudioDeviceIOProcID procID) {
@@ -255,6 +270,8 @@ AudioStatus PulseAudioHardware::destroyIOProcID(AudioObjectID device, AudioDevic
     if (aggregate == nullptr) return status;
     aggregate->playback->stop();
     aggregate->playback->setIOProc(nullptr, nullptr);
+    aggregate->proc = nullptr;
+    aggregate->clientData = nullptr;
     aggregate->registration = 0;
     return kAudioNoError;
 }
