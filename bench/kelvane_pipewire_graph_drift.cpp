@@ -355,23 +355,45 @@ int main(int argc, char** argv) try {
         std::vector<long> lags;
         unsigned discontinuities = 0;
         unsigned silentBlocks = 0;
-        std::uint64_t next = measuring ? probe.written() + kBlock : 0;
+        unsigned playerGaps = 0;  // blocks left out: the player itself ran dry
+        std::uint64_t next = measuring ? probe.written() + kWindow + kMaxLag : 0;
         std::uint64_t silentChecked = measuring ? probe.written() : 0;
         while (std::chrono::steady_clock::now() < end) {
             std::this_thread::sleep_for(20ms);
             if (!measuring) continue;
             const std::uint64_t written = probe.written();
+            // A block the device lost: silent there while what should have
+            // reached it, a lag earlier, was not (the player's own underruns
+            // are silent on both sides and count for nothing).
+            const auto lastLag = static_cast<std::uint64_t>(lags.empty() ? 0 : lags.back());
             for (; silentChecked + kSilentBlock <= written; silentChecked += kSilentBlock) {
-                bool silent = true;
-                for (std::size_t i = 0; i < kSilentBlock && silent; ++i) {
-                    silent = std::fabs(probe.deviceAt(silentChecked + i)) < 1e-4f;
+                if (silentChecked < lastLag + kSilentBlock) continue;
+                bool deviceSilent = true;
+                bool referenceSilent = true;
+                for (std::size_t i = 0; i < kSilentBlock; ++i) {
+                    deviceSilent = deviceSilent && std::fabs(probe.deviceAt(silentChecked + i)) < 1e-4f;
+                    referenceSilent = referenceSilent && std::fabs(probe.tapAt(silentChecked + i - lastLag)) < 1e-4f;
                 }
-                if (silent) ++silentBlocks;
+                if (deviceSilent && !referenceSilent) ++silentBlocks;
             }
             while (next <= written) {
-                const long lag = lagAt(probe, next);
-                if (!lags.empty() && std::labs(lag - lags.back()) > static_cast<long>(kRate / 2000)) ++discontinuities;
-                lags.push_back(lag);
+                // Only where the reference carried noise throughout: a window
+                // with a gap of the player's own has no sure lag.
+                bool gap = false;
+                for (std::uint64_t at = next - kWindow - kMaxLag; at + kSilentBlock <= next && !gap; at += kSilentBlock) {
+                    float peak = 0.0f;
+                    for (std::size_t i = 0; i < kSilentBlock; ++i) peak = std::max(peak, std::fabs(probe.tapAt(at + i)));
+                    gap = peak < 1e-4f;
+                }
+                if (gap) {
+                    ++playerGaps;
+                } else {
+                    const long lag = lagAt(probe, next);
+                    if (!lags.empty() && std::labs(lag - lags.back()) > static_cast<long>(kRate / 2000)) {
+                        ++discontinuities;
+                    }
+                    lags.push_back(lag);
+                }
                 next += kBlock;
             }
         }
@@ -381,9 +403,10 @@ int main(int argc, char** argv) try {
             std::vector<long> sorted = lags;
             std::sort(sorted.begin(), sorted.end());
             const auto ms = [](long frames) { return 1000.0 * static_cast<double>(frames) / kRate; };
-            std::printf(" delay median %.2f ms, range %.2f to %.2f ms; %u discontinuities, %u silent 5 ms blocks;",
+            std::printf(" delay median %.2f ms, range %.2f to %.2f ms; %u discontinuities, %u silent 5 ms blocks"
+                        " (%u blocks of the player's own gaps left out);",
                         ms(sorted[sorted.size() / 2]), ms(sorted.front()), ms(sorted.back()), discontinuities,
-                        silentBlocks);
+                        silentBlocks, playerGaps);
         }
         if (holder > 0) std::printf(" session process %.2f %%;", 100.0 * (cpuSecondsOf(holder) - holderStart) / seconds);
         for (const auto& [name, pid] : watched) {
