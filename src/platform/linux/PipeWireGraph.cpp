@@ -89,8 +89,7 @@ void PipeWireGraph::disconnect() {
         pw_core_disconnect(core_);
         core_ = nullptr;
     }
-    delete hooks_;
-    hooks_ = nullptr;
+    hooks_.reset();
     nodes_.clear();
     ports_.clear();
     links_.clear();
@@ -107,7 +106,7 @@ bool PipeWireGraph::connect(std::chrono::milliseconds bound) {
     pw_properties* props = pw_properties_new(PW_KEY_APP_NAME, "Kelvane", nullptr);
     core_ = pw_context_connect(context_, props, 0);
     if (core_ == nullptr) return false;
-    hooks_ = new Hooks;
+    hooks_ = std::make_unique<Hooks>();
     hooks_->coreEvents.version = PW_VERSION_CORE_EVENTS;
     hooks_->coreEvents.done = &coreDoneTrampoline;
     hooks_->coreEvents.error = &coreErrorTrampoline;

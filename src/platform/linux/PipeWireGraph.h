@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -119,7 +120,7 @@ private:
     pw_core* core_ = nullptr;
     pw_registry* registry_ = nullptr;
     struct Hooks;
-    Hooks* hooks_ = nullptr;
+    std::unique_ptr<Hooks> hooks_;
     bool broken_ = false;
     std::uint32_t generation_ = 0;
     int lastSyncDone_ = -1;

@@ -138,7 +138,7 @@ int PipeWireTapFilter::build() {
                                              PW_KEY_NODE_DESCRIPTION, "Kelvane Software Volume", nullptr);
     filter_ = pw_filter_new(graph_.core(), name.c_str(), props);
     if (filter_ == nullptr) return PA_ERR_INTERNAL;
-    hooks_ = new Hooks;
+    hooks_ = std::make_unique<Hooks>();
     hooks_->events.version = PW_VERSION_FILTER_EVENTS;
     hooks_->events.process = &processTrampoline;
     hooks_->events.state_changed = [](void* data, enum pw_filter_state, enum pw_filter_state, const char*) {
@@ -235,8 +235,7 @@ void PipeWireTapFilter::teardown() {
         pw_filter_destroy(filter_);
         filter_ = nullptr;
     }
-    delete hooks_;
-    hooks_ = nullptr;
+    hooks_.reset();
     inputs_.clear();
     outputs_.clear();
 }

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -81,7 +82,7 @@ private:
     // Made and cleared with the graph's lock, while the data thread does not process.
     pw_filter* filter_ = nullptr;
     struct Hooks;
-    Hooks* hooks_ = nullptr;
+    std::unique_ptr<Hooks> hooks_;
     std::vector<void*> inputs_;
     std::vector<void*> outputs_;
     std::vector<pw_proxy*> links_;
