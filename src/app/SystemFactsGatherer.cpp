@@ -62,6 +62,9 @@ SystemFacts gatherSystemFacts() {
         case platform::SoftwarePathProbeResult::pulseBridgeOtherDaemon:
             facts.softwarePath = SoftwarePathFact::pulseBridgeOtherDaemon;
             break;
+        case platform::SoftwarePathProbeResult::pulseBridgeNoLibrary:
+            facts.softwarePath = SoftwarePathFact::pulseBridgeNoLibrary;
+            break;
         }
     }
     facts.sessionType = sessionType();

@@ -11,6 +11,7 @@ enum class SoftwarePathFact {
     pulseBridge,             // a record and a playback stream over the pulse protocol
     pipeWireGraph,           // a filter node in PipeWire's graph
     pulseBridgeOtherDaemon,  // PipeWire's pulse server, but libpipewire reaches another daemon or none
+    pulseBridgeNoLibrary,    // PipeWire's pulse server, but libpipewire-0.3 is not installed
 };
 
 // What the report says about the machine, gathered by SystemFactsGatherer.

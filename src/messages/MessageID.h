@@ -206,6 +206,7 @@ enum class MessageID : std::uint16_t {
     reportSoftwarePathGraph,
     reportSoftwarePathBridge,
     reportSoftwarePathBridgeOtherDaemon,
+    reportSoftwarePathBridgeNoLibrary,
     reportDDCNoNodes,
 
     // Failures of the sound server and of the software volume session.

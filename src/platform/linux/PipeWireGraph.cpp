@@ -2,6 +2,8 @@
 
 #include <pipewire/pipewire.h>
 
+#include "platform/linux/PipeWireLibrary.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -15,9 +17,9 @@ namespace kelvane::platform {
 namespace {
 
 // Once per process, before anything else of libpipewire.
-void initialisePipeWire() {
+void initialisePipeWire(const PipeWireLibrary& pw) {
     static std::once_flag once;
-    std::call_once(once, [] { pw_init(nullptr, nullptr); });
+    std::call_once(once, [&] { pw.init(nullptr, nullptr); });
 }
 
 std::string text(const struct spa_dict* props, const char* key) {
@@ -31,9 +33,9 @@ std::uint32_t number(const struct spa_dict* props, const char* key) {
     return static_cast<std::uint32_t>(std::strtoul(value.c_str(), nullptr, 10));
 }
 
-timespec deadlineAfter(pw_thread_loop* loop, std::chrono::milliseconds bound) {
+timespec deadlineAfter(const PipeWireLibrary& pw, pw_thread_loop* loop, std::chrono::milliseconds bound) {
     timespec deadline{};
-    pw_thread_loop_get_time(loop, &deadline, static_cast<std::int64_t>(bound.count()) * SPA_NSEC_PER_MSEC);
+    pw.threadLoopGetTime(loop, &deadline, static_cast<std::int64_t>(bound.count()) * SPA_NSEC_PER_MSEC);
     return deadline;
 }
 
@@ -46,15 +48,19 @@ struct PipeWireGraph::Hooks {
     pw_registry_events registryEvents{};
 };
 
-PipeWireGraph::PipeWireGraph() {
-    initialisePipeWire();
-    loop_ = pw_thread_loop_new("kelvane-pipewire", nullptr);
+PipeWireGraph::PipeWireGraph() : PipeWireGraph(PipeWireLibrary::system()) {}
+
+PipeWireGraph::PipeWireGraph(const PipeWireLibrary* library) : pw_(library) {
+    // Without libpipewire there is no loop, and connect() answers false.
+    if (pw_ == nullptr) return;
+    initialisePipeWire(*pw_);
+    loop_ = pw_->threadLoopNew("kelvane-pipewire", nullptr);
     if (loop_ == nullptr) return;
-    context_ = pw_context_new(pw_thread_loop_get_loop(loop_), nullptr, 0);
-    if (context_ == nullptr || pw_thread_loop_start(loop_) < 0) {
-        if (context_ != nullptr) pw_context_destroy(context_);
+    context_ = pw_->contextNew(pw_->threadLoopGetLoop(loop_), nullptr, 0);
+    if (context_ == nullptr || pw_->threadLoopStart(loop_) < 0) {
+        if (context_ != nullptr) pw_->contextDestroy(context_);
         context_ = nullptr;
-        pw_thread_loop_destroy(loop_);
+        pw_->threadLoopDestroy(loop_);
         loop_ = nullptr;
     }
 }
@@ -65,28 +71,28 @@ PipeWireGraph::~PipeWireGraph() {
         Lock lock(*this);
         disconnect();
     }
-    pw_thread_loop_stop(loop_);
-    pw_context_destroy(context_);
-    pw_thread_loop_destroy(loop_);
+    pw_->threadLoopStop(loop_);
+    pw_->contextDestroy(context_);
+    pw_->threadLoopDestroy(loop_);
 }
 
 PipeWireGraph::Lock::Lock(PipeWireGraph& graph) : graph_(graph) {
-    if (graph_.loop_ != nullptr) pw_thread_loop_lock(graph_.loop_);
+    if (graph_.loop_ != nullptr) graph_.pw_->threadLoopLock(graph_.loop_);
 }
 
 PipeWireGraph::Lock::~Lock() {
-    if (graph_.loop_ != nullptr) pw_thread_loop_unlock(graph_.loop_);
+    if (graph_.loop_ != nullptr) graph_.pw_->threadLoopUnlock(graph_.loop_);
 }
 
 void PipeWireGraph::disconnect() {
     if (registry_ != nullptr) {
         spa_hook_remove(&hooks_->registry);
-        pw_proxy_destroy(reinterpret_cast<pw_proxy*>(registry_));
+        pw_->proxyDestroy(reinterpret_cast<pw_proxy*>(registry_));
         registry_ = nullptr;
     }
     if (core_ != nullptr) {
         spa_hook_remove(&hooks_->core);
-        pw_core_disconnect(core_);
+        pw_->coreDisconnect(core_);
         core_ = nullptr;
     }
     hooks_.reset();
@@ -103,8 +109,8 @@ bool PipeWireGraph::connect(std::chrono::milliseconds bound) {
     disconnect();
     // Our nodes and links go with this connection: the daemon removes what
     // a client made, unless asked to keep it, once the client is gone.
-    pw_properties* props = pw_properties_new(PW_KEY_APP_NAME, "Kelvane", nullptr);
-    core_ = pw_context_connect(context_, props, 0);
+    pw_properties* props = pw_->propertiesNew(PW_KEY_APP_NAME, "Kelvane", nullptr);
+    core_ = pw_->contextConnect(context_, props, 0);
     if (core_ == nullptr) return false;
     hooks_ = std::make_unique<Hooks>();
     hooks_->coreEvents.version = PW_VERSION_CORE_EVENTS;
@@ -127,18 +133,18 @@ bool PipeWireGraph::connect(std::chrono::milliseconds bound) {
 bool PipeWireGraph::sync(std::chrono::milliseconds bound) {
     if (!connected()) return false;
     const int seq = pw_core_sync(core_, PW_ID_CORE, 0);
-    timespec deadline = deadlineAfter(loop_, bound);
+    timespec deadline = deadlineAfter(*pw_, loop_, bound);
     while (connected() && lastSyncDone_ != seq) {
-        if (pw_thread_loop_timed_wait_full(loop_, &deadline) == -ETIMEDOUT) break;
+        if (pw_->threadLoopTimedWaitFull(loop_, &deadline) == -ETIMEDOUT) break;
     }
     return connected() && lastSyncDone_ == seq;
 }
 
 bool PipeWireGraph::waitUntil(const std::function<bool()>& holds, std::chrono::milliseconds bound) {
-    timespec deadline = deadlineAfter(loop_, bound);
+    timespec deadline = deadlineAfter(*pw_, loop_, bound);
     bool held = holds();
     while (!held && connected()) {
-        const bool timedOut = pw_thread_loop_timed_wait_full(loop_, &deadline) == -ETIMEDOUT;
+        const bool timedOut = pw_->threadLoopTimedWaitFull(loop_, &deadline) == -ETIMEDOUT;
         held = holds();
         if (timedOut) break;
     }
@@ -200,20 +206,20 @@ void PipeWireGraph::onGlobal(std::uint32_t id, const char* type, const struct sp
     } else {
         return;
     }
-    pw_thread_loop_signal(loop_, false);
+    pw_->threadLoopSignal(loop_, false);
 }
 
 void PipeWireGraph::onGlobalRemoved(std::uint32_t id) {
     nodes_.erase(id);
     ports_.erase(id);
     links_.erase(id);
-    pw_thread_loop_signal(loop_, false);
+    pw_->threadLoopSignal(loop_, false);
 }
 
 void PipeWireGraph::onCoreDone(std::uint32_t id, int seq) {
     if (id != PW_ID_CORE) return;
     lastSyncDone_ = seq;
-    pw_thread_loop_signal(loop_, false);
+    pw_->threadLoopSignal(loop_, false);
 }
 
 void PipeWireGraph::onCoreError(std::uint32_t id, int /*seq*/, int res) {
@@ -223,7 +229,7 @@ void PipeWireGraph::onCoreError(std::uint32_t id, int /*seq*/, int res) {
     } else {
         proxyErrors_[id] = res;
     }
-    pw_thread_loop_signal(loop_, false);
+    pw_->threadLoopSignal(loop_, false);
 }
 
 void PipeWireGraph::globalTrampoline(void* data, std::uint32_t id, std::uint32_t /*permissions*/, const char* type,

@@ -17,6 +17,8 @@ struct spa_dict;
 
 namespace kelvane::platform {
 
+struct PipeWireLibrary;
+
 // A node of the graph, as the registry announces it.
 struct PipeWireNode {
     std::uint32_t id = 0;
@@ -52,7 +54,10 @@ struct PipeWirePort {
 // or touches the core holds a Lock.
 class PipeWireGraph {
 public:
+    // On the system's libpipewire.
     PipeWireGraph();
+    // On `library`; none (libpipewire missing) makes a graph that never connects.
+    explicit PipeWireGraph(const PipeWireLibrary* library);
     ~PipeWireGraph();
     PipeWireGraph(const PipeWireGraph&) = delete;
     PipeWireGraph& operator=(const PipeWireGraph&) = delete;
@@ -79,6 +84,8 @@ public:
     pw_core* core() const { return core_; }
     pw_context* context() const { return context_; }
     pw_thread_loop* loop() const { return loop_; }
+    // While connected.
+    const PipeWireLibrary& library() const { return *pw_; }
 
     // With a Lock: waits until `holds` answers true (asked with the lock
     // held, after every registry change) or until `bound` passed or the
@@ -114,6 +121,7 @@ private:
     static void coreDoneTrampoline(void* data, std::uint32_t id, int seq);
     static void coreErrorTrampoline(void* data, std::uint32_t id, int seq, int res, const char* message);
 
+    const PipeWireLibrary* pw_;
     pw_thread_loop* loop_ = nullptr;
     pw_context* context_ = nullptr;
     // The rest with the loop lock.

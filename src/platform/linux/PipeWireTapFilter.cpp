@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/linux/PipeWireLibrary.h"
+
 // libpipewire's interface calls are macros that cast in C's way.
 #pragma GCC diagnostic ignored "-Wold-style-cast"
 
@@ -97,7 +99,7 @@ int PipeWireTapFilter::restart() {
 }
 
 std::uint32_t PipeWireTapFilter::nodeID() const {
-    return filter_ != nullptr ? pw_filter_get_node_id(filter_) : SPA_ID_INVALID;
+    return filter_ != nullptr ? pw_->filterGetNodeId(filter_) : SPA_ID_INVALID;
 }
 
 PipeWireTapFilter::Statistics PipeWireTapFilter::statistics() const {
@@ -107,6 +109,8 @@ PipeWireTapFilter::Statistics PipeWireTapFilter::statistics() const {
 
 int PipeWireTapFilter::build() {
     if (!graph_.connect(kGraphBound)) return PA_ERR_CONNECTIONREFUSED;
+    pw_ = &graph_.library();
+    const PipeWireLibrary& pw = *pw_;
     const std::uint32_t channels = channels_;
     if (channels == 0) return PA_ERR_INVALID;
 
@@ -133,33 +137,34 @@ int PipeWireTapFilter::build() {
     tapMonitor.resize(channels);
 
     const std::string name = "kelvane_filter_" + std::to_string(getpid()) + "_" + std::to_string(nextFilterNumber());
-    pw_properties* props = pw_properties_new(PW_KEY_MEDIA_TYPE, "Audio", PW_KEY_MEDIA_CATEGORY, "Filter",
+    pw_properties* props = pw.propertiesNew(PW_KEY_MEDIA_TYPE, "Audio", PW_KEY_MEDIA_CATEGORY, "Filter",
                                              PW_KEY_MEDIA_ROLE, "DSP", PW_KEY_NODE_NAME, name.c_str(),
                                              PW_KEY_NODE_DESCRIPTION, "Kelvane Software Volume", nullptr);
-    filter_ = pw_filter_new(graph_.core(), name.c_str(), props);
+    filter_ = pw.filterNew(graph_.core(), name.c_str(), props);
     if (filter_ == nullptr) return PA_ERR_INTERNAL;
     hooks_ = std::make_unique<Hooks>();
     hooks_->events.version = PW_VERSION_FILTER_EVENTS;
     hooks_->events.process = &processTrampoline;
     hooks_->events.state_changed = [](void* data, enum pw_filter_state, enum pw_filter_state, const char*) {
         // Loop thread: whoever waits on the graph looks again.
-        pw_thread_loop_signal(static_cast<PipeWireTapFilter*>(data)->graph_.loop(), false);
+        auto* self = static_cast<PipeWireTapFilter*>(data);
+        self->pw_->threadLoopSignal(self->graph_.loop(), false);
     };
-    pw_filter_add_listener(filter_, &hooks_->filter, &hooks_->events, this);
+    pw.filterAddListener(filter_, &hooks_->filter, &hooks_->events, this);
 
     for (std::uint32_t channel = 0; channel < channels; ++channel) {
         const std::string position = tapMonitor[channel].channel.empty() ? "AUX" + std::to_string(channel)
                                                                          : tapMonitor[channel].channel;
         const std::string inputName = "input_" + position;
         const std::string outputName = "output_" + position;
-        void* input = pw_filter_add_port(
+        void* input = pw.filterAddPort(
             filter_, PW_DIRECTION_INPUT, PW_FILTER_PORT_FLAG_MAP_BUFFERS, sizeof(std::uint32_t),
-            pw_properties_new(PW_KEY_FORMAT_DSP, "32 bit float mono audio", PW_KEY_PORT_NAME, inputName.c_str(),
+            pw.propertiesNew(PW_KEY_FORMAT_DSP, "32 bit float mono audio", PW_KEY_PORT_NAME, inputName.c_str(),
                               PW_KEY_AUDIO_CHANNEL, position.c_str(), nullptr),
             nullptr, 0);
-        void* output = pw_filter_add_port(
+        void* output = pw.filterAddPort(
             filter_, PW_DIRECTION_OUTPUT, PW_FILTER_PORT_FLAG_MAP_BUFFERS, sizeof(std::uint32_t),
-            pw_properties_new(PW_KEY_FORMAT_DSP, "32 bit float mono audio", PW_KEY_PORT_NAME, outputName.c_str(),
+            pw.propertiesNew(PW_KEY_FORMAT_DSP, "32 bit float mono audio", PW_KEY_PORT_NAME, outputName.c_str(),
                               PW_KEY_AUDIO_CHANNEL, position.c_str(), nullptr),
             nullptr, 0);
         if (input == nullptr || output == nullptr) return PA_ERR_INTERNAL;
@@ -171,14 +176,14 @@ int PipeWireTapFilter::build() {
     inputFrames_.assign(static_cast<std::size_t>(kPieceFrames) * channels, 0.0f);
     outputFrames_.assign(static_cast<std::size_t>(kPieceFrames) * channels, 0.0f);
     halted_ = false;
-    if (pw_filter_connect(filter_, PW_FILTER_FLAG_RT_PROCESS, nullptr, 0) < 0) return PA_ERR_INTERNAL;
+    if (pw.filterConnect(filter_, PW_FILTER_FLAG_RT_PROCESS, nullptr, 0) < 0) return PA_ERR_INTERNAL;
 
     // Our node and its ports, as the registry tells them.
     std::vector<PipeWirePort> ins;
     std::vector<PipeWirePort> outs;
     const bool announced = graph_.waitUntil(
         [&] {
-            const std::uint32_t node = pw_filter_get_node_id(filter_);
+            const std::uint32_t node = pw.filterGetNodeId(filter_);
             if (node == SPA_ID_INVALID) return false;
             ins = graph_.ports(node, false);
             outs = graph_.ports(node, true);
@@ -186,22 +191,22 @@ int PipeWireTapFilter::build() {
         },
         kGraphBound);
     if (!announced) return graph_.connected() ? PA_ERR_TIMEOUT : PA_ERR_CONNECTIONTERMINATED;
-    const std::uint32_t node = pw_filter_get_node_id(filter_);
+    const std::uint32_t node = pw.filterGetNodeId(filter_);
 
     const auto link = [&](std::uint32_t outputNode, std::uint32_t outputPort, std::uint32_t inputNode,
                           std::uint32_t inputPort) {
         // Passive: our links alone keep neither the tap nor the device
         // running, so with nothing played into the tap the device may sleep
         // by the server's own rule, and wakes with the next stream.
-        pw_properties* linkProps = pw_properties_new(PW_KEY_OBJECT_LINGER, "false", PW_KEY_LINK_PASSIVE, "true", nullptr);
-        pw_properties_setf(linkProps, PW_KEY_LINK_OUTPUT_NODE, "%u", outputNode);
-        pw_properties_setf(linkProps, PW_KEY_LINK_OUTPUT_PORT, "%u", outputPort);
-        pw_properties_setf(linkProps, PW_KEY_LINK_INPUT_NODE, "%u", inputNode);
-        pw_properties_setf(linkProps, PW_KEY_LINK_INPUT_PORT, "%u", inputPort);
+        pw_properties* linkProps = pw.propertiesNew(PW_KEY_OBJECT_LINGER, "false", PW_KEY_LINK_PASSIVE, "true", nullptr);
+        pw.propertiesSetf(linkProps, PW_KEY_LINK_OUTPUT_NODE, "%u", outputNode);
+        pw.propertiesSetf(linkProps, PW_KEY_LINK_OUTPUT_PORT, "%u", outputPort);
+        pw.propertiesSetf(linkProps, PW_KEY_LINK_INPUT_NODE, "%u", inputNode);
+        pw.propertiesSetf(linkProps, PW_KEY_LINK_INPUT_PORT, "%u", inputPort);
         auto* proxy = static_cast<pw_proxy*>(pw_core_create_object(graph_.core(), "link-factory",
                                                                    PW_TYPE_INTERFACE_Link, PW_VERSION_LINK,
                                                                    &linkProps->dict, 0));
-        pw_properties_free(linkProps);
+        pw.propertiesFree(linkProps);
         if (proxy != nullptr) links_.push_back(proxy);
         return proxy != nullptr;
     };
@@ -216,23 +221,26 @@ int PipeWireTapFilter::build() {
     }
     if (!graph_.sync(kGraphBound)) return graph_.connected() ? PA_ERR_TIMEOUT : PA_ERR_CONNECTIONTERMINATED;
     for (pw_proxy* proxy : links_) {
-        if (graph_.takeProxyError(pw_proxy_get_id(proxy)) != 0) return PA_ERR_ACCESS;
+        if (graph_.takeProxyError(pw.proxyGetId(proxy)) != 0) return PA_ERR_ACCESS;
     }
     return 0;
 }
 
 void PipeWireTapFilter::teardown() {
-    for (pw_proxy* proxy : links_) pw_proxy_destroy(proxy);
+    // None: nothing was ever made (no libpipewire, or no daemon).
+    if (pw_ == nullptr) return;
+    const PipeWireLibrary& pw = *pw_;
+    for (pw_proxy* proxy : links_) pw.proxyDestroy(proxy);
     links_.clear();
     if (filter_ != nullptr) {
         // On the data thread, between two cycles: once it has run, no process
         // call is under way and none will touch the callback again.
         if (pw_context* context = graph_.context()) {
-            pw_loop_invoke(pw_data_loop_get_loop(pw_context_get_data_loop(context)), &haltOnDataThread, 0, nullptr,
+            pw_loop_invoke(pw.dataLoopGetLoop(pw.contextGetDataLoop(context)), &haltOnDataThread, 0, nullptr,
                            0, true, &halted_);
         }
         spa_hook_remove(&hooks_->filter);
-        pw_filter_destroy(filter_);
+        pw.filterDestroy(filter_);
         filter_ = nullptr;
     }
     hooks_.reset();
@@ -242,13 +250,14 @@ void PipeWireTapFilter::teardown() {
 
 void PipeWireTapFilter::onProcess(spa_io_position* position) {
     if (halted_ || proc_ == nullptr || position == nullptr) return;
+    const PipeWireLibrary& pw = *pw_;
     const auto frames = static_cast<std::uint32_t>(position->clock.duration);
     const std::size_t channels = inputs_.size();
     // Once per port and cycle: each call takes the port's buffer of this cycle.
     bool silent = false;
     for (std::size_t channel = 0; channel < channels; ++channel) {
-        inputBuffers_[channel] = static_cast<const float*>(pw_filter_get_dsp_buffer(inputs_[channel], frames));
-        outputBuffers_[channel] = static_cast<float*>(pw_filter_get_dsp_buffer(outputs_[channel], frames));
+        inputBuffers_[channel] = static_cast<const float*>(pw.filterGetDspBuffer(inputs_[channel], frames));
+        outputBuffers_[channel] = static_cast<float*>(pw.filterGetDspBuffer(outputs_[channel], frames));
         if (inputBuffers_[channel] == nullptr) silent = true;
     }
     for (std::uint32_t done = 0; done < frames;) {

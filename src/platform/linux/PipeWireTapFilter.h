@@ -80,6 +80,7 @@ private:
     bool started_ = false;
 
     // Made and cleared with the graph's lock, while the data thread does not process.
+    const PipeWireLibrary* pw_ = nullptr;  // the graph's, once it connected
     pw_filter* filter_ = nullptr;
     struct Hooks;
     std::unique_ptr<Hooks> hooks_;

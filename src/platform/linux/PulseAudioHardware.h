@@ -133,6 +133,11 @@ public:
     // What the aggregate devices made from now on use where both could; the
     // PipeWire graph unless told otherwise (measurements compare the two).
     void setPipeWireGraphAllowed(bool allowed) { pipeWireAllowed_ = allowed; }
+    // Where the graph's client library comes from, before the first
+    // aggregate device: the system's libpipewire unless told otherwise (a
+    // source answering none stands for a system without it).
+    using PipeWireLibrarySource = const PipeWireLibrary* (*)();
+    void setPipeWireLibrarySource(PipeWireLibrarySource source) { pipeWireLibrary_ = source; }
     // What the last aggregate device made uses; none before the first.
     std::optional<SoftwarePath> softwarePath() const;
 
@@ -191,6 +196,7 @@ private:
     PulseDeviceRegistry devices_;
     PulseBridgeTuning bridgeTuning_;
     bool pipeWireAllowed_ = true;
+    PipeWireLibrarySource pipeWireLibrary_ = nullptr;  // none: the system's
     std::optional<SoftwarePath> lastPath_;
     std::uint32_t nextAggregate_ = 1;
     std::uintptr_t nextRegistration_ = 1;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/AudioStreamDescription.h"
+#include "platform/linux/PipeWireLibrary.h"
 #include "platform/linux/PulseAudioHardware.h"
 #include "platform/linux/PulseAudioLeftovers.h"
 #include "platform/linux/PulseAudioStatus.h"
@@ -194,7 +195,10 @@ std::optional<PulseAudioHardware::SoftwarePath> PulseAudioHardware::softwarePath
 }
 
 bool PulseAudioHardware::pipeWireHolds(const std::string& tapSinkName) {
-    if (!pipeWire_) pipeWire_ = std::make_unique<PipeWireGraph>();
+    if (!pipeWire_) {
+        pipeWire_ = std::make_unique<PipeWireGraph>(pipeWireLibrary_ != nullptr ? pipeWireLibrary_()
+                                                                                : PipeWireLibrary::system());
+    }
     PipeWireGraph::Lock lock(*pipeWire_);
     if (!pipeWire_->connect(kPipeWireConnectBound)) return false;
     // The pulse server made the sink's node before it answered; the registry

@@ -11,6 +11,7 @@ enum class SoftwarePathProbeResult {
     pulseBridge,             // the server is not PipeWire's
     pipeWireGraph,           // PipeWire's, and libpipewire reaches the daemon that holds its default sink
     pulseBridgeOtherDaemon,  // PipeWire's, but libpipewire reaches no daemon or another one
+    pulseBridgeNoLibrary,    // PipeWire's, but libpipewire-0.3 is not installed
 };
 
 // For the diagnostics: asks PipeWire (through libpipewire, waiting at most

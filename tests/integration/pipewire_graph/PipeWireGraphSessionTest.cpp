@@ -128,17 +128,21 @@ TEST_F(PipeWireGraphSession, TheGraphIsChosenOnlyWhenOurPipeWireConnectionReache
     struct Case {
         const char* name;
         std::optional<std::string> runtimeDirectory;  // none: the server's own
+        platform::PulseAudioHardware::PipeWireLibrarySource library;  // none: the system's
         Path expected;
     };
     const Case cases[] = {
-        {"the same daemon", std::nullopt, Path::pipeWireGraph},
-        {"no daemon where libpipewire looks", elsewhere.string(), Path::pulseBridge},
+        {"the same daemon", std::nullopt, nullptr, Path::pipeWireGraph},
+        {"no daemon where libpipewire looks", elsewhere.string(), nullptr, Path::pulseBridge},
+        {"libpipewire not installed", std::nullopt, []() -> const platform::PipeWireLibrary* { return nullptr; },
+         Path::pulseBridge},
     };
     const std::string own = std::getenv("PIPEWIRE_RUNTIME_DIR");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         setenv("PIPEWIRE_RUNTIME_DIR", c.runtimeDirectory.value_or(own).c_str(), 1);
         platform::PulseAudioHardware layer;
+        layer.setPipeWireLibrarySource(c.library);
         KVInstallAudioHardware(&layer);
         KVSoftwareVolumeSession* made = nullptr;
         char message[256] = {};

@@ -94,6 +94,13 @@ TEST(SystemReport, OneLinePerFact) {
          "  Desktop session: Wayland, KDE\n"
          "  i2c-dev: loaded; readable: /dev/i2c-3, /dev/i2c-4; not readable: /dev/i2c-0\n"
          "  Monitors: DELL U2720Q (card0-DP-1), card0-eDP-1"},
+        {"PipeWire's pulse server, no libpipewire",
+         [](SystemFacts& f) { f.softwarePath = SoftwarePathFact::pulseBridgeNoLibrary; },
+         "  Sound server: PulseAudio (on PipeWire 0.3.65) 15.0.0\n"
+         "  Software volume: pulse bridge (libpipewire-0.3 is not installed)\n"
+         "  Desktop session: Wayland, KDE\n"
+         "  i2c-dev: loaded; readable: /dev/i2c-3, /dev/i2c-4; not readable: /dev/i2c-0\n"
+         "  Monitors: DELL U2720Q (card0-DP-1), card0-eDP-1"},
         {"start at login off", [](SystemFacts& f) { f.startAtLogin = false; },
          "  Sound server: PulseAudio (on PipeWire 0.3.65) 15.0.0\n"
          "  Desktop session: Wayland, KDE\n"
