@@ -1,5 +1,6 @@
 #include "platform/linux/PipeWireGraph.h"
 
+#include <pipewire/extensions/metadata.h>
 #include <pipewire/pipewire.h>
 
 #include "platform/linux/PipeWireLibrary.h"
@@ -85,6 +86,11 @@ PipeWireGraph::Lock::~Lock() {
 }
 
 void PipeWireGraph::disconnect() {
+    if (metadata_ != nullptr) {
+        pw_->proxyDestroy(metadata_);
+        metadata_ = nullptr;
+    }
+    defaultMetadata_.reset();
     if (registry_ != nullptr) {
         spa_hook_remove(&hooks_->registry);
         pw_->proxyDestroy(reinterpret_cast<pw_proxy*>(registry_));
@@ -188,9 +194,36 @@ int PipeWireGraph::takeProxyError(std::uint32_t proxyID) {
     return error;
 }
 
+bool PipeWireGraph::setStreamTarget(std::uint64_t streamSerial, const std::string& targetNodeName,
+                                    std::chrono::milliseconds bound) {
+    if (!connected()) return false;
+    std::optional<PipeWireNode> stream;
+    const bool present = waitUntil(
+        [&] {
+            stream.reset();
+            for (const auto& [id, node] : nodes_) {
+                if (node.serial == streamSerial) stream = node;
+            }
+            return stream && nodeNamed(targetNodeName) && defaultMetadata_;
+        },
+        bound);
+    if (!present) return false;
+    if (metadata_ == nullptr) {
+        metadata_ = static_cast<pw_proxy*>(
+            pw_registry_bind(registry_, *defaultMetadata_, PW_TYPE_INTERFACE_Metadata, PW_VERSION_METADATA, 0));
+        if (metadata_ == nullptr) return false;
+    }
+    // As a name: the session manager then follows that node, not one that
+    // stands in for the default.
+    pw_metadata_set_property(reinterpret_cast<pw_metadata*>(metadata_), stream->id, "target.object", nullptr,
+                             targetNodeName.c_str());
+    return sync(bound);
+}
+
 void PipeWireGraph::onGlobal(std::uint32_t id, const char* type, const struct spa_dict* props) {
     if (std::strcmp(type, PW_TYPE_INTERFACE_Node) == 0) {
-        nodes_[id] = PipeWireNode{id, text(props, PW_KEY_NODE_NAME), text(props, PW_KEY_MEDIA_CLASS)};
+        nodes_[id] = PipeWireNode{id, text(props, PW_KEY_NODE_NAME), text(props, PW_KEY_MEDIA_CLASS),
+                                  std::strtoull(text(props, PW_KEY_OBJECT_SERIAL).c_str(), nullptr, 10)};
     } else if (std::strcmp(type, PW_TYPE_INTERFACE_Port) == 0) {
         PipeWirePort port;
         port.id = id;
@@ -203,6 +236,8 @@ void PipeWireGraph::onGlobal(std::uint32_t id, const char* type, const struct sp
         ports_[id] = std::move(port);
     } else if (std::strcmp(type, PW_TYPE_INTERFACE_Link) == 0) {
         links_[id] = true;
+    } else if (std::strcmp(type, PW_TYPE_INTERFACE_Metadata) == 0 && text(props, PW_KEY_METADATA_NAME) == "default") {
+        defaultMetadata_ = id;
     } else {
         return;
     }
@@ -210,6 +245,12 @@ void PipeWireGraph::onGlobal(std::uint32_t id, const char* type, const struct sp
 }
 
 void PipeWireGraph::onGlobalRemoved(std::uint32_t id) {
+    if (defaultMetadata_ == id) {
+        // The session manager went; its successor announces a new one.
+        defaultMetadata_.reset();
+        if (metadata_ != nullptr) pw_->proxyDestroy(metadata_);
+        metadata_ = nullptr;
+    }
     nodes_.erase(id);
     ports_.erase(id);
     links_.erase(id);

@@ -13,6 +13,7 @@ struct pw_thread_loop;
 struct pw_context;
 struct pw_core;
 struct pw_registry;
+struct pw_proxy;
 struct spa_dict;
 
 namespace kelvane::platform {
@@ -24,6 +25,7 @@ struct PipeWireNode {
     std::uint32_t id = 0;
     std::string name;        // node.name
     std::string mediaClass;  // media.class; empty for none
+    std::uint64_t serial = 0;  // object.serial: a stream's index on the pulse server
 
     bool operator==(const PipeWireNode&) const = default;
 };
@@ -105,6 +107,12 @@ public:
     bool hasLink(std::uint32_t id) const { return links_.count(id) > 0; }
     // Errors the daemon reported for proxies of ours (id), since the last call.
     int takeProxyError(std::uint32_t proxyID);
+    // With a Lock: asks the session manager, through the default metadata, to
+    // link the stream whose object.serial is `streamSerial` to the node named
+    // `targetNodeName` (a recording of a sink: to its monitor). Waits
+    // (bounded) until the graph holds both; answers whether it was asked.
+    bool setStreamTarget(std::uint64_t streamSerial, const std::string& targetNodeName,
+                         std::chrono::milliseconds bound);
 
 private:
     void disconnect();
@@ -136,6 +144,8 @@ private:
     std::map<std::uint32_t, PipeWirePort> ports_;
     std::map<std::uint32_t, bool> links_;
     std::map<std::uint32_t, int> proxyErrors_;
+    std::optional<std::uint32_t> defaultMetadata_;  // the global named "default"
+    pw_proxy* metadata_ = nullptr;                   // bound to it once wanted
 };
 
 }  // namespace kelvane::platform

@@ -158,6 +158,12 @@ private:
     // Whether a tap sink of the pulse server is a node of the PipeWire
     // daemon our own connection reaches: the same daemon then.
     bool pipeWireHolds(const std::string& tapSinkName);
+    // With streamsLock_: made on first use.
+    PipeWireGraph& pipeWireGraph();
+    // With streamsLock_ (the taps call it as they stand in as the default):
+    // a recording of the device's monitor, taken along to the tap's, put
+    // back through PipeWire's session manager.
+    bool returnRecording(std::uint32_t recording, const std::string& deviceSinkName);
 
     struct Aggregate {
         std::unique_ptr<TapPlayback> playback;

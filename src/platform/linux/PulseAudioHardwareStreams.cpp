@@ -194,11 +194,24 @@ std::optional<PulseAudioHardware::SoftwarePath> PulseAudioHardware::softwarePath
     return lastPath_;
 }
 
-bool PulseAudioHardware::pipeWireHolds(const std::string& tapSinkName) {
+PipeWireGraph& PulseAudioHardware::pipeWireGraph() {
     if (!pipeWire_) {
         pipeWire_ = std::make_unique<PipeWireGraph>(pipeWireLibrary_ != nullptr ? pipeWireLibrary_()
                                                                                 : PipeWireLibrary::system());
     }
+    return *pipeWire_;
+}
+
+bool PulseAudioHardware::returnRecording(std::uint32_t recording, const std::string& deviceSinkName) {
+    PipeWireGraph& graph = pipeWireGraph();
+    PipeWireGraph::Lock lock(graph);
+    // The pulse server's index of a stream is its node's object.serial.
+    return graph.connect(kPipeWireConnectBound) &&
+           graph.setStreamTarget(recording, deviceSinkName, kPipeWireConnectBound);
+}
+
+bool PulseAudioHardware::pipeWireHolds(const std::string& tapSinkName) {
+    pipeWireGraph();
     PipeWireGraph::Lock lock(*pipeWire_);
     if (!pipeWire_->connect(kPipeWireConnectBound)) return false;
     // The pulse server made the sink's node before it answered; the registry

@@ -15,8 +15,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -192,6 +194,66 @@ TEST_F(PipeWireGraphSession, ProcessesWhatPlaysWithoutAStreamOrRecordingOfItsOwn
     ASSERT_TRUE(streamsOnTheTap(1));
     EXPECT_NEAR(heardRms(500ms) / rmsOfTone(tone), 0.5, 0.015);
     during->stop(SIGTERM);
+}
+
+// Rows "<index>\t<first column>..." of `pactl list short <what>`, as index -> column.
+std::map<std::string, std::string> shortListColumn(const PrivatePulseServer& server, const std::string& what) {
+    std::map<std::string, std::string> rows;
+    std::stringstream lines(server.pactl({"list", "short", what}));
+    for (std::string line; std::getline(lines, line);) {
+        std::stringstream fields(line);
+        std::string index, first;
+        std::getline(fields, index, '\t');
+        std::getline(fields, first, '\t');
+        rows[index] = first;
+    }
+    return rows;
+}
+
+// The source each recording reads, by the source's name.
+std::map<std::string, std::string> recordingSources(const PrivatePulseServer& server) {
+    const auto sources = shortListColumn(server, "sources");
+    std::map<std::string, std::string> found;
+    for (const auto& [recording, source] : shortListColumn(server, "source-outputs")) {
+        const auto named = sources.find(source);
+        found[recording] = named != sources.end() ? named->second : source;
+    }
+    return found;
+}
+
+TEST_F(PipeWireGraphSession, RecordingsOfTheDevicesMonitorStayThereAndHearTheProcessedSound) {
+    // One that named the device's monitor, as a level meter or a screen
+    // recorder does, and the readers the fixture keeps on every monitor.
+    const std::string hdmiMonitor = std::string(kHdmi) + ".monitor";
+    BackgroundProcess recorder({"pacat", "--record", "--server=" + server.address(), "--device=" + hdmiMonitor,
+                                "--raw", "--latency-msec=10", "/dev/null"},
+                               (server.folder() / "recorder.log").string());
+    ASSERT_TRUE(eventually([&] {
+        const auto sources = recordingSources(server);
+        return std::count_if(sources.begin(), sources.end(), [&](const auto& r) { return r.second == hdmiMonitor; }) >= 2;
+    }));
+    const auto before = recordingSources(server);
+    startSession(0.5f);
+    ASSERT_EQ(hardware.softwarePath(), Path::pipeWireGraph);
+    const Tone tone{.frequencyHz = 440.0, .seconds = 3.0, .amplitude = 0.5};
+    auto player = startToDefault(server, tone, "recorded");
+    ASSERT_TRUE(streamsOnTheTap(1));
+    // The session manager relinks them a moment after it was asked.
+    const auto allBack = [&] {
+        const auto after = recordingSources(server);
+        return std::all_of(before.begin(), before.end(), [&](const auto& recording) {
+            if (recording.second != hdmiMonitor) return true;
+            const auto now = after.find(recording.first);
+            return now != after.end() && now->second == hdmiMonitor;
+        });
+    };
+    EXPECT_TRUE(eventually(allBack)) << server.pactl({"list", "short", "source-outputs"});
+    // And stay there while the session runs.
+    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(allBack());
+    // The device's monitor carries the processed sound.
+    EXPECT_NEAR(heardRms(500ms) / rmsOfTone(tone), 0.5, 0.015);
+    player->stop(SIGTERM);
 }
 
 TEST_F(PipeWireGraphSession, ANewStreamIsProcessedFromItsFirstSample) {
