@@ -85,7 +85,19 @@ PipeWireGraph::Lock::~Lock() {
     if (graph_.loop_ != nullptr) graph_.pw_->threadLoopUnlock(graph_.loop_);
 }
 
+std::uint64_t PipeWireGraph::addDisconnectListener(std::function<void()> listener) {
+    const std::uint64_t key = nextListenerKey_++;
+    disconnectListeners_[key] = std::move(listener);
+    return key;
+}
+
+void PipeWireGraph::removeDisconnectListener(std::uint64_t key) { disconnectListeners_.erase(key); }
+
 void PipeWireGraph::disconnect() {
+    // Taken first: a listener removes itself as it runs.
+    auto listeners = std::move(disconnectListeners_);
+    disconnectListeners_.clear();
+    for (auto& [key, listener] : listeners) listener();
     if (metadata_ != nullptr) {
         pw_->proxyDestroy(metadata_);
         metadata_ = nullptr;

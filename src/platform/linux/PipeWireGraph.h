@@ -89,6 +89,14 @@ public:
     // While connected.
     const PipeWireLibrary& library() const { return *pw_; }
 
+    // With a Lock: `listener` runs, with the lock held, just before the
+    // current connection goes (another connect() replaces a broken one, or
+    // the graph is destroyed), so that what was made on it is destroyed while
+    // its core still exists. Once only; answers a key to remove it by.
+    std::uint64_t addDisconnectListener(std::function<void()> listener);
+    // With a Lock; a key already run or removed is ignored.
+    void removeDisconnectListener(std::uint64_t key);
+
     // With a Lock: waits until `holds` answers true (asked with the lock
     // held, after every registry change) or until `bound` passed or the
     // connection broke. Answers what `holds` last said.
@@ -144,6 +152,8 @@ private:
     std::map<std::uint32_t, PipeWirePort> ports_;
     std::map<std::uint32_t, bool> links_;
     std::map<std::uint32_t, int> proxyErrors_;
+    std::map<std::uint64_t, std::function<void()>> disconnectListeners_;
+    std::uint64_t nextListenerKey_ = 1;
     std::optional<std::uint32_t> defaultMetadata_;  // the global named "default"
     pw_proxy* metadata_ = nullptr;                   // bound to it once wanted
 };

@@ -111,6 +111,10 @@ int PipeWireTapFilter::build() {
     if (!graph_.connect(kGraphBound)) return PA_ERR_CONNECTIONREFUSED;
     pw_ = &graph_.library();
     const PipeWireLibrary& pw = *pw_;
+    // Destroyed before the connection it is made on: whoever reconnects the
+    // graph first (a session made after a restart, or the taps putting a
+    // recording back) would otherwise leave it on a core that is gone.
+    disconnectListener_ = graph_.addDisconnectListener([this] { teardown(); });
     const std::uint32_t channels = channels_;
     if (channels == 0) return PA_ERR_INVALID;
 
@@ -230,6 +234,8 @@ void PipeWireTapFilter::teardown() {
     // None: nothing was ever made (no libpipewire, or no daemon).
     if (pw_ == nullptr) return;
     const PipeWireLibrary& pw = *pw_;
+    if (disconnectListener_ != 0) graph_.removeDisconnectListener(disconnectListener_);
+    disconnectListener_ = 0;
     for (pw_proxy* proxy : links_) pw.proxyDestroy(proxy);
     links_.clear();
     if (filter_ != nullptr) {

@@ -81,6 +81,7 @@ private:
 
     // Made and cleared with the graph's lock, while the data thread does not process.
     const PipeWireLibrary* pw_ = nullptr;  // the graph's, once it connected
+    std::uint64_t disconnectListener_ = 0;  // 0 for none
     pw_filter* filter_ = nullptr;
     struct Hooks;
     std::unique_ptr<Hooks> hooks_;
