@@ -68,6 +68,9 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS
 # The Wayland layers call through Qt's platform native interface, a private
 # class whose layout may change with any Qt release: the Qt it was built with.
 string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", qt6-base-abi (= ${Qt6Gui_VERSION})")
+# Opened at run time for the software path on PipeWire's graph; without it
+# the pulse bridge carries it.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libpipewire-0.3-0")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA "${kelvane_data}/conffiles" "${kelvane_data}/postinst")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

@@ -3,6 +3,7 @@
 #include "app/KelvaneVersion.h"
 #include "app/StartAtLogin.h"
 #include "platform/linux/LinuxDisplayList.h"
+#include "platform/linux/SoftwarePathProbe.h"
 #include "platform/linux/SoundServerIdentity.h"
 
 #include <unistd.h>
@@ -55,6 +56,16 @@ SystemFacts gatherSystemFacts() {
     if (const auto server = platform::querySoundServerIdentity(std::chrono::seconds(1))) {
         facts.soundServerName = server->name;
         facts.soundServerVersion = server->version;
+        switch (platform::probeSoftwarePath(*server, std::chrono::milliseconds(500))) {
+        case platform::SoftwarePathProbeResult::pulseBridge: facts.softwarePath = SoftwarePathFact::pulseBridge; break;
+        case platform::SoftwarePathProbeResult::pipeWireGraph: facts.softwarePath = SoftwarePathFact::pipeWireGraph; break;
+        case platform::SoftwarePathProbeResult::pulseBridgeOtherDaemon:
+            facts.softwarePath = SoftwarePathFact::pulseBridgeOtherDaemon;
+            break;
+        case platform::SoftwarePathProbeResult::pulseBridgeNoLibrary:
+            facts.softwarePath = SoftwarePathFact::pulseBridgeNoLibrary;
+            break;
+        }
     }
     facts.sessionType = sessionType();
     facts.desktop = environmentValue("XDG_CURRENT_DESKTOP");

@@ -41,7 +41,17 @@ std::string monitorsLine(const SystemFacts& facts) {
     return formatMessage(MessageID::reportSystemMonitors, {joinedOrNone(names)});
 }
 
-} // namespace
+MessageID softwarePathText(SoftwarePathFact path) {
+    switch (path) {
+    case SoftwarePathFact::pipeWireGraph: return MessageID::reportSoftwarePathGraph;
+    case SoftwarePathFact::pulseBridge: return MessageID::reportSoftwarePathBridge;
+    case SoftwarePathFact::pulseBridgeOtherDaemon: return MessageID::reportSoftwarePathBridgeOtherDaemon;
+    case SoftwarePathFact::pulseBridgeNoLibrary: return MessageID::reportSoftwarePathBridgeNoLibrary;
+    }
+    return MessageID::reportSoftwarePathBridge;
+}
+
+}  // namespace
 
 std::string systemReport(const SystemFacts& facts) {
     std::string block = messageText(MessageID::reportSystemHeader);
@@ -50,6 +60,7 @@ std::string systemReport(const SystemFacts& facts) {
     line(facts.soundServerName
              ? formatMessage(MessageID::reportSystemSoundServer, {*facts.soundServerName, facts.soundServerVersion})
              : std::string(messageText(MessageID::reportSystemSoundServerUnreachable)));
+    if (facts.softwarePath) line(formatMessage(MessageID::reportSystemSoftwarePath, {messageText(softwarePathText(*facts.softwarePath))}));
     line(formatMessage(MessageID::reportSystemSession,
                        {sessionTypeText(facts.sessionType),
                         facts.desktop.empty() ? messageText(MessageID::reportSystemUnknown) : facts.desktop}));

@@ -6,6 +6,14 @@
 
 namespace kelvane {
 
+// What a software volume session carries its audio through on this server.
+enum class SoftwarePathFact {
+    pulseBridge,             // a record and a playback stream over the pulse protocol
+    pipeWireGraph,           // a filter node in PipeWire's graph
+    pulseBridgeOtherDaemon,  // PipeWire's pulse server, but libpipewire reaches another daemon or none
+    pulseBridgeNoLibrary,    // PipeWire's pulse server, but libpipewire-0.3 is not installed
+};
+
 // What the report says about the machine, gathered by SystemFactsGatherer.
 struct SystemFacts {
     struct I2CNode {
@@ -23,6 +31,8 @@ struct SystemFacts {
     // None when the server could not be reached.
     std::optional<std::string> soundServerName;
     std::string soundServerVersion;
+    // None when the server could not be reached.
+    std::optional<SoftwarePathFact> softwarePath;
     std::string sessionType;  // "x11", "wayland", "tty"; empty when unknown
     std::string desktop;      // $XDG_CURRENT_DESKTOP; empty when unknown
     bool i2cDevLoaded = false;

@@ -202,6 +202,11 @@ enum class MessageID : std::uint16_t {
     reportSystemStartAtLogin,
     reportSystemStartAtLoginOn,
     reportSystemStartAtLoginOff,
+    reportSystemSoftwarePath,
+    reportSoftwarePathGraph,
+    reportSoftwarePathBridge,
+    reportSoftwarePathBridgeOtherDaemon,
+    reportSoftwarePathBridgeNoLibrary,
     reportDDCNoNodes,
 
     // Failures of the sound server and of the software volume session.

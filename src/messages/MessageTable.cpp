@@ -266,6 +266,14 @@ constexpr std::array<MessageEntry, static_cast<std::size_t>(count)> table{{
     {reportSystemStartAtLogin, "reportSystemStartAtLogin", "  Start at login: {0}", 1},
     {reportSystemStartAtLoginOn, "reportSystemStartAtLoginOn", "on", 0},
     {reportSystemStartAtLoginOff, "reportSystemStartAtLoginOff", "off", 0},
+    // {0} reportSoftwarePathGraph, ...Bridge, ...BridgeOtherDaemon or ...BridgeNoLibrary.
+    {reportSystemSoftwarePath, "reportSystemSoftwarePath", "  Software volume: {0}", 1},
+    {reportSoftwarePathGraph, "reportSoftwarePathGraph", "PipeWire graph (a filter node in the device's cycle)", 0},
+    {reportSoftwarePathBridge, "reportSoftwarePathBridge", "pulse bridge", 0},
+    {reportSoftwarePathBridgeOtherDaemon, "reportSoftwarePathBridgeOtherDaemon",
+     "pulse bridge (libpipewire does not reach the PipeWire behind the pulse server)", 0},
+    {reportSoftwarePathBridgeNoLibrary, "reportSoftwarePathBridgeNoLibrary",
+     "pulse bridge (libpipewire-0.3 is not installed)", 0},
     // The DDC/CI line where no I2C device node exists at all: the monitor was never asked.
     {reportDDCNoNodes, "reportDDCNoNodes",
      "No /dev/i2c-* exists (the i2c-dev module is not loaded), so no monitor could be asked for DDC/CI volume "

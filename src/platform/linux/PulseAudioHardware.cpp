@@ -97,6 +97,9 @@ PulseAudioHardware::PulseAudioHardware(PulseAudioConnection::Timing timing, std:
       requests_(control_),
       taps_(audio_, static_cast<std::uint32_t>(getpid()), std::move(tapGuardProgram)) {
     audio_.setStateListener([this] { wakeRecovery(); });
+    taps_.setRecordingReturner([this](std::uint32_t recording, const std::string& deviceSinkName) {
+        return returnRecording(recording, deviceSinkName);
+    });
     recovery_ = std::thread([this] { recover(); });
 }
 

@@ -12,12 +12,15 @@
 #include <thread>
 
 #include "platform/AudioHardware.h"
+#include "platform/linux/PipeWireGraph.h"
+#include "platform/linux/PipeWireTapFilter.h"
 #include "platform/linux/PulseAudioBridge.h"
 #include "platform/linux/PulseAudioConnection.h"
 #include "platform/linux/PulseAudioRequests.h"
 #include "platform/linux/PulseAudioTaps.h"
 #include "platform/linux/PulseDeviceRegistry.h"
 #include "platform/linux/PulseSinkRecord.h"
+#include "platform/linux/TapPlayback.h"
 
 namespace kelvane::platform {
 
@@ -61,8 +64,12 @@ namespace kelvane::platform {
 //                                    0 once that sink went
 //
 // Taps, aggregate devices and IO callbacks live in PulseAudioHardwareStreams.cpp:
-// a tap is a PulseAudioTaps tap, an aggregate device a PulseAudioBridge from
-// the tap's monitor to the device, with at most one IO callback.
+// a tap is a PulseAudioTaps tap, an aggregate device carries the tap's audio
+// through at most one IO callback to the device. On PipeWire's pulse server,
+// when our own PipeWire connection reaches the same daemon (it sees the tap
+// sink the pulse server just made), that is a filter node linked into the
+// device's graph (PipeWireTapFilter.h); otherwise a PulseAudioBridge from the
+// tap's monitor to the device.
 class PulseAudioHardware final : public AudioHardware {
 public:
     // Taps are guarded by the guard program beside the running executable
@@ -111,8 +118,28 @@ public:
 
     // How bridges made from now on buffer; for measurements.
     void setBridgeTuning(PulseBridgeTuning tuning) { bridgeTuning_ = tuning; }
-    // The bridge's counters of an aggregate device, for measurements.
+    // The bridge's counters of an aggregate device, for measurements; none
+    // when it has no bridge.
     std::optional<PulseAudioBridge::Statistics> bridgeStatistics(AudioObjectID device) const;
+    // The filter's counters of an aggregate device on PipeWire's graph; none
+    // when it has no filter.
+    std::optional<PipeWireTapFilter::Statistics> filterStatistics(AudioObjectID device) const;
+
+    // What carries the software path's audio.
+    enum class SoftwarePath {
+        pulseBridge,    // a record and a playback stream over the pulse protocol
+        pipeWireGraph,  // a filter node in PipeWire's graph
+    };
+    // What the aggregate devices made from now on use where both could; the
+    // PipeWire graph unless told otherwise (measurements compare the two).
+    void setPipeWireGraphAllowed(bool allowed) { pipeWireAllowed_ = allowed; }
+    // Where the graph's client library comes from, before the first
+    // aggregate device: the system's libpipewire unless told otherwise (a
+    // source answering none stands for a system without it).
+    using PipeWireLibrarySource = const PipeWireLibrary* (*)();
+    void setPipeWireLibrarySource(PipeWireLibrarySource source) { pipeWireLibrary_ = source; }
+    // What the last aggregate device made uses; none before the first.
+    std::optional<SoftwarePath> softwarePath() const;
 
     // The audio connection, where taps and bridges live.
     PulseAudioConnection& connection() { return audio_; }
@@ -128,11 +155,29 @@ private:
     AudioStatus streamPropertyData(AudioObjectID object, const AudioPropertyAddress& address,
                                    const AudioPropertyValue* qualifier, AudioPropertyValue* outValue);
 
+    // Whether a tap sink of the pulse server is a node of the PipeWire
+    // daemon our own connection reaches: the same daemon then.
+    bool pipeWireHolds(const std::string& tapSinkName);
+    // With streamsLock_: made on first use.
+    PipeWireGraph& pipeWireGraph();
+    // With streamsLock_ (the taps call it as they stand in as the default):
+    // a recording of the device's monitor, taken along to the tap's, put
+    // back through PipeWire's session manager.
+    bool returnRecording(std::uint32_t recording, const std::string& deviceSinkName);
+
     struct Aggregate {
-        std::unique_ptr<PulseAudioBridge> bridge;
+        std::unique_ptr<TapPlayback> playback;
+        PulseAudioBridge* bridge = nullptr;     // the playback's, when it is a bridge
+        PipeWireTapFilter* filter = nullptr;    // the playback's, when it is a filter
         std::uintptr_t registration = 0;  // 0 for none
         std::uint32_t tap = 0;            // the tap it records
+        // What a bridge in the filter's place would be made with, and the callback it would carry.
+        PulseBridgeEndpoints endpoints;
+        AudioDeviceIOProc proc = nullptr;
+        void* clientData = nullptr;
     };
+    // The aggregate's playback becomes a bridge.
+    void useBridge(AudioObjectID device, Aggregate& aggregate);
     // Recovery thread, with streamsLock_: taps made again on a new connection
     // (PulseAudioTaps::revive), and the running bridges that read them
     // restarted. Answers whether the program is to refresh: it made any, or
@@ -145,6 +190,9 @@ private:
     PulseAudioConnection control_;
     PulseAudioConnection audio_;
     PulseAudioRequests requests_;  // on control_
+    // Made at the first aggregate device on PipeWire's pulse server, with
+    // streamsLock_; before the aggregates, whose filters it carries.
+    std::unique_ptr<PipeWireGraph> pipeWire_;
     // Declared after the connections and in this order, so bridges stop
     // before the taps they read are drained and unloaded.
     PulseAudioTaps taps_;  // on audio_
@@ -153,6 +201,9 @@ private:
     std::mutex devicesLock_;
     PulseDeviceRegistry devices_;
     PulseBridgeTuning bridgeTuning_;
+    bool pipeWireAllowed_ = true;
+    PipeWireLibrarySource pipeWireLibrary_ = nullptr;  // none: the system's
+    std::optional<SoftwarePath> lastPath_;
     std::uint32_t nextAggregate_ = 1;
     std::uintptr_t nextRegistration_ = 1;
     // Taps and aggregates, between the control thread and the recovery thread.

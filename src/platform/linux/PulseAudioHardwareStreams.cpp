@@ -1,19 +1,26 @@
 #include <pulse/error.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <vector>
 
 #include "platform/AudioStreamDescription.h"
+#include "platform/linux/PipeWireLibrary.h"
 #include "platform/linux/PulseAudioHardware.h"
 #include "platform/linux/PulseAudioLeftovers.h"
 #include "platform/linux/PulseAudioStatus.h"
+#include "platform/linux/PulseBridgePlayback.h"
 #include "platform/linux/PulseObjectIDs.h"
 
 // Process taps, aggregate devices (bridges) and IO callbacks.
 
 namespace kelvane::platform {
 namespace {
+
+// A daemon that answers at all answers in far less; without one the
+// connection is refused at once.
+constexpr auto kPipeWireConnectBound = std::chrono::milliseconds(1000);
 
 std::optional<std::uint32_t> tapNumber(AudioObjectID object) { return pulseRangeNumber(kPulseTapIDBase, object); }
 
@@ -90,7 +97,7 @@ bool PulseAudioHardware::reviveAfterReconnection() {
         if (std::find(revived.begin(), revived.end(), aggregate.tap) == revived.end()) continue;
         // Dropped: a bridge that cannot start again stays silent, as it was
         // since the connection went, until its session is stopped.
-        aggregate.bridge->restart();
+        aggregate.playback->restart();
     }
     return !revived.empty() || revival.goneDeviceMayBeBack;
 }
@@ -142,20 +149,75 @@ AudioStatus PulseAudioHardware::createAggregateDevice(const AggregateDeviceDescr
     if (nextAggregate_ >= kPulseObjectRangeSize) return kAudioErrorUnspecified;
 
     const AudioObjectID id = pulseRangeID(kPulseAggregateIDBase, nextAggregate_++);
-    PulseBridgeEndpoints endpoints{tap->monitorSourceName, tap->sinkName, device.name, tap->rate, tap->channels,
-                                   tap->channelMap};
     Aggregate& aggregate = aggregates_[id];
-    aggregate.bridge = std::make_unique<PulseAudioBridge>(audio_, id, std::move(endpoints), bridgeTuning_);
     aggregate.tap = tap->id;
+    aggregate.endpoints = PulseBridgeEndpoints{tap->monitorSourceName, tap->sinkName, device.name, tap->rate,
+                                               tap->channels,           tap->channelMap};
+    // PipeWire reports itself as every sink's driver.
+    if (pipeWireAllowed_ && device.driver == "PipeWire" && pipeWireHolds(tap->sinkName)) {
+        auto filter = std::make_unique<PipeWireTapFilter>(*pipeWire_, id, tap->sinkName, device.name, tap->channels);
+        aggregate.filter = filter.get();
+        aggregate.playback = std::move(filter);
+        lastPath_ = SoftwarePath::pipeWireGraph;
+    } else {
+        useBridge(id, aggregate);
+    }
     *outDeviceID = id;
     return kAudioNoError;
+}
+
+void PulseAudioHardware::useBridge(AudioObjectID device, Aggregate& aggregate) {
+    auto bridge = std::make_unique<PulseAudioBridge>(audio_, device, aggregate.endpoints, bridgeTuning_);
+    aggregate.bridge = bridge.get();
+    aggregate.filter = nullptr;
+    aggregate.playback = std::make_unique<PulseBridgePlayback>(std::move(bridge));
+    if (aggregate.proc != nullptr) aggregate.playback->setIOProc(aggregate.proc, aggregate.clientData);
+    lastPath_ = SoftwarePath::pulseBridge;
 }
 
 std::optional<PulseAudioBridge::Statistics> PulseAudioHardware::bridgeStatistics(AudioObjectID device) const {
     std::lock_guard streams(streamsLock_);
     const auto found = aggregates_.find(device);
-    if (found == aggregates_.end()) return std::nullopt;
+    if (found == aggregates_.end() || found->second.bridge == nullptr) return std::nullopt;
     return found->second.bridge->statistics();
+}
+
+std::optional<PipeWireTapFilter::Statistics> PulseAudioHardware::filterStatistics(AudioObjectID device) const {
+    std::lock_guard streams(streamsLock_);
+    const auto found = aggregates_.find(device);
+    if (found == aggregates_.end() || found->second.filter == nullptr) return std::nullopt;
+    return found->second.filter->statistics();
+}
+
+std::optional<PulseAudioHardware::SoftwarePath> PulseAudioHardware::softwarePath() const {
+    std::lock_guard streams(streamsLock_);
+    return lastPath_;
+}
+
+PipeWireGraph& PulseAudioHardware::pipeWireGraph() {
+    if (!pipeWire_) {
+        pipeWire_ = std::make_unique<PipeWireGraph>(pipeWireLibrary_ != nullptr ? pipeWireLibrary_()
+                                                                                : PipeWireLibrary::system());
+    }
+    return *pipeWire_;
+}
+
+bool PulseAudioHardware::returnRecording(std::uint32_t recording, const std::string& deviceSinkName) {
+    PipeWireGraph& graph = pipeWireGraph();
+    PipeWireGraph::Lock lock(graph);
+    // The pulse server's index of a stream is its node's object.serial.
+    return graph.connect(kPipeWireConnectBound) &&
+           graph.setStreamTarget(recording, deviceSinkName, kPipeWireConnectBound);
+}
+
+bool PulseAudioHardware::pipeWireHolds(const std::string& tapSinkName) {
+    pipeWireGraph();
+    PipeWireGraph::Lock lock(*pipeWire_);
+    if (!pipeWire_->connect(kPipeWireConnectBound)) return false;
+    // The pulse server made the sink's node before it answered; the registry
+    // may tell us a moment later.
+    return pipeWire_->waitUntil([&] { return pipeWire_->nodeNamed(tapSinkName).has_value(); },
+                                kPipeWireConnectBound);
 }
 
 AudioStatus PulseAudioHardware::destroyAggregateDevice(AudioObjectID device) {
@@ -186,7 +248,9 @@ AudioStatus PulseAudioHardware::createIOProcID(AudioObjectID device, AudioDevice
     if (found == aggregates_.end()) return kAudioErrorBadObject;
     // One callback per bridge: it owns the playback buffer it fills.
     if (proc == nullptr || found->second.registration != 0) return kAudioErrorIllegalOperation;
-    found->second.bridge->setIOProc(proc, clientData);
+    found->second.playback->setIOProc(proc, clientData);
+    found->second.proc = proc;
+    found->second.clientData = clientData;
     found->second.registration = nextRegistration_++;
     *outProcID = registrationHandle(found->second.registration);
     return kAudioNoError;
@@ -197,7 +261,14 @@ AudioStatus PulseAudioHardware::startDevice(AudioObjectID device, AudioDeviceIOP
     AudioStatus status = kAudioNoError;
     Aggregate* aggregate = aggregateAt(device, procID, status);
     if (aggregate == nullptr) return status;
-    return audioStatusFromPulseError(aggregate->bridge->start());
+    int error = aggregate->playback->start();
+    if (error != 0 && aggregate->filter != nullptr) {
+        // The graph did not take the filter (its ports never showed, a link
+        // was refused): the bridge carries the tap instead, as where there is no graph.
+        useBridge(device, *aggregate);
+        error = aggregate->playback->start();
+    }
+    return audioStatusFromPulseError(error);
 }
 
 AudioStatus PulseAudioHardware::stopDevice(AudioObjectID device, AudioDeviceIOProcID procID) {
@@ -205,7 +276,7 @@ AudioStatus PulseAudioHardware::stopDevice(AudioObjectID device, AudioDeviceIOPr
     AudioStatus status = kAudioNoError;
     Aggregate* aggregate = aggregateAt(device, procID, status);
     if (aggregate == nullptr) return status;
-    aggregate->bridge->stop();
+    aggregate->playback->stop();
     return kAudioNoError;
 }
 
@@ -214,8 +285,10 @@ AudioStatus PulseAudioHardware::destroyIOProcID(AudioObjectID device, AudioDevic
     AudioStatus status = kAudioNoError;
     Aggregate* aggregate = aggregateAt(device, procID, status);
     if (aggregate == nullptr) return status;
-    aggregate->bridge->stop();
-    aggregate->bridge->setIOProc(nullptr, nullptr);
+    aggregate->playback->stop();
+    aggregate->playback->setIOProc(nullptr, nullptr);
+    aggregate->proc = nullptr;
+    aggregate->clientData = nullptr;
     aggregate->registration = 0;
     return kAudioNoError;
 }

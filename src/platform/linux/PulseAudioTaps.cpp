@@ -158,8 +158,10 @@ bool PulseAudioTaps::standInAsDefault(const Entry& entry, const PulseSinkRecord&
     // The default source follows the default sink to the tap's monitor, and
     // takes along recordings of the device's monitor that named no source of
     // their own choice: those go back, to hear what the device plays.
-    // PipeWire takes them along even when they named it, and accepts the move
-    // back but leaves them where they are (0.3.65).
+    // PipeWire takes them along even when they named it, and answers the
+    // pulse move back to the default source's monitor by letting them follow
+    // the default sink, which is the tap (0.3.65): the returner asks its
+    // session manager directly.
     std::vector<PulseSourceOutputRecord> after;
     if (!listed || recordings.sourceOutputs(after) != 0) return true;
     for (const auto& recording : after) {
@@ -167,6 +169,9 @@ bool PulseAudioTaps::standInAsDefault(const Entry& entry, const PulseSinkRecord&
             return old.index == recording.index && old.source == device.monitorSourceIndex;
         });
         if (wasOnDevice && recording.source != device.monitorSourceIndex) {
+            if (device.driver == "PipeWire" && recordingReturner_ && recordingReturner_(recording.index, device.name)) {
+                continue;
+            }
             recordings.move(recording.index, device.monitorSourceIndex);  // dropped: it hears the tap instead
         }
     }

@@ -6,6 +6,7 @@
 #include <pulse/subscribe.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -131,6 +132,12 @@ public:
     // The tap is held and its device has not gone since it was made.
     bool holdsDevice(std::uint32_t tapID);
 
+    // Puts a recording (by its index) back on the monitor of the device
+    // sink named; answers whether it did. Where none is set, or it answers
+    // false, the pulse protocol's move is asked instead.
+    using RecordingReturner = std::function<bool(std::uint32_t recording, const std::string& deviceSinkName)>;
+    void setRecordingReturner(RecordingReturner returner) { recordingReturner_ = std::move(returner); }
+
     std::uint32_t ownProcessID() const { return ownProcessID_; }
     // The guard's process ID while one runs, else -1.
     pid_t guardProcessID() const { return guard_.processID(); }
@@ -191,6 +198,7 @@ private:
 
     PulseAudioConnection& connection_;
     std::uint32_t ownProcessID_;
+    RecordingReturner recordingReturner_;
     std::uint32_t nextID_ = 1;
     std::map<std::uint32_t, Entry> entries_;
     pa_context* subscribed_ = nullptr;  // a reference of our own

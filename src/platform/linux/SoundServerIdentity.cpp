@@ -18,7 +18,8 @@ struct Query {
         auto* query = static_cast<Query*>(userdata);
         if (info != nullptr) {
             query->identity = SoundServerIdentity{info->server_name ? info->server_name : "",
-                                                  info->server_version ? info->server_version : ""};
+                                                  info->server_version ? info->server_version : "",
+                                                  info->default_sink_name ? info->default_sink_name : ""};
         }
         query->done = true;
     }

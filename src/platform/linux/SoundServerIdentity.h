@@ -11,6 +11,7 @@ namespace kelvane::platform {
 struct SoundServerIdentity {
     std::string name;
     std::string version;
+    std::string defaultSinkName;  // empty for none
 };
 
 // Asks the server the program's connections use, on a short-lived connection

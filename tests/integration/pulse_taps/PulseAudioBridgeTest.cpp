@@ -54,6 +54,7 @@ TEST_F(PulseBridge, CarriesTheTapToTheDeviceThroughTheCallback) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         PulseAudioHardware hardware;
+        hardware.setPipeWireGraphAllowed(false);  // the bridge is what is tested here
         SoftwarePath path(hardware, PrivatePulseServer::kHdmiMonitor, c.proc);
         ASSERT_EQ(path.start(), kAudioNoError);
         const auto recorded =
@@ -65,6 +66,7 @@ TEST_F(PulseBridge, CarriesTheTapToTheDeviceThroughTheCallback) {
 
 TEST_F(PulseBridge, NoCallbackRunsOnceStopHasReturned) {
     PulseAudioHardware hardware;
+    hardware.setPipeWireGraphAllowed(false);  // the bridge is what is tested here
     const std::size_t outputsBefore = sourceOutputs();
     SoftwarePath path(hardware, PrivatePulseServer::kHdmiMonitor, &passThrough);
     const std::uint32_t hdmi = server_->sinkIndex(PrivatePulseServer::kHdmiMonitor);
@@ -88,6 +90,7 @@ TEST_F(PulseBridge, NoCallbackRunsOnceStopHasReturned) {
 
 TEST_F(PulseBridge, AnswersMisuseWithAStatus) {
     PulseAudioHardware hardware;
+    hardware.setPipeWireGraphAllowed(false);  // the bridge is what is tested here
     SoftwarePath path(hardware, PrivatePulseServer::kHdmiMonitor, &passThrough);
     AudioObjectID device = 0;
     auto noTaps = aggregateFor(PrivatePulseServer::kHdmiMonitor, path.uid);
@@ -115,6 +118,7 @@ TEST_F(PulseBridge, DestroyingEverythingLeavesTheServerAsItWas) {
     ASSERT_TRUE(eventually([&] { return watcher_.countOn(hdmi) == 1; }));
     {
         PulseAudioHardware hardware;
+        hardware.setPipeWireGraphAllowed(false);  // the bridge is what is tested here
         SoftwarePath path(hardware, PrivatePulseServer::kHdmiMonitor, &passThrough);
         ASSERT_EQ(path.start(), kAudioNoError);
         // The player moved to the tap; our playback stream is on the device.
@@ -128,6 +132,7 @@ TEST_F(PulseBridge, DestroyingEverythingLeavesTheServerAsItWas) {
 
 TEST_F(PulseBridge, CarriesOnAfterTheServerRestarted) {
     PulseAudioHardware hardware;
+    hardware.setPipeWireGraphAllowed(false);  // the bridge is what is tested here
     SoftwarePath path(hardware, PrivatePulseServer::kHdmiMonitor, &halve);
     ASSERT_EQ(path.start(), kAudioNoError);
     std::atomic<int> revived{0};
@@ -174,6 +179,7 @@ TEST_F(PulseBridge, TheSweepDrainsATapWhoseOwnerWasKilled) {
     EXPECT_EQ(sinkNamesStartingWith(*server_, "kelvane_tap_"), std::vector<std::string>{left});
 
     PulseAudioHardware hardware;
+    hardware.setPipeWireGraphAllowed(false);  // the bridge is what is tested here
     // A tap of a live process, ours, is no leftover.
     AudioObjectID live = 0;
     ASSERT_EQ(hardware.createProcessTap(tapOn(PrivatePulseServer::kBuiltInSpeakers), &live), kAudioNoError);

@@ -207,6 +207,7 @@ TEST_F(PulseTaps, WhenTheDeviceGoesItsStreamsGoOnElsewhereAndNothingOfOursPlays)
     const auto stream = playOn(monitor, players);
 
     PulseAudioHardware hardware;
+    hardware.setPipeWireGraphAllowed(false);  // it counts the bridge's stream
     AudioObjectID tap = 0;
     ASSERT_EQ(hardware.createProcessTap(tapOn(monitor), &tap), kAudioNoError);
     const std::string uid = tapUID(hardware, tap);

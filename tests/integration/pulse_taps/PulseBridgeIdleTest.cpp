@@ -13,22 +13,6 @@ namespace {
 using platform::kAudioNoError;
 using platform::PulseAudioHardware;
 
-// The state column of `pactl list short sinks` for `sink`.
-std::string sinkState(const PrivatePulseServer& server, const std::string& sink) {
-    std::stringstream rows(server.pactl({"list", "short", "sinks"}));
-    for (std::string row; std::getline(rows, row);) {
-        std::stringstream fields(row);
-        std::string index, name, driver, format, state;
-        std::getline(fields, index, '\t');
-        std::getline(fields, name, '\t');
-        std::getline(fields, driver, '\t');
-        std::getline(fields, format, '\t');
-        std::getline(fields, state, '\t');
-        if (name == sink) return state;
-    }
-    return {};
-}
-
 // With nothing played into the tap the bridge lets go of the device, which then
 // sleeps by the server's own rule; the next sound wakes both and is heard in full.
 // A sink of the test's own: the standard ones are kept awake by their readers.
@@ -40,6 +24,7 @@ TEST(PulseBridgeIdle, TheDeviceSleepsWhileNothingPlaysAndTheNextToneIsHeard) {
                           " rate=48000 channels=2 sink_properties='device.description=\"Test Sleepy Monitor\" "
                           "device.bus=\"pci\" session.suspend-timeout-seconds=\"1\"'");
     PulseAudioHardware hardware;
+    hardware.setPipeWireGraphAllowed(false);  // the bridge is what is tested here
     SoftwarePath path(hardware, monitor, &passThrough);
     ASSERT_EQ(path.start(), kAudioNoError);
 

@@ -117,6 +117,7 @@ TEST_F(PulseRecovery, AServerFrozenDuringAWriteIsHeardAtTheSessionsGainOnceItRes
 
 TEST_F(PulseRecovery, NewStreamsAfterARestartPlayProcessedOnceTheTapIsBack) {
     PulseAudioHardware hardware;
+    hardware.setPipeWireGraphAllowed(false);  // the bridge is what is tested here
     std::atomic<int> revived{0};
     hardware.setStreamsRevivedListener([&] { revived.fetch_add(1); });
     SoftwarePath session(hardware, PrivatePulseServer::kHdmiMonitor, &halve);
@@ -251,6 +252,7 @@ int silentBlocksIn(const std::vector<float>& samples) {
 
 TEST_F(PulseRecovery, StreamsJoiningAndLeavingARunningBridgeLeaveNoGap) {
     PulseAudioHardware hardware;
+    hardware.setPipeWireGraphAllowed(false);  // the bridge is what is tested here
     SoftwarePath session(hardware, PrivatePulseServer::kHdmiMonitor, &halve);
     EXPECT_EQ(session.start(), kAudioNoError);
     const Tone steady{.frequencyHz = 440.0, .seconds = 30.0, .amplitude = 0.4};

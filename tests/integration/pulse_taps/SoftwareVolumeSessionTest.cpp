@@ -20,6 +20,7 @@ namespace {
 TEST(SoftwareVolumeSessionOnPulse, ScalesWhatIsPlayedToTheDeviceAndGivesItBack) {
     PrivatePulseServer server;
     platform::PulseAudioHardware hardware;
+    hardware.setPipeWireGraphAllowed(false);  // it counts the bridge's stream
     KVInstallAudioHardware(&hardware);
     StreamWatcher watcher;
     const std::uint32_t hdmi = server.sinkIndex(PrivatePulseServer::kHdmiMonitor);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -67,6 +68,22 @@ inline std::vector<std::string> sinkNamesStartingWith(const PrivatePulseServer& 
         at = end + 1;
     }
     return names;
+}
+
+// The state column of `pactl list short sinks` for `sink`.
+inline std::string sinkState(const PrivatePulseServer& server, const std::string& sink) {
+    std::stringstream rows(server.pactl({"list", "short", "sinks"}));
+    for (std::string row; std::getline(rows, row);) {
+        std::stringstream fields(row);
+        std::string index, name, driver, format, state;
+        std::getline(fields, index, '\t');
+        std::getline(fields, name, '\t');
+        std::getline(fields, driver, '\t');
+        std::getline(fields, format, '\t');
+        std::getline(fields, state, '\t');
+        if (name == sink) return state;
+    }
+    return {};
 }
 
 inline std::size_t lineCount(const std::string& text) {

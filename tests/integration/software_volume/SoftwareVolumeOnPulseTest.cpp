@@ -72,7 +72,11 @@ protected:
     // measuring (a shorter pause read the 60 Hz tone 0.5 dB low on a loaded
     // machine).
     bool onlyTheBridgePlaysOnTheDevice() {
-        const bool moved = pollUntil([&] { return streamsOn(hdmiSink) == 1; });
+        // The bridge plays to the device as a stream; on PipeWire's graph a
+        // filter node feeds it through links, and no stream is left there.
+        const std::size_t ours =
+            hardware.softwarePath() == platform::PulseAudioHardware::SoftwarePath::pipeWireGraph ? 0 : 1;
+        const bool moved = pollUntil([&] { return streamsOn(hdmiSink) == ours; });
         std::this_thread::sleep_for(400ms);
         return moved;
     }

@@ -70,6 +70,37 @@ TEST(SystemReport, OneLinePerFact) {
          "  i2c-dev: loaded, but no /dev/i2c-* exists\n"
          "  Monitors: DELL U2720Q (card0-DP-1)\n"
          "  Start at login: on"},
+        {"software volume on PipeWire's graph", [](SystemFacts& f) { f.softwarePath = SoftwarePathFact::pipeWireGraph; },
+         "  Sound server: PulseAudio (on PipeWire 0.3.65) 15.0.0\n"
+         "  Software volume: PipeWire graph (a filter node in the device's cycle)\n"
+         "  Desktop session: Wayland, KDE\n"
+         "  i2c-dev: loaded; readable: /dev/i2c-3, /dev/i2c-4; not readable: /dev/i2c-0\n"
+         "  Monitors: DELL U2720Q (card0-DP-1), card0-eDP-1"},
+        {"software volume on the bridge",
+         [](SystemFacts& f) {
+             f.soundServerName = "pulseaudio";
+             f.soundServerVersion = "16.1";
+             f.softwarePath = SoftwarePathFact::pulseBridge;
+         },
+         "  Sound server: pulseaudio 16.1\n"
+         "  Software volume: pulse bridge\n"
+         "  Desktop session: Wayland, KDE\n"
+         "  i2c-dev: loaded; readable: /dev/i2c-3, /dev/i2c-4; not readable: /dev/i2c-0\n"
+         "  Monitors: DELL U2720Q (card0-DP-1), card0-eDP-1"},
+        {"PipeWire's pulse server, libpipewire elsewhere",
+         [](SystemFacts& f) { f.softwarePath = SoftwarePathFact::pulseBridgeOtherDaemon; },
+         "  Sound server: PulseAudio (on PipeWire 0.3.65) 15.0.0\n"
+         "  Software volume: pulse bridge (libpipewire does not reach the PipeWire behind the pulse server)\n"
+         "  Desktop session: Wayland, KDE\n"
+         "  i2c-dev: loaded; readable: /dev/i2c-3, /dev/i2c-4; not readable: /dev/i2c-0\n"
+         "  Monitors: DELL U2720Q (card0-DP-1), card0-eDP-1"},
+        {"PipeWire's pulse server, no libpipewire",
+         [](SystemFacts& f) { f.softwarePath = SoftwarePathFact::pulseBridgeNoLibrary; },
+         "  Sound server: PulseAudio (on PipeWire 0.3.65) 15.0.0\n"
+         "  Software volume: pulse bridge (libpipewire-0.3 is not installed)\n"
+         "  Desktop session: Wayland, KDE\n"
+         "  i2c-dev: loaded; readable: /dev/i2c-3, /dev/i2c-4; not readable: /dev/i2c-0\n"
+         "  Monitors: DELL U2720Q (card0-DP-1), card0-eDP-1"},
         {"start at login off", [](SystemFacts& f) { f.startAtLogin = false; },
          "  Sound server: PulseAudio (on PipeWire 0.3.65) 15.0.0\n"
          "  Desktop session: Wayland, KDE\n"
