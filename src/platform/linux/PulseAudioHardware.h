@@ -141,6 +141,10 @@ private:
     void recover();
     void wakeRecovery();
     Aggregate* aggregateAt(AudioObjectID device, AudioDeviceIOProcID procID, AudioStatus& status);
+    // With streamsLock_: the bridge (stopped) started with its playback stream
+    // at the inverse of its tap's level, and the tap told of the stream.
+    int startBridge(Aggregate& aggregate);
+    void stopBridge(Aggregate& aggregate);
 
     PulseAudioConnection control_;
     PulseAudioConnection audio_;

@@ -88,9 +88,11 @@ bool PulseAudioHardware::reviveAfterReconnection() {
     const std::vector<std::uint32_t>& revived = revival.revived;
     for (auto& [id, aggregate] : aggregates_) {
         if (std::find(revived.begin(), revived.end(), aggregate.tap) == revived.end()) continue;
+        if (!aggregate.bridge->running()) continue;
+        aggregate.bridge->stop();
         // Dropped: a bridge that cannot start again stays silent, as it was
         // since the connection went, until its session is stopped.
-        aggregate.bridge->restart();
+        (void)startBridge(aggregate);
     }
     return !revived.empty() || revival.goneDeviceMayBeBack;
 }
@@ -160,8 +162,28 @@ std::optional<PulseAudioBridge::Statistics> PulseAudioHardware::bridgeStatistics
 
 AudioStatus PulseAudioHardware::destroyAggregateDevice(AudioObjectID device) {
     std::lock_guard streams(streamsLock_);
-    // The bridge stops as it goes.
-    return aggregates_.erase(device) > 0 ? kAudioNoError : kAudioErrorBadObject;
+    const auto found = aggregates_.find(device);
+    if (found == aggregates_.end()) return kAudioErrorBadObject;
+    stopBridge(found->second);
+    aggregates_.erase(found);
+    return kAudioNoError;
+}
+
+int PulseAudioHardware::startBridge(Aggregate& aggregate) {
+    aggregate.bridge->setPlaybackVolume(taps_.bridgeStarting(aggregate.tap));
+    const int error = aggregate.bridge->start();
+    if (error == 0) {
+        taps_.bridgeStarted(aggregate.tap, aggregate.bridge->playbackIndex());
+    } else {
+        taps_.bridgeStopped(aggregate.tap);
+    }
+    return error;
+}
+
+void PulseAudioHardware::stopBridge(Aggregate& aggregate) {
+    const bool wasRunning = aggregate.bridge->running();
+    aggregate.bridge->stop();
+    if (wasRunning) taps_.bridgeStopped(aggregate.tap);
 }
 
 PulseAudioHardware::Aggregate* PulseAudioHardware::aggregateAt(AudioObjectID device, AudioDeviceIOProcID procID,
@@ -197,7 +219,8 @@ AudioStatus PulseAudioHardware::startDevice(AudioObjectID device, AudioDeviceIOP
     AudioStatus status = kAudioNoError;
     Aggregate* aggregate = aggregateAt(device, procID, status);
     if (aggregate == nullptr) return status;
-    return audioStatusFromPulseError(aggregate->bridge->start());
+    if (aggregate->bridge->running()) return kAudioNoError;
+    return audioStatusFromPulseError(startBridge(*aggregate));
 }
 
 AudioStatus PulseAudioHardware::stopDevice(AudioObjectID device, AudioDeviceIOProcID procID) {
@@ -205,7 +228,7 @@ AudioStatus PulseAudioHardware::stopDevice(AudioObjectID device, AudioDeviceIOPr
     AudioStatus status = kAudioNoError;
     Aggregate* aggregate = aggregateAt(device, procID, status);
     if (aggregate == nullptr) return status;
-    aggregate->bridge->stop();
+    stopBridge(*aggregate);
     return kAudioNoError;
 }
 
@@ -214,7 +237,7 @@ AudioStatus PulseAudioHardware::destroyIOProcID(AudioObjectID device, AudioDevic
     AudioStatus status = kAudioNoError;
     Aggregate* aggregate = aggregateAt(device, procID, status);
     if (aggregate == nullptr) return status;
-    aggregate->bridge->stop();
+    stopBridge(*aggregate);
     aggregate->bridge->setIOProc(nullptr, nullptr);
     aggregate->registration = 0;
     return kAudioNoError;
