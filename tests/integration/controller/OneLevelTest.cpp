@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 #include <pulse/volume.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <cstdio>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,6 +25,13 @@ double rmsOf(const Tone& tone) { return tone.amplitude / std::sqrt(2.0); }
 // The share of the amplitude a level lets through, in the server's (cubic) scale.
 double heardAt(double level) {
     return pa_sw_volume_to_linear(static_cast<pa_volume_t>(std::lround(level * PA_VOLUME_NORM)));
+}
+
+double decibels(double ratio) { return 20.0 * std::log10(ratio); }
+double peakOf(const std::vector<float>& samples) {
+    double peak = 0.0;
+    for (const float sample : samples) peak = std::max(peak, static_cast<double>(std::fabs(sample)));
+    return peak;
 }
 
 // What the desktop's slider shows for a sink: its loudest channel, 1 for 100 %.
@@ -85,6 +96,139 @@ TEST_F(OneLevel, TheDesktopsSliderAndKelvaneMoveOneNumber) {
     EXPECT_TRUE(pollUntil([&] { return std::fabs(sliderOf(rig.server, hdmi) - 0.625) < 0.01; }));
     EXPECT_TRUE(rig.hears(hdmi, rmsOf(tone), heardAt(0.625), 0.03 * heardAt(0.625))) << listing();
     playing.player->stop(SIGTERM);
+}
+
+// The loudness heard on the monitor stays where it was (within 0.5 dB) as
+// the path of its sound changes: through the tap and back, and through a
+// restart of the server. Each case on a rig of its own, at a level of 40 %.
+TEST(OneLevelPathChanges, KeepTheLoudness) {
+    struct Case {
+        const char* label;
+        // Brings the rig to the state before the change, the tone playing.
+        std::function<void(ControllerOnPulse&)> before;
+        // The change; then the tone is measured again once it plays its new way.
+        std::function<void(ControllerOnPulse&)> change;
+    };
+    const auto tapped = [](ControllerOnPulse& rig) {
+        return pollUntil([&] {
+            const auto taps = rig.tapSinks();
+            return taps.size() == 1 && rig.streamsOn(taps.front()).size() == 1 && rig.streamsOn(hdmi).size() == 1;
+        });
+    };
+    const auto direct = [](ControllerOnPulse& rig) {
+        return pollUntil([&] { return rig.tapSinks().empty() && rig.streamsOn(hdmi).size() == 1; });
+    };
+    const std::vector<Case> cases{
+        {"software volume starts (switched on) on the device's own volume",
+         [&](ControllerOnPulse& rig) {
+             rig.controller().setEnabled(false);
+             rig.server.setSinkVolume(hdmi, "40%");
+             ASSERT_TRUE(direct(rig));
+         },
+         [&](ControllerOnPulse& rig) {
+             rig.controller().setEnabled(true);
+             ASSERT_TRUE(tapped(rig));
+         }},
+        {"switched off",
+         [&](ControllerOnPulse& rig) {
+             rig.controller().handle(VolumeCommand::setLevel(0.4));
+             ASSERT_TRUE(tapped(rig));
+         },
+         [&](ControllerOnPulse& rig) {
+             rig.controller().setEnabled(false);
+             ASSERT_TRUE(direct(rig));
+         }},
+        {"the program quits",
+         [&](ControllerOnPulse& rig) {
+             rig.controller().handle(VolumeCommand::setLevel(0.4));
+             ASSERT_TRUE(tapped(rig));
+         },
+         [&](ControllerOnPulse& rig) {
+             rig.controller().shutdown();
+             ASSERT_TRUE(direct(rig));
+         }},
+        {"the desktop moved the level, then switched off",
+         [&](ControllerOnPulse& rig) {
+             rig.controller().handle(VolumeCommand::setLevel(0.8));
+             ASSERT_TRUE(tapped(rig));
+             rig.server.pactl({"set-sink-volume", "@DEFAULT_SINK@", "40%"});
+             ASSERT_TRUE(pollUntil([&] { return std::fabs(rig.controller().refresh().volume.level - 0.4) < 0.005; }));
+         },
+         [&](ControllerOnPulse& rig) {
+             rig.controller().setEnabled(false);
+             ASSERT_TRUE(direct(rig));
+         }},
+    };
+    const Tone tone{.frequencyHz = 440.0, .seconds = 60.0, .amplitude = 0.4};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        ControllerOnPulse rig{hdmi};
+        const auto playing = rig.startTone(hdmi, tone);
+        c.before(rig);
+        if (::testing::Test::HasFatalFailure()) return;
+        const double before = rig.steadyRms(hdmi);
+        EXPECT_NEAR(before / rmsOf(tone), heardAt(0.4), 0.03 * heardAt(0.4)) << "the level before the change";
+        c.change(rig);
+        if (::testing::Test::HasFatalFailure()) return;
+        const double after = rig.steadyRms(hdmi);
+        EXPECT_NEAR(decibels(after / before), 0.0, 0.5) << "RMS " << before << " before, " << after << " after";
+        std::printf("%-60s RMS %.5f before, %.5f after (%+.2f dB)\n", c.label, before, after,
+                    decibels(after / before));
+        playing.player->stop(SIGTERM);
+    }
+}
+
+// A server that restarts brings the device back at a volume of its own (full
+// scale here); the tap is made again at the level the user left, and the
+// device takes that level before it.
+TEST_F(OneLevel, AServerRestartKeepsTheLoudness) {
+    const Tone tone{.frequencyHz = 440.0, .seconds = 30.0, .amplitude = 0.4};
+    ASSERT_EQ(controller.handle(VolumeCommand::setLevel(0.4)).kind(), VolumeCommandResult::Kind::applied);
+    double before = 0.0;
+    {
+        const auto playing = rig.startTone(hdmi, tone);
+        ASSERT_TRUE(processed(playing));
+        before = rig.steadyRms(hdmi);
+        playing.player->stop(SIGTERM);
+    }
+    rig.server.stop();
+    rig.server.start();
+    EXPECT_TRUE(pollUntil([&] { return !tapSink().empty(); }, 10s)) << "the tap made again";
+    EXPECT_NEAR(controller.refresh().volume.level, 0.4, 0.005);
+    EXPECT_NEAR(sliderOf(rig.server, hdmi), 0.4, 0.01) << "the device at the level, not at the server's own";
+    const auto playing = rig.startTone(hdmi, tone);
+    ASSERT_TRUE(processed(playing));
+    const double after = rig.steadyRms(hdmi);
+    EXPECT_NEAR(decibels(after / before), 0.0, 0.5) << "RMS " << before << " before, " << after << " after";
+    std::printf("%-60s RMS %.5f before, %.5f after (%+.2f dB)\n", "the server restarts", before, after,
+                decibels(after / before));
+    playing.player->stop(SIGTERM);
+}
+
+// With the level muted, streams that name the device itself reach its
+// monitor with nothing above -60 dBFS, their first milliseconds (before the
+// tap takes them) included: the device is muted too. So too right after a
+// server restart, once the tap is back.
+TEST_F(OneLevel, AMutedLevelSilencesStreamsThatNameTheDevice) {
+    ASSERT_EQ(controller.handle(VolumeCommand::setLevel(0.6)).kind(), VolumeCommandResult::Kind::applied);
+    ASSERT_TRUE(controller.handle(VolumeCommand::toggleMute()).state().volume.isMuted);
+    ASSERT_TRUE(pollUntil([&] { return rig.server.sinkMuted(hdmi); })) << listing();
+    const Tone shortTone{.frequencyHz = 1000.0, .seconds = 0.05, .amplitude = 0.5};
+    const double ceiling = std::pow(10.0, -60.0 / 20.0);
+    for (const bool restarted : {false, true}) {
+        SCOPED_TRACE(restarted ? "right after a server restart" : "steady");
+        if (restarted) {
+            rig.server.stop();
+            rig.server.start();
+            ASSERT_TRUE(pollUntil([&] { return !tapSink().empty(); }, 10s)) << "the tap made again";
+        }
+        EXPECT_TRUE(rig.server.sinkMuted(hdmi));
+        const auto samples = rig.server.recordMonitor(hdmi, [&] {
+            for (int tone = 0; tone < 20; ++tone) rig.server.playTone(hdmi, shortTone);
+        });
+        EXPECT_GT(samples.size(), 20u * 2400u) << "the recording spans the tones";
+        EXPECT_LE(peakOf(samples), ceiling) << "peak " << decibels(peakOf(samples)) << " dBFS";
+    }
 }
 
 }  // namespace
