@@ -55,19 +55,22 @@ void TapSoftwareVolumeController::setVolume(const VolumeSnapshot& volume, const 
     const std::string key = outputKey(device);
     if (server == nullptr) {
         session.setVolume(volume);
-    } else if (!tapLevel(session) || !(*tapLevel(session) == volume)) {
+    } else if (const auto now = tapLevel(session); !now || !(*now == volume)) {
         const std::string& tap = session.tapUID();
         if (tap.empty()) throw KelvaneError::commandFailed(messageText(MessageID::sessionCreationFailed));
         // Muted before the level moves, unmuted once it has: nothing of the move is heard.
-        if (volume.isMuted) (void)server->setSinkMute(tap, true);
-        const platform::AudioStatus status =
-            server->setSinkVolume(tap, static_cast<float>(VolumeSnapshot::clamp(volume.level)));
-        if (status != platform::kAudioNoError) {
-            throw KelvaneError::commandFailed(formatMessage(
-                MessageID::statusFailure, {messageText(MessageID::operationVolumeSet), server->describeStatus(status)}));
-        }
         // A refused mute is not reported: the next read shows the tap sink's own.
-        if (!volume.isMuted) (void)server->setSinkMute(tap, false);
+        if (volume.isMuted && (!now || !now->isMuted)) (void)server->setSinkMute(tap, true);
+        if (!now || now->level != volume.level) {
+            const platform::AudioStatus status =
+                server->setSinkVolume(tap, static_cast<float>(VolumeSnapshot::clamp(volume.level)));
+            if (status != platform::kAudioNoError) {
+                throw KelvaneError::commandFailed(formatMessage(MessageID::statusFailure,
+                                                                {messageText(MessageID::operationVolumeSet),
+                                                                 server->describeStatus(status)}));
+            }
+        }
+        if (!volume.isMuted && (!now || now->isMuted)) (void)server->setSinkMute(tap, false);
     }
     keep(volume, key);
 }

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 #include <pulse/volume.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -22,10 +21,6 @@ using namespace std::chrono_literals;
 constexpr const char* hdmi = PrivatePulseServer::kHdmiMonitor;
 
 double rmsOf(const Tone& tone) { return tone.amplitude / std::sqrt(2.0); }
-// The share of the amplitude a level lets through, in the server's (cubic) scale.
-double heardAt(double level) {
-    return pa_sw_volume_to_linear(static_cast<pa_volume_t>(std::lround(level * PA_VOLUME_NORM)));
-}
 
 double decibels(double ratio) { return 20.0 * std::log10(ratio); }
 double peakOf(const std::vector<float>& samples) {
@@ -74,14 +69,14 @@ TEST_F(OneLevel, TheDesktopsSliderAndKelvaneMoveOneNumber) {
     ASSERT_TRUE(processed(playing));
     EXPECT_NEAR(sliderOf(rig.server, tapSink()), 0.75, 0.01);
     EXPECT_NEAR(sliderOf(rig.server, hdmi), 0.75, 0.01);
-    EXPECT_TRUE(rig.hears(hdmi, rmsOf(tone), heardAt(0.75), 0.03 * heardAt(0.75))) << listing();
+    EXPECT_TRUE(rig.hears(hdmi, rmsOf(tone), amplitudeAtVolume(0.75), 0.03 * amplitudeAtVolume(0.75))) << listing();
 
     rig.server.pactl({"set-sink-volume", "@DEFAULT_SINK@", "40%"});
     EXPECT_TRUE(pollUntil([&] { return std::fabs(controller.refresh().volume.level - 0.40) < 0.005; }))
         << controller.state().volume.level;
     EXPECT_TRUE(pollUntil([&] { return std::fabs(sliderOf(rig.server, hdmi) - 0.40) < 0.01; }))
         << sliderOf(rig.server, hdmi);
-    EXPECT_TRUE(rig.hears(hdmi, rmsOf(tone), heardAt(0.40), 0.03 * heardAt(0.40))) << listing();
+    EXPECT_TRUE(rig.hears(hdmi, rmsOf(tone), amplitudeAtVolume(0.40), 0.03 * amplitudeAtVolume(0.40))) << listing();
 
     rig.server.pactl({"set-sink-mute", "@DEFAULT_SINK@", "1"});
     EXPECT_TRUE(pollUntil([&] { return controller.refresh().volume.isMuted; }));
@@ -94,7 +89,7 @@ TEST_F(OneLevel, TheDesktopsSliderAndKelvaneMoveOneNumber) {
     ASSERT_EQ(controller.handle(VolumeCommand::setLevel(0.625)).kind(), VolumeCommandResult::Kind::applied);
     EXPECT_NEAR(sliderOf(rig.server, tapSink()), 0.625, 0.01);
     EXPECT_TRUE(pollUntil([&] { return std::fabs(sliderOf(rig.server, hdmi) - 0.625) < 0.01; }));
-    EXPECT_TRUE(rig.hears(hdmi, rmsOf(tone), heardAt(0.625), 0.03 * heardAt(0.625))) << listing();
+    EXPECT_TRUE(rig.hears(hdmi, rmsOf(tone), amplitudeAtVolume(0.625), 0.03 * amplitudeAtVolume(0.625))) << listing();
     playing.player->stop(SIGTERM);
 }
 
@@ -167,7 +162,7 @@ TEST(OneLevelPathChanges, KeepTheLoudness) {
         c.before(rig);
         if (::testing::Test::HasFatalFailure()) return;
         const double before = rig.steadyRms(hdmi);
-        EXPECT_NEAR(before / rmsOf(tone), heardAt(0.4), 0.03 * heardAt(0.4)) << "the level before the change";
+        EXPECT_NEAR(before / rmsOf(tone), amplitudeAtVolume(0.4), 0.03 * amplitudeAtVolume(0.4)) << "the level before the change";
         c.change(rig);
         if (::testing::Test::HasFatalFailure()) return;
         const double after = rig.steadyRms(hdmi);

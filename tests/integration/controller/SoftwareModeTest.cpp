@@ -7,8 +7,6 @@
 #include <thread>
 #include <vector>
 
-#include <pulse/volume.h>
-
 #include "core/VolumeCommand.h"
 #include "fixtures/ControllerOnPulse.h"
 
@@ -21,9 +19,6 @@ constexpr std::int64_t midBand = 2;  // 1 kHz
 
 double rmsOf(const Tone& tone) { return tone.amplitude / std::sqrt(2.0); }
 double decibels(double ratio) { return 20.0 * std::log10(ratio); }
-// The share of the amplitude a level lets through: the server's volume scale
-// (cubic), the one the desktop shows.
-double heardAt(double level) { return pa_sw_volume_to_linear(static_cast<pa_volume_t>(std::lround(level * PA_VOLUME_NORM))); }
 
 class SoftwareMode : public ::testing::Test {
 protected:
@@ -66,9 +61,9 @@ TEST_F(SoftwareMode, LevelAndEqualizerAreHeardAndTheSwitchStopsAndRestartsThePip
     EXPECT_EQ(controller.handle(VolumeCommand::setLevel(0.5)).kind(), VolumeCommandResult::Kind::applied);
     ASSERT_TRUE(playsOn(playing, tapSink()));
     const double half = rig.steadyRms(hdmi) / rmsOf(tone);
-    EXPECT_NEAR(half, heardAt(0.5), 0.03 * heardAt(0.5));
+    EXPECT_NEAR(half, amplitudeAtVolume(0.5), 0.03 * amplitudeAtVolume(0.5));
     // The meters show the processed peak on both channels.
-    const double peak = tone.amplitude * heardAt(0.5);
+    const double peak = tone.amplitude * amplitudeAtVolume(0.5);
     EXPECT_TRUE(pollUntil([&] {
         const SoundLevelSnapshot levels = controller.refresh().audioProcessing.levels;
         return std::fabs(levels.levelL - peak) < 0.05 * peak && std::fabs(levels.levelR - peak) < 0.05 * peak &&
@@ -79,7 +74,7 @@ TEST_F(SoftwareMode, LevelAndEqualizerAreHeardAndTheSwitchStopsAndRestartsThePip
     EXPECT_EQ(controller.handle(VolumeCommand::toggleMute()).state().volume, VolumeSnapshot(0.5, true));
     EXPECT_LT(rig.steadyRms(hdmi), 1e-4);
     EXPECT_EQ(controller.handle(VolumeCommand::toggleMute()).state().volume, VolumeSnapshot(0.5, false));
-    EXPECT_TRUE(rig.hears(hdmi, rmsOf(tone), heardAt(0.5), 0.03 * heardAt(0.5)));
+    EXPECT_TRUE(rig.hears(hdmi, rmsOf(tone), amplitudeAtVolume(0.5), 0.03 * amplitudeAtVolume(0.5)));
 
     // The first boost at a neutral preamp lowers the preamp by 2 dB: 1 kHz rises by 10 dB.
     EXPECT_TRUE(controller.setEQEnabled(true).audioProcessing.profile.enabled);
@@ -100,7 +95,7 @@ TEST_F(SoftwareMode, LevelAndEqualizerAreHeardAndTheSwitchStopsAndRestartsThePip
     EXPECT_EQ(controller.setEnabled(false).mode, ControlMode::disabled());
     EXPECT_TRUE(rig.tapSinks().empty());
     EXPECT_EQ(rig.streamsOn(hdmi), std::vector<std::uint32_t>{playing.stream});
-    EXPECT_TRUE(rig.hears(hdmi, rmsOf(tone), heardAt(0.5), 0.03 * heardAt(0.5)));
+    EXPECT_TRUE(rig.hears(hdmi, rmsOf(tone), amplitudeAtVolume(0.5), 0.03 * amplitudeAtVolume(0.5)));
     EXPECT_EQ(controller.handle(VolumeCommand::stepUp()).ignoredReason(), UnavailableReason::kelvaneDisabled);
     EXPECT_TRUE(rig.tapSinks().empty());
 
@@ -135,7 +130,7 @@ TEST_F(SoftwareMode, SwitchingTheDefaultToTheSpeakersStopsTheMonitorsPipeline) {
     EXPECT_EQ(back.mode, ControlMode::softwareTap(rig.deviceID(hdmi)));
     EXPECT_EQ(back.volume, VolumeSnapshot(0.5, false));
     ASSERT_TRUE(playsOn(playing, tapSink()));
-    EXPECT_TRUE(rig.hears(hdmi, rmsOf(tone), heardAt(0.5), 0.03 * heardAt(0.5)));
+    EXPECT_TRUE(rig.hears(hdmi, rmsOf(tone), amplitudeAtVolume(0.5), 0.03 * amplitudeAtVolume(0.5)));
     playing.player->stop(SIGTERM);
 }
 
@@ -153,7 +148,7 @@ TEST_F(SoftwareMode, AMonitorBackUnderANewIndexIsTheSameOutputAtItsVolume) {
         {
             const auto before = rig.startTone(hdmi, tone);
             ASSERT_TRUE(playsOn(before, tapSink()));
-            EXPECT_TRUE(rig.hears(hdmi, rmsOf(tone), heardAt(0.25), 0.03 * heardAt(0.25)));
+            EXPECT_TRUE(rig.hears(hdmi, rmsOf(tone), amplitudeAtVolume(0.25), 0.03 * amplitudeAtVolume(0.25)));
             before.player->stop(SIGTERM);
         }
         const std::uint32_t index = rig.server.sinkIndex(hdmi);
@@ -176,7 +171,7 @@ TEST_F(SoftwareMode, AMonitorBackUnderANewIndexIsTheSameOutputAtItsVolume) {
         EXPECT_EQ(back.volume, VolumeSnapshot(0.25, false));
         const auto after = rig.startTone(hdmi, tone);
         ASSERT_TRUE(playsOn(after, tapSink()));
-        EXPECT_TRUE(rig.hears(hdmi, rmsOf(tone), heardAt(0.25), 0.03 * heardAt(0.25)));
+        EXPECT_TRUE(rig.hears(hdmi, rmsOf(tone), amplitudeAtVolume(0.25), 0.03 * amplitudeAtVolume(0.25)));
         after.player->stop(SIGTERM);
     }
 }
@@ -205,7 +200,7 @@ TEST_F(SoftwareMode, AfterAServerRestartTheMonitorIsTheSameOutputAtItsVolume) {
         EXPECT_EQ(after.volume, VolumeSnapshot(0.25, false));
         const auto playing = rig.startTone(hdmi, tone);
         ASSERT_TRUE(playsOn(playing, tapSink()));
-        EXPECT_TRUE(rig.hears(hdmi, rmsOf(tone), heardAt(0.25), 0.03 * heardAt(0.25)));
+        EXPECT_TRUE(rig.hears(hdmi, rmsOf(tone), amplitudeAtVolume(0.25), 0.03 * amplitudeAtVolume(0.25)));
         playing.player->stop(SIGTERM);
     }
 }

@@ -19,9 +19,6 @@ namespace {
 constexpr const char* hdmi = PrivatePulseServer::kHdmiMonitor;
 
 double decibels(double ratio) { return 20.0 * std::log10(ratio); }
-double heardAt(double level) {
-    return pa_sw_volume_to_linear(static_cast<pa_volume_t>(std::lround(level * PA_VOLUME_NORM)));
-}
 double sliderOf(const PrivatePulseServer& server, const std::string& sink) {
     std::uint32_t loudest = 0;
     for (const std::uint32_t volume : server.sinkVolumes(sink)) loudest = std::max(loudest, volume);
@@ -56,7 +53,7 @@ TEST(GuardHandBack, TheDeviceTakesTheTapSinksLevelBeforeTheStreamsReturn) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         const double before = heardRms(server);
-        EXPECT_NEAR(before / unprocessed, heardAt(0.4), 0.03 * heardAt(0.4));
+        EXPECT_NEAR(before / unprocessed, amplitudeAtVolume(0.4), 0.03 * amplitudeAtVolume(0.4));
 
         const auto report = server.folder() / ("bridged-holder-" + std::to_string(++holders));
         setenv("KELVANE_TEST_HOLD_TAP_ON", hdmi, 1);
@@ -86,7 +83,7 @@ TEST(GuardHandBack, TheDeviceTakesTheTapSinksLevelBeforeTheStreamsReturn) {
         ASSERT_TRUE(eventually([&] { return watcher.countOn(server.sinkIndex(hdmi)) == 1; }));
         EXPECT_NEAR(sliderOf(server, hdmi), c.level, 0.01);
         const double after = heardRms(server);
-        EXPECT_NEAR(after / unprocessed, heardAt(c.level), 0.03 * heardAt(c.level));
+        EXPECT_NEAR(after / unprocessed, amplitudeAtVolume(c.level), 0.03 * amplitudeAtVolume(c.level));
         std::printf("%-50s RMS %.5f before, %.5f through the tap, %.5f after the guard (%+.2f dB)\n", c.label,
                     before, through, after, decibels(after / through));
         server.setSinkVolume(hdmi, "40%");
