@@ -658,7 +658,13 @@ void PulseAudioTaps::applyLevel(pa_context* context, Entry& entry) {
         fire(pa_context_set_sink_mute_by_index(context, device, 1, nullptr, nullptr));
         entry.deviceMuted = true;
     }
-    for (const PulseLevelStage stage : pulseLevelStageWrites(entry.stages, entry.level)) {
+    // A flat-volume device sink follows its loudest stream, and the tap sink
+    // on such a server reads the loudest of what was moved onto it: neither
+    // is a level to carry. The device keeps its own volume, so nothing is
+    // raised; the processed sound is lowered by both (quieter, never louder).
+    const auto writes = entry.flatDevice ? std::vector<PulseLevelStage>{}
+                                         : pulseLevelStageWrites(entry.stages, entry.level);
+    for (const PulseLevelStage stage : writes) {
         pa_cvolume volume{};
         if (stage == PulseLevelStage::device) {
             entry.deviceVolumes = pulseVolumesAtLevel(entry.deviceVolumes, entry.level);

@@ -51,10 +51,19 @@ std::vector<std::uint32_t> pulseVolumesAtLevel(const std::vector<std::uint32_t>&
     return {volume.values, volume.values + volume.channels};
 }
 
-int pulseCarryLevel(PulseAudioRequests& sinks, const PulseSinkRecord& from, const PulseSinkRecord& to) {
+std::optional<std::vector<std::uint32_t>> pulseCarriedVolumes(const PulseSinkRecord& from, const PulseSinkRecord& to) {
+    if (from.channelVolumes.empty()) return std::nullopt;
     const pa_volume_t level = pulseLoudestVolume(from.channelVolumes);
-    if (!from.channelVolumes.empty() && pulseLoudestVolume(to.channelVolumes) != level) {
-        if (const int error = sinks.setSinkVolume(to.index, pulseVolumesAtLevel(to.channelVolumes, level))) return error;
+    const pa_volume_t now = pulseLoudestVolume(to.channelVolumes);
+    // A flat-volume device is only ever lowered: its volume, and the tap
+    // sink's on such a server, follow the loudest stream instead of a level.
+    if (level == now || (to.flatVolume && level > now)) return std::nullopt;
+    return pulseVolumesAtLevel(to.channelVolumes, level);
+}
+
+int pulseCarryLevel(PulseAudioRequests& sinks, const PulseSinkRecord& from, const PulseSinkRecord& to) {
+    if (const auto volumes = pulseCarriedVolumes(from, to)) {
+        if (const int error = sinks.setSinkVolume(to.index, *volumes)) return error;
     }
     if (from.muted != to.muted) return sinks.setSinkMute(to.index, from.muted);
     return 0;

@@ -52,9 +52,15 @@ pa_volume_t pulseLoudestVolume(const std::vector<std::uint32_t>& channelVolumes)
 // between them kept; channels all at zero come back equal.
 std::vector<std::uint32_t> pulseVolumesAtLevel(const std::vector<std::uint32_t>& channelVolumes, pa_volume_t level);
 
+// The device volumes that carry the tap sink `from`'s level (its loudest
+// channel) onto the device sink `to`, its own balance kept; none when they
+// already match, and none that would raise a flat-volume device.
+std::optional<std::vector<std::uint32_t>> pulseCarriedVolumes(const PulseSinkRecord& from, const PulseSinkRecord& to);
+
 // The way out: the device sink `to` takes the volume (the loudest channel,
 // its own balance kept) and the mute of the tap sink `from`, each only when
-// it differs. 0 or the PA_ERR_* code of the first refusal.
+// it differs; a flat-volume device is never raised. 0 or the PA_ERR_* code
+// of the first refusal.
 int pulseCarryLevel(PulseAudioRequests& sinks, const PulseSinkRecord& from, const PulseSinkRecord& to);
 
 }  // namespace kelvane::platform

@@ -107,5 +107,37 @@ TEST(PulseVolumesAtLevel, MovesTheLoudestChannelAndKeepsTheBalance) {
     }
 }
 
+PulseSinkRecord sinkAt(std::vector<std::uint32_t> volumes, bool flat = false) {
+    PulseSinkRecord sink;
+    sink.channelVolumes = std::move(volumes);
+    sink.flatVolume = flat;
+    return sink;
+}
+
+TEST(PulseCarriedVolumes, TheDeviceTakesTheTapSinksLevelButAFlatOneIsNeverRaised) {
+    const struct {
+        const char* label;
+        PulseSinkRecord tap;
+        PulseSinkRecord device;
+        std::optional<std::vector<std::uint32_t>> expected;
+    } cases[] = {
+        {"lowered to the level, its balance kept", sinkAt({percent(40), percent(40)}),
+         sinkAt({PA_VOLUME_NORM, PA_VOLUME_NORM / 2}), std::vector<std::uint32_t>{percent(40), percent(20)}},
+        {"raised to the level", sinkAt({percent(80), percent(80)}), sinkAt({percent(40), percent(40)}),
+         std::vector<std::uint32_t>{percent(80), percent(80)}},
+        {"already at the level: nothing to write", sinkAt({percent(40), percent(30)}),
+         sinkAt({percent(40), percent(40)}), std::nullopt},
+        {"a flat-volume device is lowered", sinkAt({percent(40), percent(40)}),
+         sinkAt({percent(80), percent(80)}, true), std::vector<std::uint32_t>{percent(40), percent(40)}},
+        {"a flat-volume device is never raised", sinkAt({percent(80), percent(80)}),
+         sinkAt({percent(40), percent(40)}, true), std::nullopt},
+        {"a tap sink without channels says nothing", sinkAt({}), sinkAt({percent(40), percent(40)}), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(pulseCarriedVolumes(c.tap, c.device), c.expected);
+    }
+}
+
 }  // namespace
 }  // namespace kelvane::platform
