@@ -260,6 +260,10 @@ TEST(ProgramOnTheDesktop, SoftwareVolumeFollowsTheDialAndEndsCleanlyOnSigterm) {
     }
     EXPECT_TRUE(holds) << "heard RMS " << heard << ", not " << halved << " ± 10 %";
 
+    // The desktop's slider on the current output moves the dial: the server's event reaches the program.
+    program.server.pactl({"set-sink-volume", "@DEFAULT_SINK@", "25%"});
+    EXPECT_TRUE(program.waitFor([&] { return label(program) == "25%"; })) << label(program).toStdString();
+
     EXPECT_EQ(program.terminate(), 0);
     EXPECT_FALSE(tapSinks()) << program.server.pactl({"list", "short", "sinks"});
 }
