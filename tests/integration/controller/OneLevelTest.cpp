@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/VolumeCommand.h"
@@ -200,29 +201,62 @@ TEST_F(OneLevel, AServerRestartKeepsTheLoudness) {
     playing.player->stop(SIGTERM);
 }
 
-// With the level muted, streams that name the device itself reach its
-// monitor with nothing above -60 dBFS, their first milliseconds (before the
-// tap takes them) included: the device is muted too. So too right after a
-// server restart, once the tap is back.
-TEST_F(OneLevel, AMutedLevelSilencesStreamsThatNameTheDevice) {
-    ASSERT_EQ(controller.handle(VolumeCommand::setLevel(0.6)).kind(), VolumeCommandResult::Kind::applied);
-    ASSERT_TRUE(controller.handle(VolumeCommand::toggleMute()).state().volume.isMuted);
-    ASSERT_TRUE(pollUntil([&] { return rig.server.sinkMuted(hdmi); })) << listing();
+// Streams that name the device itself reach its monitor no louder than the
+// level, their first milliseconds (before the tap takes them) included: the
+// device's own volume carries the level too. Muted, nothing above -60 dBFS.
+// So too right after a server restart, once the tap is back.
+TEST(OneLevelStreamsThatNameTheDevice, AreNeverAboveTheLevel) {
     const Tone shortTone{.frequencyHz = 1000.0, .seconds = 0.05, .amplitude = 0.5};
-    const double ceiling = std::pow(10.0, -60.0 / 20.0);
-    for (const bool restarted : {false, true}) {
-        SCOPED_TRACE(restarted ? "right after a server restart" : "steady");
-        if (restarted) {
-            rig.server.stop();
-            rig.server.start();
-            ASSERT_TRUE(pollUntil([&] { return !tapSink().empty(); }, 10s)) << "the tap made again";
+    const struct {
+        const char* label;
+        VolumeSnapshot level;
+        double ceiling;  // the loudest sample allowed at the device's monitor
+    } cases[] = {
+        {"muted", VolumeSnapshot(0.6, true), std::pow(10.0, -60.0 / 20.0)},
+        // 2 dB over: the bridge's playback runs at a variable rate, and its
+        // band-limited resampler rings at the tones' hard edges and where a
+        // moved stream changes path (seen: 0.45 dB on PulseAudio), by up to
+        // 9 % of a jump that may span twice the amplitude. A device at its
+        // own volume would be 31 dB over.
+        {"at 30 %", VolumeSnapshot(0.3, false), shortTone.amplitude * amplitudeAtVolume(0.3) * std::pow(10.0, 2.0 / 20)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        ControllerOnPulse rig{hdmi};
+        KelvaneController& controller = rig.controller();
+        ASSERT_EQ(controller.handle(VolumeCommand::setLevel(c.level.level)).kind(), VolumeCommandResult::Kind::applied);
+        if (c.level.isMuted) {
+            ASSERT_TRUE(controller.handle(VolumeCommand::toggleMute()).state().volume.isMuted);
         }
-        EXPECT_TRUE(rig.server.sinkMuted(hdmi));
-        const auto samples = rig.server.recordMonitor(hdmi, [&] {
-            for (int tone = 0; tone < 20; ++tone) rig.server.playTone(hdmi, shortTone);
-        });
-        EXPECT_GT(samples.size(), 20u * 2400u) << "the recording spans the tones";
-        EXPECT_LE(peakOf(samples), ceiling) << "peak " << decibels(peakOf(samples)) << " dBFS";
+        ASSERT_TRUE(pollUntil([&] {
+            return rig.server.sinkMuted(hdmi) == c.level.isMuted &&
+                   std::fabs(sliderOf(rig.server, hdmi) - c.level.level) < 0.01;
+        })) << rig.server.pactl({"list", "sinks"});
+        for (const bool restarted : {false, true}) {
+            SCOPED_TRACE(restarted ? "right after a server restart" : "steady");
+            if (restarted) {
+                rig.server.stop();
+                rig.server.start();
+                ASSERT_TRUE(pollUntil([&] { return rig.tapSinks().size() == 1; }, 10s)) << "the tap made again";
+            }
+            EXPECT_EQ(rig.server.sinkMuted(hdmi), c.level.isMuted);
+            EXPECT_NEAR(sliderOf(rig.server, hdmi), c.level.level, 0.01);
+            const auto samples = rig.server.recordMonitor(hdmi, [&] {
+                for (int tone = 0; tone < 20; ++tone) {
+                    rig.server.playTone(hdmi, shortTone);
+                    // The tail of a tone the tap took is still in the bridge's
+                    // buffer (at most its 45 ms playback ceiling and a
+                    // fragment): the next tone's first milliseconds on the
+                    // device would add to it, as any two sounds at once do.
+                    std::this_thread::sleep_for(300ms);
+                }
+            });
+            EXPECT_GT(samples.size(), 20u * 2400u) << "the recording spans the tones";
+            EXPECT_LE(peakOf(samples), c.ceiling) << "peak " << decibels(peakOf(samples)) << " dBFS";
+            std::printf("%-8s %-30s peak %.1f dBFS, ceiling %.1f dBFS\n", c.label,
+                        restarted ? "right after a server restart" : "steady", decibels(peakOf(samples)),
+                        decibels(c.ceiling));
+        }
     }
 }
 
