@@ -91,6 +91,13 @@ TEST_F(OneLevel, TheDesktopsSliderAndKelvaneMoveOneNumber) {
     EXPECT_NEAR(sliderOf(rig.server, tapSink()), 0.625, 0.01);
     EXPECT_TRUE(pollUntil([&] { return std::fabs(sliderOf(rig.server, hdmi) - 0.625) < 0.01; }));
     EXPECT_TRUE(rig.hears(hdmi, rmsOf(tone), amplitudeAtVolume(0.625), 0.03 * amplitudeAtVolume(0.625))) << listing();
+
+    // A low level: the bridge's stream undoes a thousandth, so a server that
+    // capped stream volumes would play the tap's sound lowered twice.
+    rig.server.pactl({"set-sink-volume", "@DEFAULT_SINK@", "10%"});
+    EXPECT_TRUE(pollUntil([&] { return std::fabs(controller.refresh().volume.level - 0.10) < 0.005; }));
+    EXPECT_TRUE(pollUntil([&] { return std::fabs(sliderOf(rig.server, hdmi) - 0.10) < 0.01; }));
+    EXPECT_TRUE(rig.hears(hdmi, rmsOf(tone), amplitudeAtVolume(0.10), 0.03 * amplitudeAtVolume(0.10))) << listing();
     playing.player->stop(SIGTERM);
 }
 
