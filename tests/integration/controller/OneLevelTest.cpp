@@ -197,7 +197,9 @@ TEST_F(OneLevel, AServerRestartKeepsTheLoudness) {
     rig.server.stop();
     rig.server.start();
     EXPECT_TRUE(pollUntil([&] { return !tapSink().empty(); }, 10s)) << "the tap made again";
-    EXPECT_NEAR(controller.refresh().volume.level, 0.4, 0.005);
+    // The table takes in the new server by its events (on PipeWire perhaps by a connection made afresh).
+    EXPECT_TRUE(pollUntil([&] { return std::fabs(controller.refresh().volume.level - 0.4) < 0.005; }))
+        << controller.state().volume.level;
     EXPECT_NEAR(sliderOf(rig.server, hdmi), 0.4, 0.01) << "the device at the level, not at the server's own";
     const auto playing = rig.startTone(hdmi, tone);
     ASSERT_TRUE(processed(playing));
