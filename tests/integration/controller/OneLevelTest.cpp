@@ -222,10 +222,10 @@ TEST(OneLevelStreamsThatNameTheDevice, AreNeverAboveTheLevel) {
         double ceiling;  // the loudest sample allowed at the device's monitor
     } cases[] = {
         {"muted", VolumeSnapshot(0.6, true), std::pow(10.0, -60.0 / 20.0)},
-        // 2 dB over: the bridge's playback runs at a variable rate, and its
+        // 2 dB over: the bridge resamples to follow the device's clock, and a
         // band-limited resampler rings at the tones' hard edges and where a
-        // moved stream changes path (seen: 0.45 dB on PulseAudio), by up to
-        // 9 % of a jump that may span twice the amplitude. A device at its
+        // moved stream changes path (seen: up to 0.8 dB on PulseAudio), by up
+        // to 9 % of a jump that may span twice the amplitude. A device at its
         // own volume would be 31 dB over.
         {"at 30 %", VolumeSnapshot(0.3, false), shortTone.amplitude * amplitudeAtVolume(0.3) * std::pow(10.0, 2.0 / 20)},
     };
