@@ -206,18 +206,27 @@ void BM_TrayClickToPanel(benchmark::State& state) {
 }
 BENCHMARK(BM_TrayClickToPanel)->Iterations(10)->Unit(benchmark::kMillisecond);
 
-// From `pactl set-sink-volume` returning to the tray's label showing the new percent.
+// From `pactl set-sink-volume` on the default output returning to the tray's
+// label showing the new percent: the speakers in system volume (0), the HDMI
+// monitor in software volume (1), where the default is the tap sink and its
+// volume is the level.
 void BM_OutsideChangeToTray(benchmark::State& state) {
-    ProgramUnderTest program;
+    const bool software = state.range(0) == 1;
+    ProgramUnderTest program(software ? PrivatePulseServer::kHdmiMonitor : PrivatePulseServer::kBuiltInSpeakers);
     program.start();
     program.waitFor([&] { return program.itemService().has_value(); }, 20s);
+    if (software) {
+        program.waitFor([&] {
+            return program.server.pactl({"list", "short", "sinks"}).find("kelvane_tap_") != std::string::npos;
+        }, 20s);
+    }
     program.waitFor([] { return false; }, 1s);
     std::vector<double> samples;
     int percent = 20;
     for (auto _ : state) {
         percent = percent >= 80 ? 20 : percent + 7;
         const QString wanted = QString::number(percent) + "%";
-        program.server.setSinkVolume(kelvane::testing::PrivatePulseServer::kBuiltInSpeakers, std::to_string(percent) + "%");
+        program.server.pactl({"set-sink-volume", "@DEFAULT_SINK@", std::to_string(percent) + "%"});
         const auto start = Clock::now();
         while (program.itemProperty("XAyatanaLabel").toString() != wanted && Clock::now() - start < 5s) {
         }
@@ -227,7 +236,7 @@ void BM_OutsideChangeToTray(benchmark::State& state) {
     state.counters["outside_change_to_tray_ms_max"] = *std::max_element(samples.begin(), samples.end());
     program.terminate();
 }
-BENCHMARK(BM_OutsideChangeToTray)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OutsideChangeToTray)->Arg(0)->Arg(1)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 // 1002 VolumeUp / VolumeDown calls sent without waiting for their replies, as
 // a script or a desktop binding in a loop would: how long after the last is

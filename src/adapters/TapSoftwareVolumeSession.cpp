@@ -29,6 +29,8 @@ TapSoftwareVolumeSession::TapSoftwareVolumeSession(const std::string& deviceUID,
     if (KVSoftwareVolumeSessionCreate(deviceUID.c_str(), gain(initialVolume), &session, message.data(),
                                       message.size()) &&
         session != nullptr) {
+        std::array<char, messageCapacity> uid{};
+        if (KVSoftwareVolumeSessionTapUID(session, uid.data(), uid.size())) tapUID_ = uid.data();
         return;
     }
     session = nullptr;

@@ -31,6 +31,9 @@ public:
     [[nodiscard]] bool deviceIsAlive() const;
     // Ends the session; later calls do nothing.
     void stop();
+    // The tap's UID (the tap sink's name on the sound server), read once as
+    // the session started; empty where the layer did not say.
+    [[nodiscard]] const std::string& tapUID() const { return tapUID_; }
 
     // 0 when muted, else the clamped level: linear, so 0.5 halves the amplitude.
     [[nodiscard]] static float gain(const VolumeSnapshot& volume);
@@ -40,6 +43,7 @@ public:
 
 private:
     KVSoftwareVolumeSession* session = nullptr;
+    std::string tapUID_;
 };
 
 } // namespace kelvane

@@ -50,7 +50,7 @@ KelvaneBackend::KelvaneBackend(std::shared_ptr<EQProfileStoring> eqProfileStore,
         std::make_shared<KeyGrabPermissionProvider>(std::move(keyGrab)),
         std::make_shared<DeviceVolumeController>(soundServer_),
         std::make_shared<NativeDDCVolumeController>(probeCache),
-        std::make_shared<TapSoftwareVolumeController>(std::move(softwareLevels)),
+        std::make_shared<TapSoftwareVolumeController>(std::move(softwareLevels), &soundServer_),
         std::move(eqProfileStore), ModeSelector(), VolumeReducer(volumeStep), VolumeSnapshot::defaultAudible());
     // The controller's first refresh waited for the server's table, or found none.
     if (soundServerChanged) soundServerChanged(soundServer_.reachableNow());

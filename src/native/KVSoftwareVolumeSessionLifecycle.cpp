@@ -200,6 +200,21 @@ bool KVSoftwareVolumeSessionDeviceIsAlive(const KVSoftwareVolumeSession* session
     return status != platform::kAudioNoError || alive == nullptr || *alive != 0;
 }
 
+bool KVSoftwareVolumeSessionTapUID(const KVSoftwareVolumeSession* session, char* uid, std::size_t uidCapacity) {
+    AudioHardware* hardware = KVAudioHardware();
+    if (session == nullptr || hardware == nullptr || session->tapID == platform::kAudioObjectUnknown ||
+        uid == nullptr || uidCapacity == 0) {
+        return false;
+    }
+    AudioPropertyValue answer;
+    const AudioStatus status = hardware->getPropertyData(
+        session->tapID, platform::globalAddress(platform::kAudioPropertyTapUID), nullptr, &answer);
+    const auto* text = std::get_if<std::string>(&answer);
+    if (status != platform::kAudioNoError || text == nullptr || text->empty()) return false;
+    std::snprintf(uid, uidCapacity, "%s", text->c_str());
+    return true;
+}
+
 void KVSoftwareVolumeSessionDestroy(KVSoftwareVolumeSession* session) {
     if (session == nullptr) return;
     AudioHardware* hardware = KVAudioHardware();

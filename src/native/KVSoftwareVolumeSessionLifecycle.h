@@ -27,6 +27,11 @@ bool KVSoftwareVolumeSessionCreate(const char* deviceUID, float initialGain,
 // counts as alive: false only on evidence.
 bool KVSoftwareVolumeSessionDeviceIsAlive(const KVSoftwareVolumeSession* session);
 
+// The UID of the session's tap (on the sound server, the tap sink's name),
+// read through the layer, into a caller-owned buffer, cut to fit. False when
+// the session has no tap, the layer does not say, or the buffer is empty.
+bool KVSoftwareVolumeSessionTapUID(const KVSoftwareVolumeSession* session, char* uid, std::size_t uidCapacity);
+
 // Stops the callback, then releases the registration, the aggregate device and
 // the tap, each only when it exists, and frees the record. A null session does
 // nothing. Must not overlap another call on the same session.

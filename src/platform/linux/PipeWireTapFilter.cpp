@@ -261,6 +261,7 @@ void PipeWireTapFilter::onProcess(spa_io_position* position) {
     const std::size_t channels = inputs_.size();
     // Once per port and cycle: each call takes the port's buffer of this cycle.
     bool silent = false;
+    const float gain = outputGain_.load(std::memory_order_relaxed);
     for (std::size_t channel = 0; channel < channels; ++channel) {
         inputBuffers_[channel] = static_cast<const float*>(pw.filterGetDspBuffer(inputs_[channel], frames));
         outputBuffers_[channel] = static_cast<float*>(pw.filterGetDspBuffer(outputs_[channel], frames));
@@ -286,7 +287,7 @@ void PipeWireTapFilter::onProcess(spa_io_position* position) {
             float* out = outputBuffers_[channel];
             if (out == nullptr) continue;
             for (std::uint32_t frame = 0; frame < piece; ++frame) {
-                out[done + frame] = outputFrames_[frame * channels + channel];
+                out[done + frame] = outputFrames_[frame * channels + channel] * gain;
             }
         }
         done += piece;

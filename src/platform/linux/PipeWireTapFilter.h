@@ -61,6 +61,11 @@ public:
     // The filter's node, SPA_ID_INVALID while none exists.
     std::uint32_t nodeID() const;
 
+    // The factor the processed sound leaves with: the inverse of the level
+    // the device's own volume carries, so the sound is lowered once. Any
+    // thread; the next cycle takes it.
+    void setOutputGain(float gain) { outputGain_.store(gain, std::memory_order_relaxed); }
+
 private:
     // With the graph's lock.
     int build();
@@ -96,6 +101,7 @@ private:
     bool halted_ = false;
     std::uint64_t sampleTime_ = 0;
 
+    std::atomic<float> outputGain_{1.0f};
     std::atomic<std::uint32_t> cycles_{0};
     std::atomic<std::uint32_t> quantum_{0};
     std::atomic<std::uint32_t> silentInputs_{0};

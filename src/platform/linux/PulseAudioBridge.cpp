@@ -115,6 +115,9 @@ pa_stream* PulseAudioBridge::newStream(pa_context* context, const char* name) {
     }
     pa_proplist* properties = pa_proplist_new();
     pa_proplist_sets(properties, PA_PROP_MEDIA_NAME, name);
+    // The playback's volume is set by us from its first sample: a session
+    // manager that restores a stream's last volume (WirePlumber) must not.
+    pa_proplist_sets(properties, "state.restore-props", "false");
     pa_stream* stream = pa_stream_new_with_proplist(context, name, &spec, mapPointer, properties);
     pa_proplist_free(properties);
     if (stream != nullptr) pa_stream_set_state_callback(stream, &PulseAudioBridge::stateTrampoline, this);
@@ -188,8 +191,12 @@ int PulseAudioBridge::start() {
                                                             PA_STREAM_DONT_INHIBIT_AUTO_SUSPEND);
     const auto playbackFlags =
         static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_DONT_MOVE);
+    // Given at connection, the volume holds from the stream's first sample.
+    pa_cvolume volume{};
+    const pa_cvolume* volumePointer = nullptr;
+    if (playbackVolume_) volumePointer = pa_cvolume_set(&volume, spec.channels, *playbackVolume_);
     if (pa_stream_connect_playback(playback_, endpoints_.sinkName.c_str(), &playbackAttributes, playbackFlags,
-                                   nullptr, nullptr) < 0 ||
+                                   volumePointer, nullptr) < 0 ||
         pa_stream_connect_record(record_, endpoints_.sourceName.c_str(), &recordAttributes, recordFlags) < 0) {
         const int error = pa_context_errno(context);
         disconnect();
@@ -209,6 +216,7 @@ int PulseAudioBridge::start() {
             pa_threaded_mainloop_wait(mainloop_);
         }
     }
+    playbackIndex_ = pa_stream_get_index(playback_);
     // The server may have granted another ceiling than asked for.
     const pa_buffer_attr* granted = pa_stream_get_buffer_attr(playback_);
     ceilingBytes_ = granted != nullptr ? granted->tlength : playbackAttributes.tlength;
@@ -283,6 +291,7 @@ void PulseAudioBridge::stop() {
 }
 
 void PulseAudioBridge::disconnect() {
+    playbackIndex_ = PA_INVALID_INDEX;
     // With the callbacks cleared under the lock, the mainloop thread cannot
     // call into this bridge once the lock is released.
     for (pa_stream** stream : {&record_, &playback_}) {

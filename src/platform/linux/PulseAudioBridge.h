@@ -1,11 +1,14 @@
 #pragma once
 
+#include <pulse/def.h>
 #include <pulse/stream.h>
+#include <pulse/volume.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -97,6 +100,11 @@ public:
 
     // While stopped. A null proc clears it.
     void setIOProc(AudioDeviceIOProc proc, void* clientData);
+    // While stopped: the volume, on every channel, the playback stream has
+    // from its first sample on the next start; none for the server's default.
+    void setPlaybackVolume(std::optional<pa_volume_t> volume) { playbackVolume_ = volume; }
+    // The server's index of the playback stream while started, else PA_INVALID_INDEX.
+    std::uint32_t playbackIndex() const { return playbackIndex_; }
     // Connects both streams and waits, bounded, until both are ready. 0 or a
     // PA_ERR_* code; on failure nothing is left connected.
     int start();
@@ -138,6 +146,8 @@ private:
     PulseBridgeTuning tuning_;
     AudioDeviceIOProc proc_ = nullptr;
     void* clientData_ = nullptr;
+    std::optional<pa_volume_t> playbackVolume_;
+    std::uint32_t playbackIndex_ = PA_INVALID_INDEX;  // main thread
 
     pa_threaded_mainloop* mainloop_ = nullptr;  // while started
     pa_stream* record_ = nullptr;

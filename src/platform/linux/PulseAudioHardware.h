@@ -186,6 +186,13 @@ private:
     void recover();
     void wakeRecovery();
     Aggregate* aggregateAt(AudioObjectID device, AudioDeviceIOProcID procID, AudioStatus& status);
+    // With streamsLock_: the playback (stopped) started; a bridge's stream at
+    // the inverse of its tap's level, and the tap told of the stream; a
+    // filter's output gain the same inverse (followLevel).
+    int startPlayback(Aggregate& aggregate);
+    // A filter's output gain follows its tap's level from now on.
+    void followLevel(Aggregate& aggregate);
+    void stopPlayback(Aggregate& aggregate);
 
     PulseAudioConnection control_;
     PulseAudioConnection audio_;

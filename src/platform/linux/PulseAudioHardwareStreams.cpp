@@ -95,9 +95,17 @@ bool PulseAudioHardware::reviveAfterReconnection() {
     const std::vector<std::uint32_t>& revived = revival.revived;
     for (auto& [id, aggregate] : aggregates_) {
         if (std::find(revived.begin(), revived.end(), aggregate.tap) == revived.end()) continue;
-        // Dropped: a bridge that cannot start again stays silent, as it was
+        // Dropped: a playback that cannot start again stays silent, as it was
         // since the connection went, until its session is stopped.
-        aggregate.playback->restart();
+        if (aggregate.bridge == nullptr) {
+            if (!aggregate.playback->running()) continue;
+            aggregate.playback->restart();
+            followLevel(aggregate);
+        } else if (aggregate.bridge->running()) {
+            // Stopped and started here, so its new stream is told the level.
+            stopPlayback(aggregate);
+            (void)startPlayback(aggregate);
+        }
     }
     return !revived.empty() || revival.goneDeviceMayBeBack;
 }
@@ -222,8 +230,45 @@ bool PulseAudioHardware::pipeWireHolds(const std::string& tapSinkName) {
 
 AudioStatus PulseAudioHardware::destroyAggregateDevice(AudioObjectID device) {
     std::lock_guard streams(streamsLock_);
-    // The bridge stops as it goes.
-    return aggregates_.erase(device) > 0 ? kAudioNoError : kAudioErrorBadObject;
+    const auto found = aggregates_.find(device);
+    if (found == aggregates_.end()) return kAudioErrorBadObject;
+    stopPlayback(found->second);
+    aggregates_.erase(found);
+    return kAudioNoError;
+}
+
+void PulseAudioHardware::followLevel(Aggregate& aggregate) {
+    const auto inverse = taps_.bridgeStarting(aggregate.tap);
+    aggregate.filter->setOutputGain(inverse ? static_cast<float>(pa_sw_volume_to_linear(*inverse)) : 1.0f);
+    taps_.filterStarted(aggregate.tap, [filter = aggregate.filter](float gain) { filter->setOutputGain(gain); });
+}
+
+int PulseAudioHardware::startPlayback(Aggregate& aggregate) {
+    if (aggregate.filter != nullptr) {
+        const auto inverse = taps_.bridgeStarting(aggregate.tap);
+        aggregate.filter->setOutputGain(inverse ? static_cast<float>(pa_sw_volume_to_linear(*inverse)) : 1.0f);
+        const int error = aggregate.playback->start();
+        if (error == 0) {
+            followLevel(aggregate);
+        } else {
+            taps_.bridgeStopped(aggregate.tap);
+        }
+        return error;
+    }
+    aggregate.bridge->setPlaybackVolume(taps_.bridgeStarting(aggregate.tap));
+    const int error = aggregate.playback->start();
+    if (error == 0) {
+        taps_.bridgeStarted(aggregate.tap, aggregate.bridge->playbackIndex());
+    } else {
+        taps_.bridgeStopped(aggregate.tap);
+    }
+    return error;
+}
+
+void PulseAudioHardware::stopPlayback(Aggregate& aggregate) {
+    const bool wasRunning = aggregate.playback->running();
+    aggregate.playback->stop();
+    if (wasRunning) taps_.bridgeStopped(aggregate.tap);
 }
 
 PulseAudioHardware::Aggregate* PulseAudioHardware::aggregateAt(AudioObjectID device, AudioDeviceIOProcID procID,
@@ -261,12 +306,13 @@ AudioStatus PulseAudioHardware::startDevice(AudioObjectID device, AudioDeviceIOP
     AudioStatus status = kAudioNoError;
     Aggregate* aggregate = aggregateAt(device, procID, status);
     if (aggregate == nullptr) return status;
-    int error = aggregate->playback->start();
+    if (aggregate->playback->running()) return kAudioNoError;
+    int error = startPlayback(*aggregate);
     if (error != 0 && aggregate->filter != nullptr) {
         // The graph did not take the filter (its ports never showed, a link
         // was refused): the bridge carries the tap instead, as where there is no graph.
         useBridge(device, *aggregate);
-        error = aggregate->playback->start();
+        error = startPlayback(*aggregate);
     }
     return audioStatusFromPulseError(error);
 }
@@ -276,7 +322,7 @@ AudioStatus PulseAudioHardware::stopDevice(AudioObjectID device, AudioDeviceIOPr
     AudioStatus status = kAudioNoError;
     Aggregate* aggregate = aggregateAt(device, procID, status);
     if (aggregate == nullptr) return status;
-    aggregate->playback->stop();
+    stopPlayback(*aggregate);
     return kAudioNoError;
 }
 
@@ -285,7 +331,7 @@ AudioStatus PulseAudioHardware::destroyIOProcID(AudioObjectID device, AudioDevic
     AudioStatus status = kAudioNoError;
     Aggregate* aggregate = aggregateAt(device, procID, status);
     if (aggregate == nullptr) return status;
-    aggregate->playback->stop();
+    stopPlayback(*aggregate);
     aggregate->playback->setIOProc(nullptr, nullptr);
     aggregate->proc = nullptr;
     aggregate->clientData = nullptr;

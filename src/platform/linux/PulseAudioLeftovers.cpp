@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/linux/PulseAudioRequests.h"
+#include "platform/linux/PulseLevelStages.h"
 #include "platform/linux/PulseModuleRequests.h"
 #include "platform/linux/PulseSinkClassification.h"
 #include "platform/linux/PulseSinkInputRequests.h"
@@ -79,6 +80,10 @@ int drain(PulseAudioConnection& connection, const std::vector<PulseSinkRecord>& 
     for (const auto& tap : taps) {
         PulseSinkRecord device;
         if (sinks.sinkByName(*pulseTappedSinkName(tap), device) == 0) {
+            // The last level is the tap sink's own: the device takes it
+            // before any stream goes back. Dropped: the program kept the
+            // device at the level while it ran.
+            (void)pulseCarryLevel(sinks, tap, device);
             // The tap stood in for its device as the default: the device takes it back.
             if (defaultName == tap.name) {
                 if (const int error = sinks.setDefaultSink(device.name)) {

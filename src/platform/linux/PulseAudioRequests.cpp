@@ -31,6 +31,7 @@ PulseSinkRecord pulseSinkRecord(const pa_sink_info& info) {
     }
     sink.card = info.card;
     sink.hardwareVolume = (info.flags & PA_SINK_HW_VOLUME_CTRL) != 0;
+    sink.flatVolume = (info.flags & PA_SINK_FLAT_VOLUME) != 0;
     sink.channelVolumes.assign(info.volume.values, info.volume.values + info.volume.channels);
     sink.muted = info.mute != 0;
     sink.sampleRate = info.sample_spec.rate;

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/linux/PulseAudioRequests.h"
+#include "platform/linux/PulseLevelStages.h"
 #include "platform/linux/PulseModuleRequests.h"
 #include "platform/linux/PulseSinkClassification.h"
 #include "platform/linux/PulseSinkInputRequests.h"
@@ -109,12 +110,28 @@ int PulseAudioTaps::create(const PulseTapRequest& request, std::uint32_t& tapID)
         releaseGuardIfIdle();
         return error;
     }
+    // The level carries over from the device before any stream plays on the
+    // tap: a tap sink left at full volume would play them louder than they were.
+    const pa_volume_t level = pulseLoudestVolume(device.channelVolumes);
+    int levelError = sinks.setSinkVolume(sink.index, std::vector<std::uint32_t>(sink.channels, level));
+    if (levelError == 0) levelError = sinks.setSinkMute(sink.index, device.muted);
+    if (levelError != 0) {
+        modules.unload(moduleIndex);  // dropped: the refused level is what we report
+        releaseGuardIfIdle();
+        return levelError;
+    }
 
     Entry entry;
     entry.tap = PulseTap{id,          sink.name,        sink.index,          moduleIndex,   sink.monitorSourceName,
                          device.name, device.index,     sink.sampleRate,     sink.channels, sink.channelMap};
     entry.spec = spec;
     entry.excludedProcessIDs = request.excludedProcessIDs;
+    entry.level = level;
+    entry.muted = device.muted;
+    entry.deviceVolumes = device.channelVolumes;
+    entry.deviceMuted = device.muted;
+    entry.flatDevice = device.flatVolume;
+    entry.stages.device = level;
     int registration = 0;
     {
         // Registered before the sweep below, so a stream that appears during
@@ -279,10 +296,26 @@ PulseRevival PulseAudioTaps::revive() {
             }
             continue;
         }
-        if (sinks.sinkByName(entry.tap.sinkName, sink) != 0) {
+        const bool sinkKept = sinks.sinkByName(entry.tap.sinkName, sink) == 0;
+        // A server that kept the tap sink kept the level on it; one that
+        // restarted brings the device back at a volume of its own (often
+        // full), and a stream that names the device plays there at once: the
+        // device takes the last level first, the tap sink made anew after it.
+        if (sinkKept) {
+            entry.level = pulseLoudestVolume(sink.channelVolumes);
+            entry.muted = sink.muted;
+        }
+        // Dropped: the follower brings the device to the level with the tap sink's next change.
+        PulseSinkRecord atLevel = device;
+        atLevel.channelVolumes = pulseVolumesAtLevel(device.channelVolumes, entry.level);
+        atLevel.muted = entry.muted;
+        (void)pulseCarryLevel(sinks, atLevel, device);
+        if (!sinkKept) {
             std::uint32_t moduleIndex = 0;
             if (modules.load("module-null-sink", pulseTapSinkModuleArguments(entry.spec), moduleIndex) != 0 ||
-                sinks.sinkByName(entry.tap.sinkName, sink) != 0) {
+                sinks.sinkByName(entry.tap.sinkName, sink) != 0 ||
+                sinks.setSinkVolume(sink.index, std::vector<std::uint32_t>(sink.channels, entry.level)) != 0 ||
+                sinks.setSinkMute(sink.index, entry.muted) != 0) {
                 failed = true;
                 continue;
             }
@@ -294,8 +327,17 @@ PulseRevival PulseAudioTaps::revive() {
             PulseAudioConnection::Session session(connection_);
             const auto found = entries_.find(entry.tap.id);
             if (found == entries_.end() || found->second.draining) continue;  // destroyed meanwhile
-            found->second.tap = entry.tap;
-            found->second.awaitingRevival = false;
+            Entry& held = found->second;
+            held.tap = entry.tap;
+            held.awaitingRevival = false;
+            held.level = entry.level;
+            held.muted = entry.muted;
+            held.deviceVolumes = atLevel.channelVolumes;
+            held.deviceMuted = entry.muted;
+            held.flatDevice = device.flatVolume;
+            held.stages = PulseLevelStages{entry.level, std::nullopt, true};
+            held.bridgeStream = PA_INVALID_INDEX;
+            held.filterGain = nullptr;
         }
         gatherStreams(entry);
         if (entry.madeDefault) standInAsDefault(entry, device);  // dropped: the subscription still moves new streams
@@ -400,6 +442,10 @@ int PulseAudioTaps::drainAndUnload(const Entry& entry) {
     if (const int error = sinks.sinkByName(entry.tap.sinkName, sink)) return error == PA_ERR_NOENTITY ? 0 : error;
     PulseSinkRecord device;
     const bool deviceThere = sinks.sinkByName(entry.tap.deviceSinkName, device) == 0;
+    // The level goes back onto the device before any stream does, so what
+    // played through the tap plays on at the level it had. Dropped: the
+    // follower has kept the device at the level all along.
+    if (deviceThere) (void)pulseCarryLevel(sinks, sink, device);
     // The default back first, so no new stream lands on a tap on its way out;
     // and before the unload, after which the server would pick any sink.
     std::string defaultName;
@@ -505,6 +551,17 @@ void PulseAudioTaps::onSinkInputEvent(pa_context* context, pa_subscription_event
     if (facility == PA_SUBSCRIPTION_EVENT_SINK) {
         if (kind == PA_SUBSCRIPTION_EVENT_NEW) sinkAppeared_ = true;
         if (kind == PA_SUBSCRIPTION_EVENT_REMOVE) onSinkRemoved(context, index);
+        if (kind != PA_SUBSCRIPTION_EVENT_CHANGE) return;
+        const bool tapSink = std::any_of(entries_.begin(), entries_.end(), [index](const auto& held) {
+            const Entry& entry = held.second;
+            return entry.tap.sinkIndex == index && !entry.deviceGone && !entry.draining && !entry.awaitingRevival;
+        });
+        if (!tapSink) return;
+        forgetFinishedOperations();
+        if (pa_operation* operation =
+                pa_context_get_sink_info_by_index(context, index, &PulseAudioTaps::tapSinkInfoTrampoline, this)) {
+            pending_.push_back(operation);
+        }
         return;
     }
     if (facility != PA_SUBSCRIPTION_EVENT_SINK_INPUT) return;
@@ -528,6 +585,124 @@ void PulseAudioTaps::onSinkInputInfo(pa_context* context, const pa_sink_input_in
     }
 }
 
+void PulseAudioTaps::onTapSinkInfo(pa_context* context, const pa_sink_info* info, int endOfList) {
+    if (endOfList != 0 || info == nullptr) return;
+    for (auto& [id, entry] : entries_) {
+        if (entry.tap.sinkIndex != info->index || entry.deviceGone || entry.draining || entry.awaitingRevival) continue;
+        const pa_volume_t level = pa_cvolume_max(&info->volume);
+        const bool muted = info->mute != 0;
+        if (level == entry.level && muted == entry.muted) return;
+        entry.level = level;
+        entry.muted = muted;
+        applyLevel(context, entry);
+        return;
+    }
+}
+
+PulseAudioTaps::Entry* PulseAudioTaps::followedEntry(std::uint32_t tapID) {
+    const auto found = entries_.find(tapID);
+    if (found == entries_.end() || found->second.deviceGone || found->second.awaitingRevival) return nullptr;
+    return &found->second;
+}
+
+std::optional<pa_volume_t> PulseAudioTaps::bridgeStarting(std::uint32_t tapID) {
+    PulseAudioConnection::Session session(connection_);
+    Entry* entry = followedEntry(tapID);
+    if (entry == nullptr) return std::nullopt;
+    entry->bridgeStream = PA_INVALID_INDEX;
+    entry->bridgeChannels = entry->tap.channels;
+    // A flat-volume sink follows its loudest stream: a stream above 100 %
+    // would raise the device itself, and a stream naming it would start there.
+    if (entry->flatDevice) {
+        entry->stages.stream.reset();
+        return std::nullopt;
+    }
+    entry->stages.stream = entry->level;
+    entry->stages.streamWritable = false;
+    return pulseInverseVolume(entry->level);
+}
+
+void PulseAudioTaps::bridgeStarted(std::uint32_t tapID, std::uint32_t streamIndex) {
+    PulseAudioConnection::Session session(connection_);
+    Entry* entry = followedEntry(tapID);
+    if (entry == nullptr) return;
+    entry->bridgeStream = streamIndex;
+    entry->stages.streamWritable = streamIndex != PA_INVALID_INDEX;
+    if (session.status() != 0) return;
+    // Written again as well: a server that took another volume than the one
+    // the stream connected with would play the processed sound twice lowered.
+    if (entry->stages.stream && entry->stages.streamWritable) {
+        pa_cvolume volume{};
+        pa_cvolume_set(&volume, entry->bridgeChannels, pulseInverseVolume(*entry->stages.stream));
+        if (pa_operation* operation =
+                pa_context_set_sink_input_volume(session.context(), streamIndex, &volume, nullptr, nullptr)) {
+            pa_operation_unref(operation);
+        }
+    }
+    // A change of level while the stream was connecting is caught up now.
+    applyLevel(session.context(), *entry);
+}
+
+void PulseAudioTaps::filterStarted(std::uint32_t tapID, std::function<void(float)> setGain) {
+    PulseAudioConnection::Session session(connection_);
+    Entry* entry = followedEntry(tapID);
+    if (entry == nullptr) return;
+    entry->filterGain = std::move(setGain);
+    entry->stages.streamWritable = true;
+    if (session.status() == 0) applyLevel(session.context(), *entry);
+}
+
+void PulseAudioTaps::bridgeStopped(std::uint32_t tapID) {
+    PulseAudioConnection::Session session(connection_);
+    const auto found = entries_.find(tapID);
+    if (found == entries_.end()) return;
+    Entry& entry = found->second;
+    entry.bridgeStream = PA_INVALID_INDEX;
+    entry.filterGain = nullptr;
+    entry.stages.stream.reset();
+    entry.stages.streamWritable = true;
+    if (session.status() == 0) applyLevel(session.context(), entry);
+}
+
+void PulseAudioTaps::applyLevel(pa_context* context, Entry& entry) {
+    if (context == nullptr || entry.deviceGone || entry.draining || entry.awaitingRevival) return;
+    const auto fire = [](pa_operation* operation) {
+        if (operation != nullptr) pa_operation_unref(operation);
+    };
+    const std::uint32_t device = entry.tap.deviceSinkIndex;
+    if (entry.muted && !entry.deviceMuted) {
+        fire(pa_context_set_sink_mute_by_index(context, device, 1, nullptr, nullptr));
+        entry.deviceMuted = true;
+    }
+    // A flat-volume device sink follows its loudest stream, and the tap sink
+    // on such a server reads the loudest of what was moved onto it: neither
+    // is a level to carry. The device keeps its own volume, so nothing is
+    // raised; the processed sound is lowered by both (quieter, never louder).
+    const auto writes = entry.flatDevice ? std::vector<PulseLevelStage>{}
+                                         : pulseLevelStageWrites(entry.stages, entry.level);
+    for (const PulseLevelStage stage : writes) {
+        pa_cvolume volume{};
+        if (stage == PulseLevelStage::device) {
+            entry.deviceVolumes = pulseVolumesAtLevel(entry.deviceVolumes, entry.level);
+            volume.channels = static_cast<std::uint8_t>(std::min<std::size_t>(entry.deviceVolumes.size(), PA_CHANNELS_MAX));
+            std::copy_n(entry.deviceVolumes.begin(), volume.channels, volume.values);
+            if (volume.channels > 0) fire(pa_context_set_sink_volume_by_index(context, device, &volume, nullptr, nullptr));
+            entry.stages.device = entry.level;
+        } else if (entry.filterGain) {
+            entry.filterGain(static_cast<float>(pa_sw_volume_to_linear(pulseInverseVolume(entry.level))));
+            entry.stages.stream = entry.level;
+        } else {
+            pa_cvolume_set(&volume, entry.bridgeChannels, pulseInverseVolume(entry.level));
+            fire(pa_context_set_sink_input_volume(context, entry.bridgeStream, &volume, nullptr, nullptr));
+            entry.stages.stream = entry.level;
+        }
+    }
+    if (!entry.muted && entry.deviceMuted) {
+        fire(pa_context_set_sink_mute_by_index(context, device, 0, nullptr, nullptr));
+        entry.deviceMuted = false;
+    }
+}
+
 void PulseAudioTaps::onSinkRemoved(pa_context* context, std::uint32_t index) {
     for (auto& [id, entry] : entries_) {
         if (entry.deviceGone || entry.awaitingRevival || entry.tap.deviceSinkIndex != index) continue;
@@ -548,6 +723,12 @@ void PulseAudioTaps::onSinkRemoved(pa_context* context, std::uint32_t index) {
 void PulseAudioTaps::subscriptionTrampoline(pa_context* context, pa_subscription_event_type_t type,
                                             std::uint32_t index, void* userdata) {
     static_cast<PulseAudioTaps*>(userdata)->onSinkInputEvent(context, type, index);
+}
+
+// Mainloop thread.
+void PulseAudioTaps::tapSinkInfoTrampoline(pa_context* context, const pa_sink_info* info, int endOfList,
+                                           void* userdata) {
+    static_cast<PulseAudioTaps*>(userdata)->onTapSinkInfo(context, info, endOfList);
 }
 
 // Mainloop thread.

@@ -4,6 +4,7 @@
 #include <pulse/introspect.h>
 #include <pulse/operation.h>
 #include <pulse/subscribe.h>
+#include <pulse/volume.h>
 
 #include <cstdint>
 #include <functional>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "platform/linux/PulseAudioConnection.h"
+#include "platform/linux/PulseLevelStages.h"
 #include "platform/linux/PulseSinkInputRecord.h"
 #include "platform/linux/PulseSourceOutputRequests.h"
 #include "platform/linux/PulseSinkRecord.h"
@@ -138,6 +140,26 @@ public:
     using RecordingReturner = std::function<bool(std::uint32_t recording, const std::string& deviceSinkName)>;
     void setRecordingReturner(RecordingReturner returner) { recordingReturner_ = std::move(returner); }
 
+    // The one level of a tap's device (PulseLevelStages.h). The tap sink is
+    // made at the device sink's volume and mute, so the level carries over
+    // without a jump; every change of the tap sink's volume or mute (ours or
+    // the desktop's) is followed, on the mainloop thread, by the device sink
+    // and the bridge's stream; on the way out the device sink takes the tap
+    // sink's volume and mute before any stream moves back, and on a server
+    // that came back it takes the last level before the tap sink is made again.
+    //
+    // A bridge that is about to connect its playback stream asks for the
+    // volume to connect it with (the inverse of the level; none on a device
+    // with flat volumes, whose sink would rise with it), says when the
+    // stream plays, and when it stopped.
+    std::optional<pa_volume_t> bridgeStarting(std::uint32_t tapID);
+    void bridgeStarted(std::uint32_t tapID, std::uint32_t streamIndex);
+    void bridgeStopped(std::uint32_t tapID);
+    // A filter of PipeWire's graph in the bridge's place (asked bridgeStarting
+    // before it started) takes the inverse of the level as its output gain,
+    // set through `setGain` on the mainloop thread until bridgeStopped.
+    void filterStarted(std::uint32_t tapID, std::function<void(float)> setGain);
+
     std::uint32_t ownProcessID() const { return ownProcessID_; }
     // The guard's process ID while one runs, else -1.
     pid_t guardProcessID() const { return guard_.processID(); }
@@ -153,6 +175,18 @@ private:
         // On a new connection, until revive has made it again: its indices
         // are the old server's, which may name other objects now.
         bool awaitingRevival = false;
+
+        // The level: the tap sink's loudest channel and its mute, as last told.
+        pa_volume_t level = PA_VOLUME_NORM;
+        bool muted = false;
+        // The device sink as last written (its balance kept) and the bridge's stream.
+        std::vector<std::uint32_t> deviceVolumes;
+        bool deviceMuted = false;
+        bool flatDevice = false;  // the device sink has flat volumes: its stream is left alone
+        PulseLevelStages stages;
+        std::uint32_t bridgeStream = PA_INVALID_INDEX;
+        std::uint8_t bridgeChannels = 0;
+        std::function<void(float)> filterGain;  // in place of the bridge's stream
     };
 
     // Main thread, without the lock: moves every stream that belongs on the tap there.
@@ -178,6 +212,13 @@ private:
     // Main thread, without the lock: stops the guard once no tap is left.
     void releaseGuardIfIdle();
 
+    // With the mainloop lock held, on any thread: the device sink and the
+    // bridge's stream brought to the entry's level, in the order
+    // pulseLevelStageWrites gives, mute first and unmute last. Fire and
+    // forget: the server takes one client's requests in order.
+    void applyLevel(pa_context* context, Entry& entry);
+    Entry* followedEntry(std::uint32_t tapID);
+
     // With the mainloop lock held (a Session on the main thread).
     void ensureSubscribed(pa_context* context);
     void unsubscribe();
@@ -190,11 +231,14 @@ private:
     void onSinkInputInfo(pa_context* context, const pa_sink_input_info* info, int endOfList);
     // Mainloop thread: a sink went; unload the taps of that device.
     void onSinkRemoved(pa_context* context, std::uint32_t index);
+    // Mainloop thread: a tap sink changed; its level may have.
+    void onTapSinkInfo(pa_context* context, const pa_sink_info* info, int endOfList);
 
     static void subscriptionTrampoline(pa_context* context, pa_subscription_event_type_t type, std::uint32_t index,
                                        void* userdata);
     static void sinkInputInfoTrampoline(pa_context* context, const pa_sink_input_info* info, int endOfList,
                                         void* userdata);
+    static void tapSinkInfoTrampoline(pa_context* context, const pa_sink_info* info, int endOfList, void* userdata);
 
     PulseAudioConnection& connection_;
     std::uint32_t ownProcessID_;

@@ -18,6 +18,9 @@ struct PulseSinkRecord {
     std::string activePortName;                     // empty without ports
     std::uint32_t card = 0xFFFFFFFFu;               // the card it belongs to; PA_INVALID_INDEX for none
     bool hardwareVolume = false;                    // PA_SINK_HW_VOLUME_CTRL
+    // PA_SINK_FLAT_VOLUME: the sink's volume follows its loudest stream's, so a
+    // stream set above 100 % raises the sink itself.
+    bool flatVolume = false;
     std::vector<std::uint32_t> channelVolumes;      // pa_volume_t per channel
     bool muted = false;
     std::uint32_t sampleRate = 0;

@@ -551,6 +551,13 @@ AudioStatus PulseSoundServer::write(const std::string& name, const WriteRequest&
         error = PA_ERR_NOENTITY;
         WriteResult result;
         pa_operation* operation = nullptr;
+        // A sink made a moment ago (a tap) may not have reached the table
+        // through its event yet: looked up once, as its event would.
+        if (recordNamed(name) == nullptr) {
+            ++counts_.fetches;
+            (void)await(pa_context_get_sink_info_by_name(context_, name.c_str(),
+                                                         &PulseSoundServer::sinkInfoTrampoline<false>, this));
+        }
         if (const PulseSinkRecord* record = recordNamed(name)) {
             operation = issue(*record, &PulseSoundServer::successTrampoline, &result);
         }

@@ -175,13 +175,13 @@ TEST(ProgramOnTheDesktop, SecondLaunchOpensTheFirstInstancesPanel) {
 
 // The software level of an output is kept with its settings: a stored level is the level
 // of the next start, a level changed in the run is the level of the start after it, and a
-// file from before levels were kept starts at full scale as it always did.
+// file from before levels were kept starts at the device's own volume (full scale here).
 TEST(ProgramOnTheDesktop, TheSoftwareLevelComesBackAtTheNextStart) {
     struct Case {
         std::string name;
         std::string storedLine;  // added to the settings file's [General] group
         QString label;
-        double factor;  // of the tone's RMS at the monitor
+        double level;  // of the tone's RMS at the monitor: amplitudeAtVolume(level)
     };
     // The setting's key ends in the URL-safe Base64 of the output key, the sink's name.
     const std::vector<Case> cases{
@@ -206,7 +206,8 @@ TEST(ProgramOnTheDesktop, TheSoftwareLevelComesBackAtTheNextStart) {
         ASSERT_TRUE(program.waitFor([&] { return program.itemService().has_value(); })) << program.log();
         ASSERT_TRUE(program.waitFor(tapSinks)) << program.log();
         EXPECT_TRUE(program.waitFor([&] { return label(program) == c.label; })) << label(program).toStdString();
-        EXPECT_NEAR(heard(), toneRms * c.factor, 0.02);
+        const double expected = toneRms * amplitudeAtVolume(c.level);
+        EXPECT_NEAR(heard(), expected, 0.1 * expected);
 
         // One notch down, then a new start: the level it was left at.
         program.scroll(-120, QStringLiteral("vertical"));
@@ -242,21 +243,26 @@ TEST(ProgramOnTheDesktop, SoftwareVolumeFollowsTheDialAndEndsCleanlyOnSigterm) {
                                     [&] { return label(program) == "50%"; }))
         << label(program).toStdString();
 
-    // The tone's own RMS is 0.5 / sqrt(2); the dial halves it. The label
+    // The tone's own RMS is 0.5 / sqrt(2); the dial at 50 % (the server's
+    // scale, the desktop's) lets an eighth of it through. The label
     // changes as the level is set; the monitor hears it once the buffers
     // between have played out, later on a loaded machine: measured again, up
     // to five times, until it holds. A dial that does not reach the sound
     // never does.
-    const double halved = 0.5 / std::sqrt(2.0) * 0.5;
+    const double halved = 0.5 / std::sqrt(2.0) * amplitudeAtVolume(0.5);
     std::string heard;
     bool holds = false;
     for (int attempt = 0; attempt < 5 && !holds; ++attempt) {
         const auto samples = program.server.recordMonitor(hdmi, [] { std::this_thread::sleep_for(800ms); }, 0ms);
         const double rms = loudestWindowRms(samples, samples.size() / 4 / 2 * 2);
         heard += (attempt == 0 ? "" : ", ") + std::to_string(rms);
-        holds = std::fabs(rms - halved) <= 0.03;
+        holds = std::fabs(rms - halved) <= 0.1 * halved;
     }
-    EXPECT_TRUE(holds) << "heard RMS " << heard << ", not " << halved << " ± 0.03";
+    EXPECT_TRUE(holds) << "heard RMS " << heard << ", not " << halved << " ± 10 %";
+
+    // The desktop's slider on the current output moves the dial: the server's event reaches the program.
+    program.server.pactl({"set-sink-volume", "@DEFAULT_SINK@", "25%"});
+    EXPECT_TRUE(program.waitFor([&] { return label(program) == "25%"; })) << label(program).toStdString();
 
     EXPECT_EQ(program.terminate(), 0);
     EXPECT_FALSE(tapSinks()) << program.server.pactl({"list", "short", "sinks"});

@@ -61,18 +61,20 @@ TEST_F(SoftwareMode, LevelAndEqualizerAreHeardAndTheSwitchStopsAndRestartsThePip
     EXPECT_EQ(controller.handle(VolumeCommand::setLevel(0.5)).kind(), VolumeCommandResult::Kind::applied);
     ASSERT_TRUE(playsOn(playing, tapSink()));
     const double half = rig.steadyRms(hdmi) / rmsOf(tone);
-    EXPECT_NEAR(half, 0.5, 0.015);
+    EXPECT_NEAR(half, amplitudeAtVolume(0.5), 0.03 * amplitudeAtVolume(0.5));
     // The meters show the processed peak on both channels.
+    const double peak = tone.amplitude * amplitudeAtVolume(0.5);
     EXPECT_TRUE(pollUntil([&] {
         const SoundLevelSnapshot levels = controller.refresh().audioProcessing.levels;
-        return std::fabs(levels.levelL - 0.1) < 0.005 && std::fabs(levels.levelR - 0.1) < 0.005 && !levels.clipping;
+        return std::fabs(levels.levelL - peak) < 0.05 * peak && std::fabs(levels.levelR - peak) < 0.05 * peak &&
+               !levels.clipping;
     }));
 
     // The mute key silences the pipeline, and the next press brings the level back.
     EXPECT_EQ(controller.handle(VolumeCommand::toggleMute()).state().volume, VolumeSnapshot(0.5, true));
     EXPECT_LT(rig.steadyRms(hdmi), 1e-4);
     EXPECT_EQ(controller.handle(VolumeCommand::toggleMute()).state().volume, VolumeSnapshot(0.5, false));
-    EXPECT_TRUE(rig.hears(hdmi, rmsOf(tone), 0.5, 0.015));
+    EXPECT_TRUE(rig.hears(hdmi, rmsOf(tone), amplitudeAtVolume(0.5), 0.03 * amplitudeAtVolume(0.5)));
 
     // The first boost at a neutral preamp lowers the preamp by 2 dB: 1 kHz rises by 10 dB.
     EXPECT_TRUE(controller.setEQEnabled(true).audioProcessing.profile.enabled);
@@ -89,11 +91,11 @@ TEST_F(SoftwareMode, LevelAndEqualizerAreHeardAndTheSwitchStopsAndRestartsThePip
               "[info] audioProcessingActive: Audio processing is enabled with Custom EQ. Suggestion: Kelvane is "
               "applying EQ in the software audio pipeline.");
 
-    // Off: no tap, the stream plays on the device itself, unprocessed.
+    // Off: no tap, the stream plays on the device itself, unprocessed, at the level it had.
     EXPECT_EQ(controller.setEnabled(false).mode, ControlMode::disabled());
     EXPECT_TRUE(rig.tapSinks().empty());
     EXPECT_EQ(rig.streamsOn(hdmi), std::vector<std::uint32_t>{playing.stream});
-    EXPECT_TRUE(rig.hears(hdmi, rmsOf(tone), 1.0, 0.03));
+    EXPECT_TRUE(rig.hears(hdmi, rmsOf(tone), amplitudeAtVolume(0.5), 0.03 * amplitudeAtVolume(0.5)));
     EXPECT_EQ(controller.handle(VolumeCommand::stepUp()).ignoredReason(), UnavailableReason::kelvaneDisabled);
     EXPECT_TRUE(rig.tapSinks().empty());
 
@@ -128,7 +130,7 @@ TEST_F(SoftwareMode, SwitchingTheDefaultToTheSpeakersStopsTheMonitorsPipeline) {
     EXPECT_EQ(back.mode, ControlMode::softwareTap(rig.deviceID(hdmi)));
     EXPECT_EQ(back.volume, VolumeSnapshot(0.5, false));
     ASSERT_TRUE(playsOn(playing, tapSink()));
-    EXPECT_TRUE(rig.hears(hdmi, rmsOf(tone), 0.5, 0.015));
+    EXPECT_TRUE(rig.hears(hdmi, rmsOf(tone), amplitudeAtVolume(0.5), 0.03 * amplitudeAtVolume(0.5)));
     playing.player->stop(SIGTERM);
 }
 
@@ -146,7 +148,7 @@ TEST_F(SoftwareMode, AMonitorBackUnderANewIndexIsTheSameOutputAtItsVolume) {
         {
             const auto before = rig.startTone(hdmi, tone);
             ASSERT_TRUE(playsOn(before, tapSink()));
-            EXPECT_TRUE(rig.hears(hdmi, rmsOf(tone), 0.25, 0.01));
+            EXPECT_TRUE(rig.hears(hdmi, rmsOf(tone), amplitudeAtVolume(0.25), 0.03 * amplitudeAtVolume(0.25)));
             before.player->stop(SIGTERM);
         }
         const std::uint32_t index = rig.server.sinkIndex(hdmi);
@@ -169,7 +171,7 @@ TEST_F(SoftwareMode, AMonitorBackUnderANewIndexIsTheSameOutputAtItsVolume) {
         EXPECT_EQ(back.volume, VolumeSnapshot(0.25, false));
         const auto after = rig.startTone(hdmi, tone);
         ASSERT_TRUE(playsOn(after, tapSink()));
-        EXPECT_TRUE(rig.hears(hdmi, rmsOf(tone), 0.25, 0.01));
+        EXPECT_TRUE(rig.hears(hdmi, rmsOf(tone), amplitudeAtVolume(0.25), 0.03 * amplitudeAtVolume(0.25)));
         after.player->stop(SIGTERM);
     }
 }
@@ -198,7 +200,7 @@ TEST_F(SoftwareMode, AfterAServerRestartTheMonitorIsTheSameOutputAtItsVolume) {
         EXPECT_EQ(after.volume, VolumeSnapshot(0.25, false));
         const auto playing = rig.startTone(hdmi, tone);
         ASSERT_TRUE(playsOn(playing, tapSink()));
-        EXPECT_TRUE(rig.hears(hdmi, rmsOf(tone), 0.25, 0.01));
+        EXPECT_TRUE(rig.hears(hdmi, rmsOf(tone), amplitudeAtVolume(0.25), 0.03 * amplitudeAtVolume(0.25)));
         playing.player->stop(SIGTERM);
     }
 }

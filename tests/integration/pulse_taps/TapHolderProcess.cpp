@@ -7,7 +7,9 @@
 // KELVANE_TEST_HOLD_TAP_REPORT=<file> it writes its guard's process ID there
 // once the tap exists, so the test knows the guard by what it started. With
 // KELVANE_TEST_HOLD_TAP_SHUTDOWN_ON_USR1 set, SIGUSR1 makes it shut the layer
-// down as the program does when it quits, and exit.
+// down as the program does when it quits, and exit. With
+// KELVANE_TEST_HOLD_TAP_BRIDGED set it also bridges the tap back to the
+// device, passing the sound through as the program's pipeline does at unity.
 
 #include <pthread.h>
 #include <signal.h>
@@ -39,6 +41,16 @@ struct TapHolder {
         auto* hardware = new platform::PulseAudioHardware(platform::PulseAudioConnection::Timing{}, guard);
         platform::AudioObjectID tap = 0;
         if (hardware->createProcessTap(tapOn(device), &tap) != platform::kAudioNoError) _exit(3);
+        if (std::getenv("KELVANE_TEST_HOLD_TAP_BRIDGED") != nullptr) {
+            platform::AudioObjectID aggregate = 0;
+            platform::AudioDeviceIOProcID procID = nullptr;
+            if (hardware->createAggregateDevice(aggregateFor(device, tapUID(*hardware, tap)), &aggregate) !=
+                    platform::kAudioNoError ||
+                hardware->createIOProcID(aggregate, passThrough, nullptr, &procID) != platform::kAudioNoError ||
+                hardware->startDevice(aggregate, procID) != platform::kAudioNoError) {
+                _exit(4);
+            }
+        }
         if (const char* report = std::getenv("KELVANE_TEST_HOLD_TAP_REPORT")) {
             // Written whole under another name, then renamed: the reader never sees half a number.
             const std::string partial = std::string(report) + ".partial";

@@ -17,6 +17,7 @@
 #include "fixtures/ScopedAudioHardware.h"
 #include "platform/AudioTransportType.h"
 #include "platform/fake/FakeAudioHardware.h"
+#include "platform/fake/FakeSoundServer.h"
 #include "unit/session/StereoBuffers.h"
 
 namespace kelvane::testing {
@@ -331,6 +332,81 @@ TEST_F(SoftwareVolumeControllerTest, DestroyingTheControllerStopsItsSessions) {
     }
     EXPECT_TRUE(fake.taps().empty());
     EXPECT_TRUE(fake.aggregateDevices().empty());
+}
+
+// With the sound server's table the level is the tap sink's volume, the one
+// the desktop shows: read from the table, written there, and the pipeline
+// itself at unity. A session starts at the device sink's volume, a lower kept
+// level written to the device first.
+TEST_F(SoftwareVolumeControllerTest, WithTheServerTheLevelIsTheTapSinksVolume) {
+    platform::FakeSoundServer server;
+    const auto sinkAt = [](std::string name, float volume, bool muted) {
+        platform::SoundServerSink sink;
+        sink.name = std::move(name);
+        sink.volume = volume;
+        sink.muted = muted;
+        return sink;
+    };
+    server.addSink(sinkAt(*hdmi.coreAudioUID, 0.4f, false));
+    TapSoftwareVolumeController subject(nullptr, &server);
+    EXPECT_NEAR(subject.readVolume(hdmi).level, 0.4, 1e-6) << "before its session: the level it will start at";
+    EXPECT_TRUE(fake.taps().empty());
+
+    subject.setEQProfile(EQProfile::defaultProfile(), hdmi);
+    EXPECT_FLOAT_EQ(measuredGain(), 1.0f) << "the server carries the level";
+    EXPECT_TRUE(server.writes().empty()) << "the device's own volume is the level: nothing to write";
+    ASSERT_EQ(fake.taps().size(), 1u);
+    const std::string tap = "FakeTap-" + std::to_string(fake.taps().begin()->first);
+    server.addSink(sinkAt(tap, 0.4f, false));  // the tap sink, made at the device's volume
+
+    // The desktop's slider moves the tap sink: that is the level.
+    server.addSink(sinkAt(tap, 0.3f, false));
+    EXPECT_NEAR(subject.readVolume(hdmi).level, 0.3, 1e-6);
+
+    using Write = platform::FakeSoundServer::Write;
+    const struct {
+        const char* label;
+        VolumeSnapshot volume;
+        std::vector<Write> writes;
+    } cases[] = {
+        {"a new level: one write", VolumeSnapshot(0.6, false), {{tap, 0.6f, std::nullopt}}},
+        {"muted at a new level: the mute first", VolumeSnapshot(0.5, true),
+         {{tap, std::nullopt, true}, {tap, 0.5f, std::nullopt}}},
+        {"unmuted: the mute last, the level unchanged", VolumeSnapshot(0.5, false), {{tap, std::nullopt, false}}},
+        {"the same again: nothing", VolumeSnapshot(0.5, false), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        server.clearWrites();
+        subject.setVolume(c.volume, hdmi);
+        EXPECT_EQ(server.writes(), c.writes);
+        const VolumeSnapshot read = subject.readVolume(hdmi);
+        EXPECT_NEAR(read.level, c.volume.level, 1e-6);
+        EXPECT_EQ(read.isMuted, c.volume.isMuted);
+    }
+    EXPECT_FLOAT_EQ(measuredGain(), 1.0f);
+}
+
+TEST_F(SoftwareVolumeControllerTest, WithTheServerALowerKeptLevelGoesOntoTheDeviceBeforeTheTap) {
+    platform::FakeSoundServer server;
+    platform::SoundServerSink device;
+    device.name = *hdmi.coreAudioUID;
+    device.volume = 0.8f;
+    server.addSink(device);
+    TapSoftwareVolumeController subject(nullptr, &server);
+    subject.setEQProfile(EQProfile::defaultProfile(), hdmi);
+    ASSERT_EQ(fake.taps().size(), 1u);
+    platform::SoundServerSink tap = device;
+    tap.name = "FakeTap-" + std::to_string(fake.taps().begin()->first);
+    server.addSink(tap);
+    subject.setVolume(VolumeSnapshot(0.25, false), hdmi);  // kept for the run
+    subject.stopAll();  // the device is left at 0.8 here: this fake server has no audio layer behind it
+    server.clearWrites();
+
+    subject.setEQProfile(EQProfile::defaultProfile(), hdmi);
+    ASSERT_FALSE(server.writes().empty());
+    EXPECT_EQ(server.writes().front(), (platform::FakeSoundServer::Write{device.name, 0.25f, std::nullopt}));
+    EXPECT_EQ(fake.callCount(FakeAudioCall::createProcessTap), 2u);
 }
 
 TEST(SoftwareVolumeSessionGainTest, IsTheClampedLevelOrZeroWhenMuted) {
