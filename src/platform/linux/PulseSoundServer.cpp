@@ -252,9 +252,13 @@ void PulseSoundServer::checkDefaultNamed() {
         if (recordNamed(defaultSink_) != nullptr) renewals_ = 0;
         return;
     }
+    // Only a default left unnamed for a while: it is also what the server
+    // answers for a moment while the default changes, and the event after
+    // that names it (renew looks again).
     constexpr unsigned mostRenewals = 5;
+    constexpr std::chrono::milliseconds unnamedFor{500};
     if (renewal_ != nullptr || renewals_ >= mostRenewals) return;
-    const auto delay = timing_.reconnect.delayAfter(renewals_++);
+    const auto delay = std::max(unnamedFor, timing_.reconnect.delayAfter(renewals_++));
     timeval when{};
     pa_timeval_add(pa_gettimeofday(&when), static_cast<pa_usec_t>(delay.count()) * PA_USEC_PER_MSEC);
     renewal_ = pa_threaded_mainloop_get_api(mainloop_)->time_new(pa_threaded_mainloop_get_api(mainloop_), &when,
@@ -287,10 +291,6 @@ void PulseSoundServer::onEvent(pa_subscription_event_type_t type, std::uint32_t 
             } else {
                 fetchSink(index);
             }
-            // PipeWire's pulse server names its default by what its graph
-            // holds: a sink that comes or goes may change the default it
-            // reports with no event of the server's own.
-            if (removed || (type & PA_SUBSCRIPTION_EVENT_TYPE_MASK) == PA_SUBSCRIPTION_EVENT_NEW) fetchServer();
             return;
         case PA_SUBSCRIPTION_EVENT_CARD:
             if (removed) {

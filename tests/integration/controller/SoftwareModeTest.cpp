@@ -34,11 +34,11 @@ protected:
     // The state once the table has taken in the server's new sinks and
     // default. After a replug or a restart that comes by the server's events,
     // and on PipeWire by a connection made afresh when the one the program
-    // had was left unable to name the default: refreshed again, for up to a
-    // second, until the monitor is processed.
+    // had was left unable to name the default for half a second: refreshed
+    // again, for up to two seconds, until the monitor is processed.
     KelvaneState refreshUntilProcessed(const std::string& id) {
         KelvaneState state = controller.refresh();
-        for (int again = 0; again < 20 && state.mode != ControlMode::softwareTap(id); ++again) {
+        for (int again = 0; again < 40 && state.mode != ControlMode::softwareTap(id); ++again) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             state = controller.refresh();
         }
