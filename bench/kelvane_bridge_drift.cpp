@@ -56,8 +56,8 @@ using kelvane::testing::PrivatePulseServer;
 namespace platform = kelvane::platform;
 
 constexpr std::uint32_t kRate = 48000;
-constexpr std::size_t kBlock = kRate / 10;     // frames per delay measure
-constexpr std::size_t kSilentBlock = 240;      // 5 ms
+constexpr std::size_t kBlock = kRate / 10;  // frames per delay measure
+constexpr std::size_t kSilentBlock = 240;   // 5 ms
 constexpr double kJumpMilliseconds = 0.5;
 
 float whiteAt(std::uint64_t frame) {
@@ -486,8 +486,9 @@ int main(int argc, char** argv) try {
     if (options.session) {
         if (const auto found = hardware.bridgeStatistics(aggregate)) first = *found;
     }
-    std::printf("   t/s  delay/ms  lag/ms  apart/ms  jumps  silent5ms  rate/Hz  fill/us  strength  underflows  dropped  "
-                "rig-underflows\n");
+    std::printf(
+        "   t/s  delay/ms  lag/ms  apart/ms  jumps  silent5ms  rate/Hz  fill/us  strength  underflows  dropped  "
+        "rig-underflows\n");
     const auto end = sessionStart + std::chrono::duration<double>(options.minutes * 60.0);
     while (std::chrono::steady_clock::now() < end) {
         std::this_thread::sleep_for(100ms);
@@ -496,7 +497,8 @@ int main(int argc, char** argv) try {
         const auto windowFrames = static_cast<std::size_t>(maxLag) + kBlock + static_cast<std::size_t>(maxLead);
         while (history.size() / 2 >= windowFrames) {
             // The block after the longest lag, with the longest lead after it.
-            std::vector<float> window(history.begin(), history.begin() + static_cast<std::ptrdiff_t>(2 * windowFrames));
+            std::vector<float> window(history.begin(),
+                                      history.begin() + static_cast<std::ptrdiff_t>(2 * windowFrames));
             history.erase(history.begin(), history.begin() + static_cast<std::ptrdiff_t>(2 * kBlock));
 
             const std::size_t from = 2 * static_cast<std::size_t>(maxLag);
@@ -547,17 +549,18 @@ int main(int argc, char** argv) try {
             if (t >= nextPrint) {
                 nextPrint += options.every;
                 std::printf("%6.1f  %8.2f  %6.2f  %8.2f  %5u  %9u  %7u  %7u  %8.3f  %10u  %7u  %14u\n", t, delay,
-                            lagMilliseconds, apart, jumps, silent,
-                            statistics.playbackRate, statistics.playbackFillMicroseconds, lag.strength,
+                            lagMilliseconds, apart, jumps, silent, statistics.playbackRate,
+                            statistics.playbackFillMicroseconds, lag.strength,
                             statistics.underflows - first.underflows, statistics.framesDropped - first.framesDropped,
                             rig.playerUnderflows());
                 std::fflush(stdout);
             }
         }
     }
-    std::printf("summary: delay at minute 1 %.2f ms, largest departure after it %.2f ms, jumps %u, silent 5 ms "
-                "blocks %u, blocks without a match %u, players parted %.2f ms",
-                minuteOne.value_or(lastLag.value_or(-1.0)), worstFromMinuteOne, jumps, silent, lost, apart);
+    std::printf(
+        "summary: delay at minute 1 %.2f ms, largest departure after it %.2f ms, jumps %u, silent 5 ms "
+        "blocks %u, blocks without a match %u, players parted %.2f ms",
+        minuteOne.value_or(lastLag.value_or(-1.0)), worstFromMinuteOne, jumps, silent, lost, apart);
     if (highestRate != 0) {
         std::printf(", playback rate %u..%u Hz (%+.0f..%+.0f ppm)", lowestRate, highestRate,
                     (lowestRate / 48000.0 - 1.0) * 1e6, (highestRate / 48000.0 - 1.0) * 1e6);

@@ -31,8 +31,9 @@ void freshSessions(benchmark::State& state) {
     int sessions = 0;
     for (auto _ : state) {
         for (int session = 0; session < kSessions; ++session, ++sessions) {
-            const auto losses = kelvane::testing::runFreshBridgeSession(
-                server, connection, taps, PrivatePulseServer::kDisplayPortMonitor, toneFirst, std::chrono::seconds(3));
+            const auto losses = kelvane::testing::runFreshBridgeSession(server, connection, taps,
+                                                                        PrivatePulseServer::kDisplayPortMonitor,
+                                                                        toneFirst, std::chrono::seconds(3));
             warmUp += losses.warmUp;
             steady += losses.steady;
             silent += losses.heard ? 0 : 1;

@@ -261,7 +261,8 @@ private:
             {
                 std::lock_guard guard(recording->lock);
                 const auto* samples = static_cast<const float*>(data);
-                for (long i = 0; i < frames; ++i) recording->frames.push_back(data != nullptr ? samples[2 * i] : 0.0f);
+                for (long i = 0; i < frames; ++i)
+                    recording->frames.push_back(data != nullptr ? samples[2 * i] : 0.0f);
                 recording->received += frames;
             }
             pa_stream_drop(stream);
@@ -309,7 +310,8 @@ Match matchOf(const Recording& tap, const Recording& device, long deviceStart, l
     long bestAt = low;
     for (long at = low; at <= high; at += stride) {
         double sum = 0.0;
-        for (long n = 0; n < kBlock; n += stride) sum += static_cast<double>(device.at(deviceStart + n)) * static_cast<double>(tap.at(at + n));
+        for (long n = 0; n < kBlock; n += stride)
+            sum += static_cast<double>(device.at(deviceStart + n)) * static_cast<double>(tap.at(at + n));
         scores.push_back(sum);
         if (sum > best) {
             best = sum;
@@ -462,8 +464,9 @@ int main(int argc, char** argv) try {
     std::vector<double> perMinute;
     long nextBlock = -1;  // first device frame of the next block
     double nextPrint = options.every;
-    std::printf("   t/s  delay/ms  jumps  silent5ms  lost  rate/Hz  fill/us  strength  device-vs-tap/ppm  underflows  "
-                "dropped  record/us  playback/device/us  rig-tap/rig-device/us  tap/bridge/device ppm\n");
+    std::printf(
+        "   t/s  delay/ms  jumps  silent5ms  lost  rate/Hz  fill/us  strength  device-vs-tap/ppm  underflows  "
+        "dropped  record/us  playback/device/us  rig-tap/rig-device/us  tap/bridge/device ppm\n");
     const auto end = sessionStart + std::chrono::duration<double>(options.minutes * 60.0);
     ServerHeld held;
     bool heldFresh = false;
@@ -507,7 +510,8 @@ int main(int argc, char** argv) try {
             const double tapFrameAt = lastDelay ? in.clock.frameAt(wall - *lastDelay / 1000.0) : -1.0;
             for (long piece = 0; lastDelay && piece + kSilentBlock <= kBlock; piece += kSilentBlock) {
                 float heard = 0.0f, fed = 0.0f;
-                for (long n = piece; n < piece + kSilentBlock; ++n) heard = std::max(heard, std::fabs(out.at(block + n)));
+                for (long n = piece; n < piece + kSilentBlock; ++n)
+                    heard = std::max(heard, std::fabs(out.at(block + n)));
                 const auto from = static_cast<long>(tapFrameAt) + piece;
                 if (from < in.base || from + kSilentBlock > in.end()) continue;
                 for (long n = from; n < from + kSilentBlock; ++n) fed = std::max(fed, std::fabs(in.at(n)));
@@ -550,11 +554,12 @@ int main(int argc, char** argv) try {
                 };
                 const double tapPpm = ppmOf(&Counted::tap), bridgePpm = ppmOf(&Counted::bridge),
                              devicePpm = ppmOf(&Counted::device);
-                std::printf("%6.1f  %8.2f  %5u  %9u  %4u  %7u  %7u  %8.3f  %17.1f  %10u  %7u  %9.0f  %8.0f/%6.0f  %8.0f/%6.0f  %+6.0f/%+6.0f/%+6.0f\n", t,
-                            delay, jumps, silent, lost, statistics.playbackRate, statistics.playbackFillMicroseconds,
-                            match.strength, ppm, statistics.underflows - first.underflows,
-                            statistics.framesDropped - first.framesDropped, held.recordQueue, held.playbackQueue,
-                            held.device, held.tapRecorder, held.deviceRecorder, tapPpm, bridgePpm, devicePpm);
+                std::printf(
+                    "%6.1f  %8.2f  %5u  %9u  %4u  %7u  %7u  %8.3f  %17.1f  %10u  %7u  %9.0f  %8.0f/%6.0f  %8.0f/%6.0f  %+6.0f/%+6.0f/%+6.0f\n",
+                    t, delay, jumps, silent, lost, statistics.playbackRate, statistics.playbackFillMicroseconds,
+                    match.strength, ppm, statistics.underflows - first.underflows,
+                    statistics.framesDropped - first.framesDropped, held.recordQueue, held.playbackQueue, held.device,
+                    held.tapRecorder, held.deviceRecorder, tapPpm, bridgePpm, devicePpm);
                 heldFresh = false;
                 std::fflush(stdout);
             }
@@ -563,10 +568,11 @@ int main(int argc, char** argv) try {
         in.keepFrom(in.end() - 3 * static_cast<long>(kRate));
         out.keepFrom(std::min(nextBlock, out.end()));
     }
-    std::printf("summary: %s device, delay at minute 1 %.2f ms, largest departure after it %.2f ms (%.2f..%.2f ms), "
-                "jumps %u, silent 5 ms blocks %u, blocks without a match %u, device against tap %+.1f ppm",
-                options.deviceFast ? "fast" : "nominal", minuteOne.value_or(-1.0), worstFromMinuteOne, lowestDelay,
-                highestDelay, jumps, silent, lost, ppm);
+    std::printf(
+        "summary: %s device, delay at minute 1 %.2f ms, largest departure after it %.2f ms (%.2f..%.2f ms), "
+        "jumps %u, silent 5 ms blocks %u, blocks without a match %u, device against tap %+.1f ppm",
+        options.deviceFast ? "fast" : "nominal", minuteOne.value_or(-1.0), worstFromMinuteOne, lowestDelay,
+        highestDelay, jumps, silent, lost, ppm);
     if (highestRate != 0) {
         std::printf(", playback rate %u..%u Hz (%+.0f..%+.0f ppm)", lowestRate, highestRate,
                     (lowestRate / 48000.0 - 1.0) * 1e6, (highestRate / 48000.0 - 1.0) * 1e6);

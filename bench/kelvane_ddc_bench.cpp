@@ -59,7 +59,8 @@ double median(std::vector<double> values) {
 }
 
 // A key press as the controller makes it: read, then set the next level.
-void press(kelvane::NativeDDCVolumeController& controller, const kelvane::DisplayControlTarget& target, double level) {
+void press(kelvane::NativeDDCVolumeController& controller, const kelvane::DisplayControlTarget& target,
+           double level) {
     (void)controller.readVolume(target);
     controller.setVolume(kelvane::VolumeSnapshot(level, false), target);
 }
@@ -163,4 +164,4 @@ void thousandRefreshesWithKeptProbe(benchmark::State& state) {
 }
 BENCHMARK(thousandRefreshesWithKeptProbe)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
-} // namespace
+}  // namespace

@@ -32,10 +32,24 @@ std::vector<unsigned char> makeInput(KVSampleFormat format, std::uint32_t channe
                              0.1 * std::sin(2.0 * M_PI * 3100.0 * t) + 0.02 * std::sin(2.0 * M_PI * 61.0 * t);
             unsigned char* at = bytes.data() + (static_cast<std::size_t>(frame) * channels + channel) * size;
             switch (format) {
-                case KVSampleFormat::float32: { const auto s = static_cast<float>(x); std::memcpy(at, &s, 4); break; }
-                case KVSampleFormat::float64: std::memcpy(at, &x, 8); break;
-                case KVSampleFormat::int16: { const auto s = static_cast<std::int16_t>(x * 32767.0); std::memcpy(at, &s, 2); break; }
-                case KVSampleFormat::int32: { const auto s = static_cast<std::int32_t>(x * 2147483647.0); std::memcpy(at, &s, 4); break; }
+            case KVSampleFormat::float32: {
+                const auto s = static_cast<float>(x);
+                std::memcpy(at, &s, 4);
+                break;
+            }
+            case KVSampleFormat::float64:
+                std::memcpy(at, &x, 8);
+                break;
+            case KVSampleFormat::int16: {
+                const auto s = static_cast<std::int16_t>(x * 32767.0);
+                std::memcpy(at, &s, 2);
+                break;
+            }
+            case KVSampleFormat::int32: {
+                const auto s = static_cast<std::int32_t>(x * 2147483647.0);
+                std::memcpy(at, &s, 4);
+                break;
+            }
             }
         }
     }
@@ -60,7 +74,8 @@ KVSoftwareVolumeSession* makeSession(KVSampleFormat format, std::uint32_t channe
 // One interleaved buffer in and one out, as the callback gets them.
 struct Buffers {
     Buffers(std::vector<unsigned char> samples, std::uint32_t channels)
-        : input(std::move(samples)), output(input.size()),
+        : input(std::move(samples)),
+          output(input.size()),
           inputBuffer{channels, static_cast<std::uint32_t>(input.size()), input.data()},
           outputBuffer{channels, static_cast<std::uint32_t>(output.size()), output.data()} {}
     Buffers(const Buffers&) = delete;

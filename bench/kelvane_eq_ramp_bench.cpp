@@ -35,9 +35,10 @@ KVSoftwareEQProfile profileWith(std::uint32_t band, float gainDB, float preampDB
 }
 
 // The high-passed peak in dBFS over the last 90 cycles.
-double transientPeak(double toneHz, std::uint32_t band, const std::function<float(int)>& gainAt,
-                     const std::function<float(int)>& preampAt = [](int) { return 0.0f; },
-                     const std::function<float(int)>& volumeAt = [](int) { return 1.0f; }, bool eq = true) {
+double transientPeak(
+    double toneHz, std::uint32_t band, const std::function<float(int)>& gainAt,
+    const std::function<float(int)>& preampAt = [](int) { return 0.0f; },
+    const std::function<float(int)>& volumeAt = [](int) { return 1.0f; }, bool eq = true) {
     KVSoftwareVolumeSession* session = KVSoftwareVolumeSessionAllocate(1.0f);
     session->channelCount = 2;
     session->sampleRate = kRate;
@@ -67,9 +68,7 @@ struct RepeatedCycle {
     }
 };
 
-float drag(int cycle) {
-    return cycle < 20 ? 0.0f : std::min(12.0f, 0.5f * static_cast<float>(cycle - 20));
-}
+float drag(int cycle) { return cycle < 20 ? 0.0f : std::min(12.0f, 0.5f * static_cast<float>(cycle - 20)); }
 
 void BM_BandChangeTransients(benchmark::State& state) {
     KVSoftwareVolumeSession* session = KVSoftwareVolumeSessionAllocate(1.0f);
@@ -90,15 +89,16 @@ void BM_BandChangeTransients(benchmark::State& state) {
         transientPeak(1000, 2, [](int c) { return c < 50 ? 12.0f : -12.0f; });
     state.counters["jump_60Hz_minus12_to_12_dBFS"] =
         transientPeak(60, 0, [](int c) { return c < 50 ? -12.0f : 12.0f; });
-    state.counters["preamp_jump_minus12_to_6_dBFS"] =
-        transientPeak(1000, 2, [](int) { return 0.0f; }, [](int c) { return c < 50 ? -12.0f : 6.0f; });
+    state.counters["preamp_jump_minus12_to_6_dBFS"] = transientPeak(
+        1000, 2, [](int) { return 0.0f; }, [](int c) { return c < 50 ? -12.0f : 6.0f; });
     const auto flat = [](int) { return 0.0f; };
     state.counters["volume_jump_100_to_25_dBFS"] =
         transientPeak(1000, 2, flat, flat, [](int c) { return c < 50 ? 1.0f : 0.25f; });
     state.counters["volume_drag_2_percent_per_cycle_eq_off_dBFS"] = transientPeak(
-        1000, 2, flat, flat, [](int c) { return c < 20 ? 1.0f : std::max(0.2f, 1.0f - 0.02f * static_cast<float>(c - 20)); },
-        false);
-    state.counters["mute_at_once_dBFS"] = transientPeak(1000, 2, flat, flat, [](int c) { return c < 50 ? 1.0f : 0.0f; });
+        1000, 2, flat, flat,
+        [](int c) { return c < 20 ? 1.0f : std::max(0.2f, 1.0f - 0.02f * static_cast<float>(c - 20)); }, false);
+    state.counters["mute_at_once_dBFS"] =
+        transientPeak(1000, 2, flat, flat, [](int c) { return c < 50 ? 1.0f : 0.0f; });
 }
 BENCHMARK(BM_BandChangeTransients);
 
@@ -124,4 +124,4 @@ void BM_SteadyCycle(benchmark::State& state) { volumeCycles(state, false); }
 BENCHMARK(BM_VolumeChangeCycle)->Arg(0)->Arg(1);
 BENCHMARK(BM_SteadyCycle)->Arg(0)->Arg(1);
 
-} // namespace
+}  // namespace

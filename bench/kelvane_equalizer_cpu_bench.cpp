@@ -119,4 +119,4 @@ void BM_EqualizerScreenCpu(benchmark::State& state) {
 }
 BENCHMARK(BM_EqualizerScreenCpu)->Iterations(1)->Unit(benchmark::kSecond);
 
-} // namespace
+}  // namespace

@@ -70,9 +70,9 @@ public:
         ports.audioDevices->device = kelvane::testing::hdmiMonitor();
         auto cache = std::make_shared<kelvane::DDCProbeCache>();
         controller_ = std::make_unique<kelvane::KelvaneController>(
-            ports.audioDevices, std::make_shared<kelvane::ConnectedDisplayProvider>(displays, cache), ports.permissions,
-            ports.systemVolume, std::make_shared<kelvane::NativeDDCVolumeController>(cache), ports.softwareVolume,
-            ports.eqProfileStore, kelvane::ModeSelector(), kelvane::VolumeReducer(0.0625),
+            ports.audioDevices, std::make_shared<kelvane::ConnectedDisplayProvider>(displays, cache),
+            ports.permissions, ports.systemVolume, std::make_shared<kelvane::NativeDDCVolumeController>(cache),
+            ports.softwareVolume, ports.eqProfileStore, kelvane::ModeSelector(), kelvane::VolumeReducer(0.0625),
             kelvane::VolumeSnapshot::defaultAudible());
     }
     ~MonitorBackend() override {
@@ -107,7 +107,8 @@ struct Outcome {
     Clock::time_point settled{};
 };
 
-void runPresses(benchmark::State& state, const std::vector<std::pair<Clock::duration, MediaKeyRouter::Key>>& presses) {
+void runPresses(benchmark::State& state,
+                const std::vector<std::pair<Clock::duration, MediaKeyRouter::Key>>& presses) {
     application();
     const bool coalesced = state.range(0) == 1;
     for (auto _ : state) {
@@ -186,6 +187,12 @@ void burst(benchmark::State& state) {
 }
 // One job per press costs a monitor write each: 101 of them already take seconds.
 // An odd count: the burst ends one step up.
-BENCHMARK(burst)->Args({0, 101})->Args({1, 101})->Args({1, 1001})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(burst)
+    ->Args({0, 101})
+    ->Args({1, 101})
+    ->Args({1, 1001})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
-} // namespace
+}  // namespace

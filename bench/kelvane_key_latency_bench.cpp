@@ -238,7 +238,9 @@ void measure(benchmark::State& state, Rig& rig, bool software) {
 double percentile99(const std::vector<double>& values) {
     auto sorted = values;
     std::sort(sorted.begin(), sorted.end());
-    return sorted.empty() ? 0 : sorted[std::min(sorted.size() - 1, static_cast<std::size_t>(0.99 * static_cast<double>(sorted.size())))];
+    return sorted.empty() ? 0
+                          : sorted[std::min(sorted.size() - 1,
+                                            static_cast<std::size_t>(0.99 * static_cast<double>(sorted.size())))];
 }
 
 void BM_KeyToNewVolume_SystemVolume(benchmark::State& state) {
@@ -264,4 +266,4 @@ void twoHundredPresses(benchmark::internal::Benchmark* bench) {
 BENCHMARK(BM_KeyToNewVolume_SystemVolume)->Apply(twoHundredPresses);
 BENCHMARK(BM_KeyToNewVolume_SoftwareVolume)->Apply(twoHundredPresses);
 
-} // namespace
+}  // namespace

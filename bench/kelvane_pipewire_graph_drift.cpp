@@ -58,11 +58,11 @@ using kelvane::testing::PrivatePulseServer;
 namespace platform = kelvane::platform;
 
 constexpr std::uint32_t kRate = 48000;
-constexpr std::size_t kBlock = kRate / 10;  // frames per delay measure
-constexpr std::size_t kWindow = 2048;       // frames correlated per block
-constexpr long kMaxLag = kRate * 80 / 1000;  // 80 ms
+constexpr std::size_t kBlock = kRate / 10;         // frames per delay measure
+constexpr std::size_t kWindow = 2048;              // frames correlated per block
+constexpr long kMaxLag = kRate * 80 / 1000;        // 80 ms
 constexpr std::size_t kSilentBlock = kRate / 200;  // 5 ms
-constexpr std::size_t kRing = 1u << 20;     // frames kept per side (about 22 s)
+constexpr std::size_t kRing = 1u << 20;            // frames kept per side (about 22 s)
 
 std::uint32_t noiseState = 12345;
 float noise() {
@@ -159,8 +159,8 @@ private:
         pw_properties_setf(props, PW_KEY_LINK_OUTPUT_PORT, "%u", outPort);
         pw_properties_setf(props, PW_KEY_LINK_INPUT_NODE, "%u", inNode);
         pw_properties_setf(props, PW_KEY_LINK_INPUT_PORT, "%u", inPort);
-        links_.push_back(static_cast<pw_proxy*>(
-            pw_core_create_object(graph_.core(), "link-factory", PW_TYPE_INTERFACE_Link, PW_VERSION_LINK, &props->dict, 0)));
+        links_.push_back(static_cast<pw_proxy*>(pw_core_create_object(
+            graph_.core(), "link-factory", PW_TYPE_INTERFACE_Link, PW_VERSION_LINK, &props->dict, 0)));
         pw_properties_free(props);
     }
     // Data thread.
@@ -239,7 +239,8 @@ std::map<std::string, pid_t> daemons() {
         std::string state;
         pid_t parent = 0;
         rest >> state >> parent;
-        if (parent == getpid() && (command == "pipewire" || command == "wireplumber" || command == "pipewire-pulse")) {
+        if (parent == getpid() &&
+            (command == "pipewire" || command == "wireplumber" || command == "pipewire-pulse")) {
             found[command] = static_cast<pid_t>(std::stol(name));
         }
     }
@@ -296,13 +297,16 @@ int main(int argc, char** argv) try {
     setenv("KELVANE_SOUND_SERVER", "pipewire", 1);
     PrivatePulseServer server;
     if (quantum > 0) {
-        kelvane::testing::runChecked({"pw-metadata", "-n", "settings", "0", "clock.force-quantum",
-                                      std::to_string(quantum)});
+        kelvane::testing::runChecked(
+            {"pw-metadata", "-n", "settings", "0", "clock.force-quantum", std::to_string(quantum)});
     }
     // Noise to the default output, from a player that is not the session's process.
     std::atomic<bool> playing{true};
     FILE* player = popen(("pacat --playback --raw --format=float32le --rate=48000 --channels=2 --latency-msec=10 "
-                          "--server=" + server.address()).c_str(), "w");
+                          "--server=" +
+                          server.address())
+                             .c_str(),
+                         "w");
     if (player == nullptr) throw std::runtime_error("pacat did not start");
     std::thread writer([&] {
         std::vector<float> chunk(2 * 480);
@@ -380,9 +384,11 @@ int main(int argc, char** argv) try {
                 // Only where the reference carried noise throughout: a window
                 // with a gap of the player's own has no sure lag.
                 bool gap = false;
-                for (std::uint64_t at = next - kWindow - kMaxLag; at + kSilentBlock <= next && !gap; at += kSilentBlock) {
+                for (std::uint64_t at = next - kWindow - kMaxLag; at + kSilentBlock <= next && !gap;
+                     at += kSilentBlock) {
                     float peak = 0.0f;
-                    for (std::size_t i = 0; i < kSilentBlock; ++i) peak = std::max(peak, std::fabs(probe.tapAt(at + i)));
+                    for (std::size_t i = 0; i < kSilentBlock; ++i)
+                        peak = std::max(peak, std::fabs(probe.tapAt(at + i)));
                     gap = peak < 1e-4f;
                 }
                 if (gap) {
@@ -403,12 +409,14 @@ int main(int argc, char** argv) try {
             std::vector<long> sorted = lags;
             std::sort(sorted.begin(), sorted.end());
             const auto ms = [](long frames) { return 1000.0 * static_cast<double>(frames) / kRate; };
-            std::printf(" delay median %.2f ms, range %.2f to %.2f ms; %u discontinuities, %u silent 5 ms blocks"
-                        " (%u blocks of the player's own gaps left out);",
-                        ms(sorted[sorted.size() / 2]), ms(sorted.front()), ms(sorted.back()), discontinuities,
-                        silentBlocks, playerGaps);
+            std::printf(
+                " delay median %.2f ms, range %.2f to %.2f ms; %u discontinuities, %u silent 5 ms blocks"
+                " (%u blocks of the player's own gaps left out);",
+                ms(sorted[sorted.size() / 2]), ms(sorted.front()), ms(sorted.back()), discontinuities, silentBlocks,
+                playerGaps);
         }
-        if (holder > 0) std::printf(" session process %.2f %%;", 100.0 * (cpuSecondsOf(holder) - holderStart) / seconds);
+        if (holder > 0)
+            std::printf(" session process %.2f %%;", 100.0 * (cpuSecondsOf(holder) - holderStart) / seconds);
         for (const auto& [name, pid] : watched) {
             std::printf(" %s %.2f %%", name.c_str(), 100.0 * (cpuSecondsOf(pid) - daemonStart[name]) / seconds);
         }

@@ -129,9 +129,11 @@ void BM_IdleCpuInSoftwareMode(benchmark::State& state) {
         ProgramUnderTest program(kelvane::testing::PrivatePulseServer::kHdmiMonitor);
         program.start();
         program.waitFor([&] { return program.itemService().has_value(); }, 20s);
-        program.waitFor([&] {
-            return program.server.pactl({"list", "short", "sinks"}).find("kelvane_tap_") != std::string::npos;
-        }, 20s);
+        program.waitFor(
+            [&] {
+                return program.server.pactl({"list", "short", "sinks"}).find("kelvane_tap_") != std::string::npos;
+            },
+            20s);
         // Past the bridge's 5 s of silence.
         program.waitFor([] { return false; }, 8s);
         const double window = idleSeconds();
@@ -180,12 +182,15 @@ BENCHMARK(BM_PanelOpenLatency)->Iterations(10)->Unit(benchmark::kMillisecond);
 // the release before it returns, which a stopwatch around it counts as ours.
 void BM_TrayClickToPanel(benchmark::State& state) {
     ProgramUnderTest program(PrivatePulseServer::kBuiltInSpeakers, /*withWatcher=*/false);
-    BackgroundProcess tray({"trayer", "--edge", "top", "--align", "right", "--widthtype", "request", "--height",
-                            "24", "--SetDockType", "false"});
+    BackgroundProcess tray({"trayer", "--edge", "top", "--align", "right", "--widthtype", "request", "--height", "24",
+                            "--SetDockType", "false"});
     program.waitFor([] { return false; }, 500ms);
     program.start();
-    program.waitFor([] { return !commandOutput({"xdotool", "search", "--onlyvisible", "--class", "kelvane"}).empty(); },
-                    20s);
+    program.waitFor(
+        [] {
+            return !commandOutput({"xdotool", "search", "--onlyvisible", "--class", "kelvane"}).empty();
+        },
+        20s);
     program.waitFor([] { return false; }, 2s);
     runCommand({"xdotool", "mousemove", "1268", "12"});
     std::vector<double> samples;
@@ -216,9 +221,11 @@ void BM_OutsideChangeToTray(benchmark::State& state) {
     program.start();
     program.waitFor([&] { return program.itemService().has_value(); }, 20s);
     if (software) {
-        program.waitFor([&] {
-            return program.server.pactl({"list", "short", "sinks"}).find("kelvane_tap_") != std::string::npos;
-        }, 20s);
+        program.waitFor(
+            [&] {
+                return program.server.pactl({"list", "short", "sinks"}).find("kelvane_tap_") != std::string::npos;
+            },
+            20s);
     }
     program.waitFor([] { return false; }, 1s);
     std::vector<double> samples;
@@ -255,10 +262,10 @@ void BM_DBusVolumeBurst(benchmark::State& state) {
                                               QString::fromLatin1(name));
     };
     const auto percent = [&] {
-        QDBusMessage get = QDBusMessage::createMethodCall(
-            QString::fromLatin1(kelvane::KelvaneControlNames::service),
-            QString::fromLatin1(kelvane::KelvaneControlNames::path), QStringLiteral("org.freedesktop.DBus.Properties"),
-            QStringLiteral("Get"));
+        QDBusMessage get =
+            QDBusMessage::createMethodCall(QString::fromLatin1(kelvane::KelvaneControlNames::service),
+                                           QString::fromLatin1(kelvane::KelvaneControlNames::path),
+                                           QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
         get << QString::fromLatin1(kelvane::KelvaneControlNames::interface) << QStringLiteral("Percent");
         const QDBusMessage reply = bus.call(get, QDBus::Block, 5000);
         if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return -1;
@@ -279,11 +286,13 @@ void BM_DBusVolumeBurst(benchmark::State& state) {
         program.waitFor([&] { return atTheEnd(percent()); }, 120s);
         const auto percentShown = Clock::now();
         program.waitFor(
-            [&] { return atTheEnd(program.sinkPercent(kelvane::testing::PrivatePulseServer::kBuiltInSpeakers)); }, 120s);
+            [&] { return atTheEnd(program.sinkPercent(kelvane::testing::PrivatePulseServer::kBuiltInSpeakers)); },
+            120s);
         const auto sinkSet = Clock::now();
         for (auto& reply : replies) reply.waitForFinished();
         const auto replied = Clock::now();
-        state.counters["percent_after_last_call_ms"] = std::chrono::duration<double, std::milli>(percentShown - sent).count();
+        state.counters["percent_after_last_call_ms"] =
+            std::chrono::duration<double, std::milli>(percentShown - sent).count();
         state.counters["sink_after_last_call_ms"] = std::chrono::duration<double, std::milli>(sinkSet - sent).count();
         state.counters["reply_ms_per_call"] =
             std::chrono::duration<double, std::milli>(replied - start).count() / static_cast<double>(calls);
@@ -302,7 +311,8 @@ void BM_VolumeUpWithSettingsFile(benchmark::State& state) {
         std::ofstream file(program.folder + "/config/kelvane/kelvane.conf", std::ios::app);
         const std::string value = "@ByteArray(" + std::string(1000, 'x') + ")\n";
         const std::int64_t lines = state.range(0) * 1024 * 1024 / static_cast<std::int64_t>(value.size() + 30);
-        for (std::int64_t line = 0; line < lines; ++line) file << "Kelvane.EQ.Profile.padding" << line << "=" << value;
+        for (std::int64_t line = 0; line < lines; ++line)
+            file << "Kelvane.EQ.Profile.padding" << line << "=" << value;
     }
     program.start();
     program.waitFor([&] { return program.itemService().has_value(); }, 120s);

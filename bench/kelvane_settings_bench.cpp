@@ -91,4 +91,4 @@ void BM_KeyPress(benchmark::State& state) {
 // 0: the small file of a user with a few outputs; 100: a valid 100 MB file.
 BENCHMARK(BM_KeyPress)->Arg(0)->Arg(100)->Unit(benchmark::kMicrosecond);
 
-} // namespace
+}  // namespace

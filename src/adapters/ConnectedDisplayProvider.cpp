@@ -54,4 +54,4 @@ std::optional<DisplayControlTarget> ConnectedDisplayProvider::displayTarget(cons
     return target;
 }
 
-} // namespace kelvane
+}  // namespace kelvane

@@ -22,8 +22,7 @@ public:
     // private one, which only the display set and its age renew. `sound` (may
     // be null; it outlives the provider) tells the output's monitor name.
     ConnectedDisplayProvider(std::shared_ptr<platform::DisplayList> displays,
-                             std::shared_ptr<DDCProbeCache> probeCache,
-                             platform::SoundServer* sound = nullptr);
+                             std::shared_ptr<DDCProbeCache> probeCache, platform::SoundServer* sound = nullptr);
 
     std::optional<DisplayControlTarget> displayTarget(const AudioOutputDevice& device) override;
 
@@ -35,4 +34,4 @@ private:
     std::string monitorNameOf(const AudioOutputDevice& device);
 };
 
-} // namespace kelvane
+}  // namespace kelvane

@@ -13,7 +13,8 @@ bool DDCProbeCache::speakerVolumeAnswers(std::vector<std::uint32_t> externalDisp
     const std::string& firstBus = playingBus;
     std::sort(externalDisplays.begin(), externalDisplays.end());
     const auto now = clock();
-    if (last && last->displays == externalDisplays && last->firstBus == firstBus && now - last->probedAt < maximumAge) {
+    if (last && last->displays == externalDisplays && last->firstBus == firstBus &&
+        now - last->probedAt < maximumAge) {
         return last->answers;
     }
     preferredBus = firstBus;
@@ -22,7 +23,8 @@ bool DDCProbeCache::speakerVolumeAnswers(std::vector<std::uint32_t> externalDisp
     KVDDCWalkReport report{};
     const bool answers = confined ? KVDDCProbeSpeakerVolumeOnBus(firstBus.c_str(), &volume, &report)
                                   : KVDDCProbeSpeakerVolumeOn(nullptr, &volume, &report);
-    last = Answer{std::move(externalDisplays), firstBus, now, answers, !answers && report.missing + report.denied > 0};
+    last =
+        Answer{std::move(externalDisplays), firstBus, now, answers, !answers && report.missing + report.denied > 0};
     if (answers) {
         preferredBus = report.answeredBus;
         recent = RecentVolume{report.answeredBus, volume, now};
@@ -53,4 +55,4 @@ void DDCProbeCache::rememberVolume(const std::string& bus, KVDDCSpeakerVolume vo
     recent = RecentVolume{bus, volume, clock()};
 }
 
-} // namespace kelvane
+}  // namespace kelvane

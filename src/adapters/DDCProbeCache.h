@@ -79,4 +79,4 @@ private:
     bool confined = false;
 };
 
-} // namespace kelvane
+}  // namespace kelvane

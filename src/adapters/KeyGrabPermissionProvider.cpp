@@ -12,4 +12,4 @@ PermissionState KeyGrabPermissionProvider::currentPermissionState() {
     return PermissionState{keysFree ? PermissionStatus::granted : PermissionStatus::denied};
 }
 
-} // namespace kelvane
+}  // namespace kelvane

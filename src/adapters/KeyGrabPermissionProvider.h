@@ -19,4 +19,4 @@ private:
     std::shared_ptr<platform::KeyGrabAvailability> keyGrab;
 };
 
-} // namespace kelvane
+}  // namespace kelvane

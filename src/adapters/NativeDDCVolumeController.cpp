@@ -17,7 +17,7 @@ std::uint32_t maximumOf(const KVDDCSpeakerVolume& volume) {
     return volume.maximum == 0 ? substituteMaximum : volume.maximum;
 }
 
-} // namespace
+}  // namespace
 
 NativeDDCVolumeController::NativeDDCVolumeController(std::shared_ptr<DDCProbeCache> probeCache)
     : cache(probeCache != nullptr ? std::move(probeCache) : std::make_shared<DDCProbeCache>()) {}
@@ -82,4 +82,4 @@ void NativeDDCVolumeController::setVolume(const VolumeSnapshot& volume, const Di
     cache->rememberVolume(bus, KVDDCSpeakerVolume{value < maximum ? value : maximum, maximum});
 }
 
-} // namespace kelvane
+}  // namespace kelvane

@@ -30,4 +30,4 @@ private:
     bool currentVolume(KVDDCSpeakerVolume& volume);
 };
 
-} // namespace kelvane
+}  // namespace kelvane

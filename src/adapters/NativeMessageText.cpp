@@ -52,14 +52,15 @@ std::size_t sequenceLength(const std::uint8_t* text, std::size_t length, std::si
     return trailing + 1;
 }
 
-} // namespace
+}  // namespace
 
 std::string nativeMessageText(const char* buffer, std::size_t capacity) {
     if (buffer == nullptr || capacity == 0) {
         return {};
     }
     const void* nul = std::memchr(buffer, '\0', capacity);
-    const std::size_t length = nul != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nul) - buffer) : capacity;
+    const std::size_t length =
+        nul != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nul) - buffer) : capacity;
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(buffer);
 
     std::string text;
@@ -79,4 +80,4 @@ std::string nativeMessageText(const char* buffer, std::size_t capacity) {
     return text;
 }
 
-} // namespace kelvane
+}  // namespace kelvane

@@ -11,4 +11,4 @@ namespace kelvane {
 // still reads as valid text.
 [[nodiscard]] std::string nativeMessageText(const char* buffer, std::size_t capacity);
 
-} // namespace kelvane
+}  // namespace kelvane

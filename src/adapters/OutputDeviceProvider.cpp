@@ -7,14 +7,22 @@ namespace kelvane {
 
 AudioTransport OutputDeviceProvider::transportFor(platform::SinkTransport transport) {
     switch (transport) {
-        case platform::SinkTransport::builtIn: return AudioTransport::builtIn;
-        case platform::SinkTransport::bluetooth: return AudioTransport::bluetooth;
-        case platform::SinkTransport::usb: return AudioTransport::usb;
-        case platform::SinkTransport::hdmi: return AudioTransport::hdmi;
-        case platform::SinkTransport::displayPort: return AudioTransport::displayPort;
-        case platform::SinkTransport::airPlay: return AudioTransport::airPlay;
-        case platform::SinkTransport::aggregate: return AudioTransport::aggregate;
-        case platform::SinkTransport::unknown: break;
+    case platform::SinkTransport::builtIn:
+        return AudioTransport::builtIn;
+    case platform::SinkTransport::bluetooth:
+        return AudioTransport::bluetooth;
+    case platform::SinkTransport::usb:
+        return AudioTransport::usb;
+    case platform::SinkTransport::hdmi:
+        return AudioTransport::hdmi;
+    case platform::SinkTransport::displayPort:
+        return AudioTransport::displayPort;
+    case platform::SinkTransport::airPlay:
+        return AudioTransport::airPlay;
+    case platform::SinkTransport::aggregate:
+        return AudioTransport::aggregate;
+    case platform::SinkTransport::unknown:
+        break;
     }
     return AudioTransport::unknown;
 }

@@ -48,4 +48,4 @@ std::string SettingsEQProfileStore::softwarePreferenceSettingsKey(const std::str
     return "Kelvane.EQ.SoftwareProcessing." + urlSafeBase64(key);
 }
 
-} // namespace kelvane
+}  // namespace kelvane

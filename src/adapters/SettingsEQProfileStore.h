@@ -28,4 +28,4 @@ private:
     platform::SettingsStore& settings_;
 };
 
-} // namespace kelvane
+}  // namespace kelvane

@@ -12,7 +12,7 @@ std::string levelSettingsKey(const std::string& key) { return "Kelvane.SoftwareV
 
 std::string mutedSettingsKey(const std::string& key) { return "Kelvane.SoftwareVolume.Muted." + urlSafeBase64(key); }
 
-} // namespace
+}  // namespace
 
 SettingsSoftwareLevelStore::SettingsSoftwareLevelStore(platform::SettingsStore& settings,
                                                        std::chrono::milliseconds quiet)
@@ -83,4 +83,4 @@ void SettingsSoftwareLevelStore::run() {
     }
 }
 
-} // namespace kelvane
+}  // namespace kelvane

@@ -48,4 +48,4 @@ private:
     std::thread writer_;
 };
 
-} // namespace kelvane
+}  // namespace kelvane

@@ -19,7 +19,8 @@ TapSoftwareVolumeController::~TapSoftwareVolumeController() { stopAll(); }
 
 bool TapSoftwareVolumeController::isAvailable(const AudioOutputDevice& device) {
     stopSessions(outputKey(device));
-    return isExternalDisplayLike(device.transport) && device.coreAudioUID.has_value() && !device.coreAudioUID->empty();
+    return isExternalDisplayLike(device.transport) && device.coreAudioUID.has_value() &&
+           !device.coreAudioUID->empty();
 }
 
 VolumeSnapshot TapSoftwareVolumeController::readVolume(const AudioOutputDevice& device) {
@@ -28,8 +29,8 @@ VolumeSnapshot TapSoftwareVolumeController::readVolume(const AudioOutputDevice& 
     }
     const std::string key = outputKey(device);
     // The desktop may have moved the tap sink: that is the level now, kept as any change is.
-    if (const auto found = sessions.find(key); server != nullptr && found != sessions.end() &&
-                                               found->second->deviceIsAlive()) {
+    if (const auto found = sessions.find(key);
+        server != nullptr && found != sessions.end() && found->second->deviceIsAlive()) {
         if (const auto level = tapLevel(*found->second)) {
             keep(*level, key);
             return *level;
@@ -65,9 +66,9 @@ void TapSoftwareVolumeController::setVolume(const VolumeSnapshot& volume, const 
             const platform::AudioStatus status =
                 server->setSinkVolume(tap, static_cast<float>(VolumeSnapshot::clamp(volume.level)));
             if (status != platform::kAudioNoError) {
-                throw KelvaneError::commandFailed(formatMessage(MessageID::statusFailure,
-                                                                {messageText(MessageID::operationVolumeSet),
-                                                                 server->describeStatus(status)}));
+                throw KelvaneError::commandFailed(
+                    formatMessage(MessageID::statusFailure,
+                                  {messageText(MessageID::operationVolumeSet), server->describeStatus(status)}));
             }
         }
         if (!volume.isMuted && (!now || now->isMuted)) (void)server->setSinkMute(tap, false);
@@ -172,4 +173,4 @@ std::optional<VolumeSnapshot> TapSoftwareVolumeController::keptVolume(const std:
     return stored;
 }
 
-} // namespace kelvane
+}  // namespace kelvane

@@ -71,4 +71,4 @@ private:
     [[nodiscard]] std::optional<VolumeSnapshot> tapLevel(const TapSoftwareVolumeSession& session);
 };
 
-} // namespace kelvane
+}  // namespace kelvane

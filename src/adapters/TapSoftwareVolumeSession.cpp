@@ -21,10 +21,10 @@ namespace {
 
 constexpr std::size_t messageCapacity = 512;
 
-} // namespace
+}  // namespace
 
 TapSoftwareVolumeSession::TapSoftwareVolumeSession(const std::string& deviceUID,
-                                                               const VolumeSnapshot& initialVolume) {
+                                                   const VolumeSnapshot& initialVolume) {
     std::array<char, messageCapacity> message{};
     if (KVSoftwareVolumeSessionCreate(deviceUID.c_str(), gain(initialVolume), &session, message.data(),
                                       message.size()) &&
@@ -88,7 +88,8 @@ KVSoftwareEQProfile TapSoftwareVolumeSession::nativeProfile(const EQProfile& pro
     KVSoftwareEQProfile native{};
     native.enabled = profile.enabled;
     native.preampDB = static_cast<float>(profile.preampDB);
-    native.bandCount = static_cast<std::uint32_t>(std::min<std::size_t>(profile.bands.size(), KVSoftwareEQBandCapacity));
+    native.bandCount =
+        static_cast<std::uint32_t>(std::min<std::size_t>(profile.bands.size(), KVSoftwareEQBandCapacity));
     const std::vector<EQBand>& defaults = EQBand::defaults();
     for (std::size_t k = 0; k < KVSoftwareEQBandCapacity; ++k) {
         const EQBand& band = k < profile.bands.size() ? profile.bands[k] : defaults[k];
@@ -97,4 +98,4 @@ KVSoftwareEQProfile TapSoftwareVolumeSession::nativeProfile(const EQProfile& pro
     return native;
 }
 
-} // namespace kelvane
+}  // namespace kelvane

@@ -46,4 +46,4 @@ private:
     std::string tapUID_;
 };
 
-} // namespace kelvane
+}  // namespace kelvane

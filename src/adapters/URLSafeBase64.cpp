@@ -29,4 +29,4 @@ std::string urlSafeBase64(std::string_view bytes) {
     return text;
 }
 
-} // namespace kelvane
+}  // namespace kelvane

@@ -9,4 +9,4 @@ namespace kelvane {
 // "_" for "/") and no "=" padding: "abc" gives "YWJj", "~~~" gives "fn5-".
 [[nodiscard]] std::string urlSafeBase64(std::string_view bytes);
 
-} // namespace kelvane
+}  // namespace kelvane

@@ -37,8 +37,9 @@ void AppDelegate::applicationDidFinishLaunching() {
     EQBoostHintDismissal::useTaskQueue(&tasks_);
     // The key grab check answers "free" while our own grab holds the keys, and
     // probes again only when told something may have changed.
-    keyGrab_ = std::make_shared<platform::CachedKeyGrabAvailability>(std::make_shared<platform::X11KeyGrabAvailability>(
-        std::string(), [held = ownGrabActive_] { return held->load(); }));
+    keyGrab_ =
+        std::make_shared<platform::CachedKeyGrabAvailability>(std::make_shared<platform::X11KeyGrabAvailability>(
+            std::string(), [held = ownGrabActive_] { return held->load(); }));
     ControlThread::Factory backend = options_.backend;
     if (!backend) {
         // Each output's equalizer profile and software level survive a restart in the settings file.
@@ -178,16 +179,15 @@ void AppDelegate::offerControlInterface() {
 void AppDelegate::workspaceDidWake() {
     if (!control_) return;
     if (keyGrab_) keyGrab_->markStale();
-    control_->post<KelvaneState>(
-        [](KelvaneController& controller) { return controller.refresh(); }, this,
-        [this](const KelvaneState& state) {
-            if (!mediaKeyTap_) return;
-            if (MediaKeyTapActivationPolicy::shouldEnableTap(state)) {
-                mediaKeyTap_->restart();
-            } else {
-                mediaKeyTap_->stop();
-            }
-        });
+    control_->post<KelvaneState>([](KelvaneController& controller) { return controller.refresh(); }, this,
+                                 [this](const KelvaneState& state) {
+                                     if (!mediaKeyTap_) return;
+                                     if (MediaKeyTapActivationPolicy::shouldEnableTap(state)) {
+                                         mediaKeyTap_->restart();
+                                     } else {
+                                         mediaKeyTap_->stop();
+                                     }
+                                 });
     if (statusController_) statusController_->scheduleRefresh();
 }
 

@@ -30,7 +30,7 @@ void tryNext(const std::shared_ptr<Run>& run, int attemptsLeft, std::chrono::mil
     }
 }
 
-} // namespace
+}  // namespace
 
 void scheduleBoundedAttempts(platform::MainThreadTaskQueue& queue, std::weak_ptr<const void> owner,
                              BoundedAttempts plan, std::function<bool()> attempt) {
@@ -41,4 +41,4 @@ void scheduleBoundedAttempts(platform::MainThreadTaskQueue& queue, std::weak_ptr
     tryNext(run, plan.attempts, plan.firstDelay);
 }
 
-} // namespace kelvane
+}  // namespace kelvane

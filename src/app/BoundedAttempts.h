@@ -22,4 +22,4 @@ struct BoundedAttempts {
 void scheduleBoundedAttempts(platform::MainThreadTaskQueue& queue, std::weak_ptr<const void> owner,
                              BoundedAttempts plan, std::function<bool()> attempt);
 
-} // namespace kelvane
+}  // namespace kelvane

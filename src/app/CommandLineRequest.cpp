@@ -11,8 +11,8 @@ namespace {
 
 // QGuiApplication's own options, left for it to read.
 constexpr std::array<std::string_view, 11> kQtOptionsWithValue{
-    "-platform", "-platformpluginpath", "-platformtheme", "-plugin", "-display", "-session",
-    "-style", "-stylesheet", "-qwindowgeometry", "-qwindowtitle", "-qwindowicon"};
+    "-platform", "-platformpluginpath", "-platformtheme",   "-plugin",       "-display",    "-session",
+    "-style",    "-stylesheet",         "-qwindowgeometry", "-qwindowtitle", "-qwindowicon"};
 constexpr std::array<std::string_view, 2> kQtFlags{"-reverse", "-nograb"};
 
 template <std::size_t N>
@@ -30,7 +30,7 @@ CommandLineRequest usageError(MessageID id, std::string_view argument) {
     return request;
 }
 
-} // namespace
+}  // namespace
 
 CommandLineRequest parseCommandLine(const std::vector<std::string>& arguments) {
     CommandLineRequest request;
@@ -65,4 +65,4 @@ CommandLineRequest parseCommandLine(const std::vector<std::string>& arguments) {
 
 std::string versionLine() { return std::string("kelvane ") + kelvaneVersion(); }
 
-} // namespace kelvane
+}  // namespace kelvane

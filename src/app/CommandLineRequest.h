@@ -13,8 +13,8 @@ namespace kelvane {
 struct CommandLineRequest {
     enum class Kind { start, control, help, version, usageError };
     Kind kind = Kind::start;
-    ControlCommand command = ControlCommand::volumeUp; // for control
-    std::string error;                                // for usageError: the line to print
+    ControlCommand command = ControlCommand::volumeUp;  // for control
+    std::string error;                                  // for usageError: the line to print
 
     friend bool operator==(const CommandLineRequest&, const CommandLineRequest&) = default;
 };
@@ -28,4 +28,4 @@ struct CommandLineRequest {
 // `kelvane --version`: "kelvane 0.1.0".
 [[nodiscard]] std::string versionLine();
 
-} // namespace kelvane
+}  // namespace kelvane

@@ -64,7 +64,7 @@ bool nameHasNoOwner(const QDBusMessage& reply) {
     return error == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown") ||
            error == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner");
 }
-} // namespace
+}  // namespace
 
 std::int64_t controlClockMilliseconds() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -127,4 +127,4 @@ std::optional<int> runControlCommandLine(int argc, char** argv) {
     return sendControlCommand(request.command);
 }
 
-} // namespace kelvane
+}  // namespace kelvane

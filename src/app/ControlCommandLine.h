@@ -33,4 +33,4 @@ int sendControlCommand(ControlCommand command);
 // an instance for the first three; none when argv asks to start.
 std::optional<int> runControlCommandLine(int argc, char** argv);
 
-} // namespace kelvane
+}  // namespace kelvane

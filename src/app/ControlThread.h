@@ -83,7 +83,8 @@ private:
     void run(Factory factory, std::promise<void> built);
 
     // Volume work waits for the devices under the controller to be ready (asked on the control thread).
-    ControlCommandQueue queue_{[this] { return backend_ ? backend_->commandsReadyAt() : ControlCommandQueue::TimePoint{}; }};
+    ControlCommandQueue queue_{
+        [this] { return backend_ ? backend_->commandsReadyAt() : ControlCommandQueue::TimePoint{}; }};
     // Lives on the thread that made this object (the GUI thread).
     std::unique_ptr<ControlResultPump> pump_ = std::make_unique<ControlResultPump>();
     std::unique_ptr<ControlBackend> backend_;

@@ -13,7 +13,7 @@ constexpr const char* osdService = "org.kde.plasmashell";
 constexpr const char* osdPath = "/org/kde/osdService";
 constexpr const char* osdInterface = "org.kde.osdService";
 
-} // namespace
+}  // namespace
 
 DesktopVolumeOSD::DesktopVolumeOSD(QDBusConnection connection) : bus(std::move(connection)) {}
 
@@ -32,4 +32,4 @@ void DesktopVolumeOSD::showVolume(int percent) {
     (void)bus.asyncCall(call);  // nothing to do with the answer
 }
 
-} // namespace kelvane
+}  // namespace kelvane

@@ -20,4 +20,4 @@ private:
     QDBusConnection bus;
 };
 
-} // namespace kelvane
+}  // namespace kelvane

@@ -7,14 +7,14 @@ namespace kelvane {
 std::string diagnosticsReport(const std::string& exportedDiagnostics, const KeyCaptureReport& keys) {
     std::string report = exportedDiagnostics;
     report += '\n';
-    report += formatMessage(MessageID::reportVolumeKeys,
-                            {messageText(keys.volumeKeysOurs ? MessageID::reportVolumeKeysFree
-                                                             : MessageID::reportVolumeKeysTaken)});
+    report += formatMessage(
+        MessageID::reportVolumeKeys,
+        {messageText(keys.volumeKeysOurs ? MessageID::reportVolumeKeysFree : MessageID::reportVolumeKeysTaken)});
     report += '\n';
-    report += formatMessage(MessageID::reportKeyCapture,
-                            {messageText(keys.captureActive ? MessageID::reportKeyCaptureActive
-                                                            : MessageID::reportKeyCaptureInactive),
-                             keys.lastCaptureDescription});
+    report += formatMessage(
+        MessageID::reportKeyCapture,
+        {messageText(keys.captureActive ? MessageID::reportKeyCaptureActive : MessageID::reportKeyCaptureInactive),
+         keys.lastCaptureDescription});
     if (keys.volumeKeysOurs && keys.lastCaptureDescription == messageText(MessageID::keyCaptureNone)) {
         report += '\n';
         report += messageText(MessageID::reportKeyTroubleshooting);
@@ -22,4 +22,4 @@ std::string diagnosticsReport(const std::string& exportedDiagnostics, const KeyC
     return report;
 }
 
-} // namespace kelvane
+}  // namespace kelvane

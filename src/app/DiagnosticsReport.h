@@ -16,4 +16,4 @@ struct KeyCaptureReport {
 // was captured yet, the troubleshooting line.
 [[nodiscard]] std::string diagnosticsReport(const std::string& exportedDiagnostics, const KeyCaptureReport& keys);
 
-} // namespace kelvane
+}  // namespace kelvane

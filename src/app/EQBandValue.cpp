@@ -6,4 +6,4 @@ QString EQBandValue::label() const { return QString::fromStdString(band_.label);
 
 QString EQBandValue::hzLabel() const { return QString::fromStdString(band_.hzLabel()); }
 
-} // namespace kelvane
+}  // namespace kelvane

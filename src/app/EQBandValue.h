@@ -35,4 +35,4 @@ private:
     EQBand band_;
 };
 
-} // namespace kelvane
+}  // namespace kelvane

@@ -9,17 +9,13 @@ namespace {
 
 platform::MainThreadTaskQueue* installedQueue = nullptr;
 
-} // namespace
+}  // namespace
 
 EQBoostHintDismissal::EQBoostHintDismissal(QQuickItem* parent) : QQuickItem(parent) {}
 
-EQBoostHintDismissal::~EQBoostHintDismissal() {
-    stopWaiting(true);
-}
+EQBoostHintDismissal::~EQBoostHintDismissal() { stopWaiting(true); }
 
-void EQBoostHintDismissal::useTaskQueue(platform::MainThreadTaskQueue* queue) {
-    installedQueue = queue;
-}
+void EQBoostHintDismissal::useTaskQueue(platform::MainThreadTaskQueue* queue) { installedQueue = queue; }
 
 void EQBoostHintDismissal::setViewState(QObject* value) {
     viewState_ = value;
@@ -80,4 +76,4 @@ void EQBoostHintDismissal::dismiss() {
     }
 }
 
-} // namespace kelvane
+}  // namespace kelvane

@@ -54,4 +54,4 @@ private:
     std::unique_ptr<platform::OwnerToken> waiting_;
 };
 
-} // namespace kelvane
+}  // namespace kelvane

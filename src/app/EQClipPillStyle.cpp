@@ -11,4 +11,4 @@ EQClipPillStyle::EQClipPillStyle(bool clipping)
       foreground(toQColor(clipping ? GlassTokens::danger : GlassTokens::dimForeground)),
       fill(toQColor(clipping ? GlassTokens::danger.scaled(0.18) : GlassColor{0.0, 0.0, 0.0, 0.04})) {}
 
-} // namespace kelvane
+}  // namespace kelvane

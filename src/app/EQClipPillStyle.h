@@ -16,4 +16,4 @@ struct EQClipPillStyle {
     explicit EQClipPillStyle(bool clipping);
 };
 
-} // namespace kelvane
+}  // namespace kelvane

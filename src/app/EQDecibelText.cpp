@@ -18,18 +18,14 @@ std::string formattedNumber(double x) {
     return buffer;
 }
 
-} // namespace
+}  // namespace
 
-double eqSnapToHalfDecibel(double x) {
-    return std::round(x * 2.0) / 2.0 + 0.0;
-}
+double eqSnapToHalfDecibel(double x) { return std::round(x * 2.0) / 2.0 + 0.0; }
 
-std::string eqDetailDBString(double x) {
-    return formatMessage(MessageID::eqDecibels, {formattedNumber(x)});
-}
+std::string eqDetailDBString(double x) { return formatMessage(MessageID::eqDecibels, {formattedNumber(x)}); }
 
 std::string eqBandDBString(double x, bool includeUnit) {
     return includeUnit ? formatMessage(MessageID::eqDecibelsSpoken, {formattedNumber(x)}) : formattedNumber(x);
 }
 
-} // namespace kelvane
+}  // namespace kelvane

@@ -17,4 +17,4 @@ namespace kelvane {
 // x * 2 rounded (halves away from zero), halved; -0 becomes 0.
 [[nodiscard]] double eqSnapToHalfDecibel(double x);
 
-} // namespace kelvane
+}  // namespace kelvane

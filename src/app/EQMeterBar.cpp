@@ -66,4 +66,4 @@ void EQMeterBar::paint(QPainter* painter) {
     }
 }
 
-} // namespace kelvane
+}  // namespace kelvane

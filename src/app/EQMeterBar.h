@@ -56,4 +56,4 @@ private:
     EQMeterSegments shown_{0.0, 0.0, 24};
 };
 
-} // namespace kelvane
+}  // namespace kelvane

@@ -22,11 +22,10 @@ std::int64_t roundedCount(double fraction, std::int64_t segmentCount) {
     return static_cast<std::int64_t>(scaled);
 }
 
-} // namespace
+}  // namespace
 
 EQMeterSegments::EQMeterSegments(double level, double peak, std::int64_t segmentCount)
-    : lit(roundedCount(level, segmentCount)),
-      peakIndex(peak > 0 ? roundedCount(peak, segmentCount) - 1 : -1) {}
+    : lit(roundedCount(level, segmentCount)), peakIndex(peak > 0 ? roundedCount(peak, segmentCount) - 1 : -1) {}
 
 EQMeterSegment EQMeterSegments::segment(std::int64_t i) const {
     if (i == peakIndex) {
@@ -68,4 +67,4 @@ std::string eqMeterAccessibleValue(const SoundLevelSnapshot& levels) {
                           messageText(levels.clipping ? MessageID::eqClipping : MessageID::eqNoClipping)});
 }
 
-} // namespace kelvane
+}  // namespace kelvane

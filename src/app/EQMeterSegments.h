@@ -40,4 +40,4 @@ struct EQMeterSegments {
 // The meter's spoken value: "75 percent, no clipping", from the higher held peak.
 [[nodiscard]] std::string eqMeterAccessibleValue(const SoundLevelSnapshot& levels);
 
-} // namespace kelvane
+}  // namespace kelvane

@@ -28,4 +28,4 @@ EQBandValue EQProfileValue::band(int index) const {
     return EQBandValue(profile_.bands[static_cast<std::size_t>(index)]);
 }
 
-} // namespace kelvane
+}  // namespace kelvane

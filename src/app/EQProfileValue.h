@@ -42,4 +42,4 @@ private:
     EQProfile profile_;
 };
 
-} // namespace kelvane
+}  // namespace kelvane

@@ -27,45 +27,31 @@ double valueAt(double t, EQRange range) {
     return eqSnapToHalfDecibel(range.lower + (range.upper - range.lower) * clamped);
 }
 
-} // namespace
+}  // namespace
 
 EQTrackGeometry::EQTrackGeometry(double value, EQRange range, double height)
     : zeroY((1.0 - fractionOf(0.0, range)) * height), valueY((1.0 - fractionOf(value, range)) * height) {}
 
-double EQTrackGeometry::fillTop() const {
-    return std::min(zeroY, valueY);
-}
+double EQTrackGeometry::fillTop() const { return std::min(zeroY, valueY); }
 
-double EQTrackGeometry::fillHeight() const {
-    return std::abs(zeroY - valueY);
-}
+double EQTrackGeometry::fillHeight() const { return std::abs(zeroY - valueY); }
 
 EQPreampGeometry::EQPreampGeometry(double value, EQRange range, double width)
     : zeroX(fractionOf(0.0, range) * width), valueX(fractionOf(value, range) * width) {}
 
-double EQPreampGeometry::fillLeft() const {
-    return std::min(zeroX, valueX);
-}
+double EQPreampGeometry::fillLeft() const { return std::min(zeroX, valueX); }
 
-double EQPreampGeometry::fillWidth() const {
-    return std::abs(valueX - zeroX);
-}
+double EQPreampGeometry::fillWidth() const { return std::abs(valueX - zeroX); }
 
 double eqBandGainForDrag(double y, double height, EQRange range) {
     return valueAt(height > 0 ? 1.0 - y / height : 0.0, range);
 }
 
-double eqPreampForDrag(double x, double width, EQRange range) {
-    return valueAt(width > 0 ? x / width : 0.0, range);
-}
+double eqPreampForDrag(double x, double width, EQRange range) { return valueAt(width > 0 ? x / width : 0.0, range); }
 
-double eqBandIncremented(double gainDB) {
-    return std::min(gainDB + bandAdjustmentStep, bandAdjustmentCap);
-}
+double eqBandIncremented(double gainDB) { return std::min(gainDB + bandAdjustmentStep, bandAdjustmentCap); }
 
-double eqBandDecremented(double gainDB) {
-    return std::max(gainDB - bandAdjustmentStep, -bandAdjustmentCap);
-}
+double eqBandDecremented(double gainDB) { return std::max(gainDB - bandAdjustmentStep, -bandAdjustmentCap); }
 
 double eqPreampIncremented(double preampDB) {
     return std::clamp(eqSnapToHalfDecibel(preampDB) + bandAdjustmentStep, eqPreampRange.lower, eqPreampRange.upper);
@@ -85,4 +71,4 @@ std::string eqPreampAccessibleValue(double value) {
     return formatMessage(MessageID::eqDecibelsSpoken, {buffer});
 }
 
-} // namespace kelvane
+}  // namespace kelvane

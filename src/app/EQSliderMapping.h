@@ -59,4 +59,4 @@ struct EQPreampGeometry {
 // "-2.000000 decibels".
 [[nodiscard]] std::string eqPreampAccessibleValue(double value);
 
-} // namespace kelvane
+}  // namespace kelvane

@@ -34,7 +34,7 @@ constexpr std::array<std::pair<std::string_view, MessageID>, 22> texts{{
     {"back", MessageID::eqBack},
 }};
 
-} // namespace
+}  // namespace
 
 std::string_view equalizerText(std::string_view key) {
     for (const auto& [entryKey, id] : texts) {
@@ -45,4 +45,4 @@ std::string_view equalizerText(std::string_view key) {
     return {};
 }
 
-} // namespace kelvane
+}  // namespace kelvane

@@ -14,51 +14,37 @@ namespace kelvane {
 
 namespace {
 
-QString qString(const std::string& text) {
-    return QString::fromStdString(text);
-}
+QString qString(const std::string& text) { return QString::fromStdString(text); }
 
-QString qString(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+QString qString(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
-} // namespace
+}  // namespace
 
 EqualizerViewRules* EqualizerViewRules::create(QQmlEngine* engine, QJSEngine*) {
     return new EqualizerViewRules(engine);
 }
 
-QString EqualizerViewRules::detailDBString(double x) {
-    return qString(eqDetailDBString(x));
-}
+QString EqualizerViewRules::detailDBString(double x) { return qString(eqDetailDBString(x)); }
 
 QString EqualizerViewRules::bandDBString(double x, bool includeUnit) {
     return qString(eqBandDBString(x, includeUnit));
 }
 
-bool EqualizerViewRules::bandGainIsDim(double gainDB) {
-    return gainDB == 0.0;
-}
+bool EqualizerViewRules::bandGainIsDim(double gainDB) { return gainDB == 0.0; }
 
 double EqualizerViewRules::panelHeight(bool eqAvailable, bool boostHintVisible) {
     return KelvanePanelGeometry::equalizerContentHeight(eqAvailable, boostHintVisible);
 }
 
-bool EqualizerViewRules::switchIsOn(bool profileEnabled, bool eqAvailable) {
-    return profileEnabled && eqAvailable;
-}
+bool EqualizerViewRules::switchIsOn(bool profileEnabled, bool eqAvailable) { return profileEnabled && eqAvailable; }
 
 QString EqualizerViewRules::switchLabel(bool profileEnabled, bool eqAvailable) {
     return qString(equalizerText(switchIsOn(profileEnabled, eqAvailable) ? "on" : "off"));
 }
 
-double EqualizerViewRules::sectionOpacity(bool profileEnabled) {
-    return profileEnabled ? 1.0 : 0.5;
-}
+double EqualizerViewRules::sectionOpacity(bool profileEnabled) { return profileEnabled ? 1.0 : 0.5; }
 
-double EqualizerViewRules::fillOpacity(bool profileEnabled) {
-    return profileEnabled ? 1.0 : 0.4;
-}
+double EqualizerViewRules::fillOpacity(bool profileEnabled) { return profileEnabled ? 1.0 : 0.4; }
 
 double EqualizerViewRules::trackZeroY(double lower, double upper, double height) {
     return EQTrackGeometry(0.0, {lower, upper}, height).zeroY;
@@ -72,13 +58,9 @@ double EqualizerViewRules::bandGainForDrag(double y, double height, double lower
     return eqBandGainForDrag(y, height, {lower, upper});
 }
 
-double EqualizerViewRules::bandIncremented(double gainDB) {
-    return eqBandIncremented(gainDB);
-}
+double EqualizerViewRules::bandIncremented(double gainDB) { return eqBandIncremented(gainDB); }
 
-double EqualizerViewRules::bandDecremented(double gainDB) {
-    return eqBandDecremented(gainDB);
-}
+double EqualizerViewRules::bandDecremented(double gainDB) { return eqBandDecremented(gainDB); }
 
 QString EqualizerViewRules::bandAccessibleLabel(const QString& label, const QString& hzLabel) {
     return qString(eqBandAccessibleLabel(label.toStdString(), hzLabel.toStdString()));
@@ -96,17 +78,11 @@ double EqualizerViewRules::preampForDrag(double x, double width, double lower, d
     return eqPreampForDrag(x, width, {lower, upper});
 }
 
-QString EqualizerViewRules::preampAccessibleValue(double value) {
-    return qString(eqPreampAccessibleValue(value));
-}
+QString EqualizerViewRules::preampAccessibleValue(double value) { return qString(eqPreampAccessibleValue(value)); }
 
-double EqualizerViewRules::preampIncremented(double preampDB) {
-    return eqPreampIncremented(preampDB);
-}
+double EqualizerViewRules::preampIncremented(double preampDB) { return eqPreampIncremented(preampDB); }
 
-double EqualizerViewRules::preampDecremented(double preampDB) {
-    return eqPreampDecremented(preampDB);
-}
+double EqualizerViewRules::preampDecremented(double preampDB) { return eqPreampDecremented(preampDB); }
 
 QStringList EqualizerViewRules::presetNames() {
     QStringList names;
@@ -135,24 +111,14 @@ QString EqualizerViewRules::meterAccessibleValue(double peakL, double peakR, boo
     return qString(eqMeterAccessibleValue(SoundLevelSnapshot(0.0, 0.0, peakL, peakR, clipping)));
 }
 
-QColor EqualizerViewRules::clipDotColor(bool clipping) {
-    return EQClipPillStyle(clipping).dot;
-}
+QColor EqualizerViewRules::clipDotColor(bool clipping) { return EQClipPillStyle(clipping).dot; }
 
-QColor EqualizerViewRules::clipGlowColor(bool clipping) {
-    return EQClipPillStyle(clipping).glow;
-}
+QColor EqualizerViewRules::clipGlowColor(bool clipping) { return EQClipPillStyle(clipping).glow; }
 
-QColor EqualizerViewRules::clipForeground(bool clipping) {
-    return EQClipPillStyle(clipping).foreground;
-}
+QColor EqualizerViewRules::clipForeground(bool clipping) { return EQClipPillStyle(clipping).foreground; }
 
-QColor EqualizerViewRules::clipFill(bool clipping) {
-    return EQClipPillStyle(clipping).fill;
-}
+QColor EqualizerViewRules::clipFill(bool clipping) { return EQClipPillStyle(clipping).fill; }
 
-QString EqualizerViewRules::text(const QString& key) {
-    return qString(equalizerText(key.toStdString()));
-}
+QString EqualizerViewRules::text(const QString& key) { return qString(equalizerText(key.toStdString())); }
 
-} // namespace kelvane
+}  // namespace kelvane

@@ -77,4 +77,4 @@ public:
     Q_INVOKABLE static QString text(const QString& key);
 };
 
-} // namespace kelvane
+}  // namespace kelvane

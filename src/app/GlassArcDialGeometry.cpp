@@ -63,8 +63,8 @@ std::vector<GlassTick> GlassArcDialGeometry::ticks() const {
     result.reserve(tickCount);
     for (int i = 0; i < tickCount; ++i) {
         const double angle = startAngleDeg + sweepDeg * i / (tickCount - 1);
-        result.push_back({onRay(size / 2.0, angle, innerEdge - 6.0), onRay(size / 2.0, angle, innerEdge - 11.0),
-                          i % 5 == 0});
+        result.push_back(
+            {onRay(size / 2.0, angle, innerEdge - 6.0), onRay(size / 2.0, angle, innerEdge - 11.0), i % 5 == 0});
     }
     return result;
 }

@@ -44,9 +44,7 @@ QPainterPath roundedCard(const QRectF& rect) {
 
 }  // namespace
 
-GlassCardBackdrop::GlassCardBackdrop(QQuickItem* parent) : QQuickPaintedItem(parent) {
-    setAntialiasing(true);
-}
+GlassCardBackdrop::GlassCardBackdrop(QQuickItem* parent) : QQuickPaintedItem(parent) { setAntialiasing(true); }
 
 void GlassCardBackdrop::setTone(const QString& tone) {
     if (tone == tone_) return;

@@ -20,4 +20,4 @@ QString GlassDialSnapshotValue::modeKind() const {
     return QStringLiteral("unavailable");
 }
 
-} // namespace kelvane
+}  // namespace kelvane

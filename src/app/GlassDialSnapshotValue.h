@@ -77,4 +77,4 @@ private:
     GlassDialSnapshot snapshot_;
 };
 
-} // namespace kelvane
+}  // namespace kelvane

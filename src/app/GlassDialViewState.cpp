@@ -11,7 +11,7 @@ void callIfPresent(const Function& callback, Args&&... args) {
     if (callback) callback(std::forward<Args>(args)...);
 }
 
-} // namespace
+}  // namespace
 
 GlassDialViewState::GlassDialViewState(GlassDialSnapshot snapshot, SetupGuideSnapshot setupSnapshot, QObject* parent)
     : QObject(parent), snapshot_(std::move(snapshot)), setupSnapshot_(std::move(setupSnapshot)) {}
@@ -64,7 +64,8 @@ void GlassDialViewState::updateStartAtLogin(bool startsAtLogin) {
 }
 
 QString GlassDialViewState::startAtLoginTitle() const {
-    return QString::fromUtf8(messageText(startAtLogin_ ? MessageID::trayStartAtLoginOn : MessageID::trayStartAtLoginOff));
+    return QString::fromUtf8(
+        messageText(startAtLogin_ ? MessageID::trayStartAtLoginOn : MessageID::trayStartAtLoginOff));
 }
 
 void GlassDialViewState::setShowsMoreActions(bool value) {
@@ -211,4 +212,4 @@ QVariant GlassDialViewState::focusedEQBandIDValue() const {
     return focusedEQBandID_ ? QVariant::fromValue(qint64{*focusedEQBandID_}) : QVariant();
 }
 
-} // namespace kelvane
+}  // namespace kelvane

@@ -41,8 +41,8 @@ class GlassDialViewState : public QObject {
     // Whether Kelvane starts at login, and the tray row that says so.
     Q_PROPERTY(bool startAtLogin READ startAtLogin NOTIFY startAtLoginChanged)
     Q_PROPERTY(QString startAtLoginTitle READ startAtLoginTitle NOTIFY startAtLoginChanged)
-    Q_PROPERTY(QString lastMediaKeyCaptureDescription READ lastMediaKeyCaptureDescriptionText
-                   NOTIFY lastMediaKeyCaptureDescriptionChanged)
+    Q_PROPERTY(QString lastMediaKeyCaptureDescription READ lastMediaKeyCaptureDescriptionText NOTIFY
+                   lastMediaKeyCaptureDescriptionChanged)
     // A number, or undefined while no band is focused.
     Q_PROPERTY(QVariant focusedEQBandID READ focusedEQBandIDValue NOTIFY focusedEQBandIDChanged)
     Q_PROPERTY(QString actionNotice READ actionNoticeText NOTIFY actionNoticeChanged)
@@ -60,7 +60,9 @@ public:
     [[nodiscard]] bool showsMoreActions() const { return showsMoreActions_; }
     [[nodiscard]] bool mediaKeyCaptureActive() const { return mediaKeyCaptureActive_; }
     [[nodiscard]] bool startAtLogin() const { return startAtLogin_; }
-    [[nodiscard]] const std::string& lastMediaKeyCaptureDescription() const { return lastMediaKeyCaptureDescription_; }
+    [[nodiscard]] const std::string& lastMediaKeyCaptureDescription() const {
+        return lastMediaKeyCaptureDescription_;
+    }
     [[nodiscard]] std::optional<std::int64_t> focusedEQBandID() const { return focusedEQBandID_; }
     // What the last action did, said briefly at the foot of the panel; empty when nothing is said.
     [[nodiscard]] const std::string& actionNotice() const { return actionNotice_; }
@@ -179,4 +181,4 @@ private:
     std::string actionNotice_;
 };
 
-} // namespace kelvane
+}  // namespace kelvane

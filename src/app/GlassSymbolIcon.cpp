@@ -16,10 +16,10 @@ namespace {
 using Drawing = std::function<void(QPainter&, const QPen&, const QColor&)>;
 
 // The filled speaker, and the outlined one drawn a little inside it.
-constexpr SpeakerOutline filledSpeaker{.back = 1.5, .neck = 4.3, .front = 8.0, .boxTop = 5.8, .boxBottom = 10.2,
-                                       .coneTop = 2.5, .coneBottom = 13.5};
-constexpr SpeakerOutline outlinedSpeaker{.back = 1.8, .neck = 4.3, .front = 7.6, .boxTop = 6.0, .boxBottom = 10.0,
-                                         .coneTop = 3.0, .coneBottom = 13.0};
+constexpr SpeakerOutline filledSpeaker{
+    .back = 1.5, .neck = 4.3, .front = 8.0, .boxTop = 5.8, .boxBottom = 10.2, .coneTop = 2.5, .coneBottom = 13.5};
+constexpr SpeakerOutline outlinedSpeaker{
+    .back = 1.8, .neck = 4.3, .front = 7.6, .boxTop = 6.0, .boxBottom = 10.0, .coneTop = 3.0, .coneBottom = 13.0};
 
 void speaker(QPainter& p, const QColor& colour) { p.fillPath(filledSpeaker.path(), colour); }
 

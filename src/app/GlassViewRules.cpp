@@ -116,7 +116,7 @@ double GlassViewRules::windowHeight(double contentHeight) const {
 
 QString GlassViewRules::equalizerTone(bool eqAvailable) const {
     return GlassPanelHalos::equalizerTone(eqAvailable) == GlassPanelTone::equalizer ? QStringLiteral("equalizer")
-                                                                                     : QStringLiteral("unavailable");
+                                                                                    : QStringLiteral("unavailable");
 }
 
 

@@ -40,8 +40,9 @@ public:
     KelvaneController& controller() override { return *controller_; }
     // Only monitor hardware volume waits for the buses' rest: a probe of them must not delay system volume.
     std::chrono::steady_clock::time_point commandsReadyAt() override {
-        return controller_->state().mode.kind() == ControlMode::Kind::hardwareDDC ? pacedBuses_.readyAt()
-                                                                                  : std::chrono::steady_clock::time_point{};
+        return controller_->state().mode.kind() == ControlMode::Kind::hardwareDDC
+                   ? pacedBuses_.readyAt()
+                   : std::chrono::steady_clock::time_point{};
     }
     platform::PulseAudioHardware& hardware() { return hardware_; }
     platform::PulseSoundServer& soundServer() { return soundServer_; }

@@ -19,7 +19,7 @@ void run(const std::function<void()>& handler) {
     }
 }
 
-} // namespace
+}  // namespace
 
 KelvaneControlInterface::KelvaneControlInterface(QObject* host, Handlers controlHandlers)
     : QDBusAbstractAdaptor(host), handlers(std::move(controlHandlers)) {}
@@ -59,9 +59,9 @@ bool registerKelvaneControl(QObject* host) {
     }
     // The program may hold the name already (its single-instance check takes it first).
     if (bus.interface()->serviceOwner(KelvaneControlNames::service).value() != bus.baseService()) {
-        const auto reply = bus.interface()->registerService(KelvaneControlNames::service,
-                                                            QDBusConnectionInterface::DontQueueService,
-                                                            QDBusConnectionInterface::DontAllowReplacement);
+        const auto reply =
+            bus.interface()->registerService(KelvaneControlNames::service, QDBusConnectionInterface::DontQueueService,
+                                             QDBusConnectionInterface::DontAllowReplacement);
         if (!reply.isValid() || reply.value() != QDBusConnectionInterface::ServiceRegistered) {
             bus.unregisterObject(KelvaneControlNames::path);
             return false;
@@ -70,4 +70,4 @@ bool registerKelvaneControl(QObject* host) {
     return true;
 }
 
-} // namespace kelvane
+}  // namespace kelvane

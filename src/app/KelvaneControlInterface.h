@@ -57,4 +57,4 @@ private:
 // already owns the name; nothing stays registered then.
 bool registerKelvaneControl(QObject* host);
 
-} // namespace kelvane
+}  // namespace kelvane

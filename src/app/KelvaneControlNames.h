@@ -7,4 +7,4 @@ inline constexpr const char* service = "app.kelvane.Kelvane";
 inline constexpr const char* path = "/app/kelvane/Kelvane";
 inline constexpr const char* interface = "app.kelvane.Kelvane";
 
-} // namespace kelvane::KelvaneControlNames
+}  // namespace kelvane::KelvaneControlNames

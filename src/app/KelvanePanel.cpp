@@ -106,19 +106,21 @@ void KelvanePanel::placeLayer(QSize size) {
         return;
     }
     // The output of the tray the placement was made for.
-    QScreen* output = QGuiApplication::screenAt(QPoint(qRound(placement_.frame.midX()), qRound(placement_.frame.midY())));
+    QScreen* output =
+        QGuiApplication::screenAt(QPoint(qRound(placement_.frame.midX()), qRound(placement_.frame.midY())));
     if (!output) output = QGuiApplication::primaryScreen();
     const QRect area = output ? output->geometry() : QRect();
-    const PanelLayerAnchoring anchoring =
-        panelLayerAnchoring(placement_, PanelRect{static_cast<double>(area.x()), static_cast<double>(area.y()),
-                                                  static_cast<double>(area.width()), static_cast<double>(area.height())});
+    const PanelLayerAnchoring anchoring = panelLayerAnchoring(
+        placement_, PanelRect{static_cast<double>(area.x()), static_cast<double>(area.y()),
+                              static_cast<double>(area.width()), static_cast<double>(area.height())});
     layerSpec_.layer = platform::LayerSurfaceSpec::Layer::overlay;
     layerSpec_.output = output;
     layerSpec_.anchorTop = !anchoring.bottom;
     layerSpec_.anchorBottom = anchoring.bottom;
     layerSpec_.anchorRight = anchoring.right;
     layerSpec_.anchorLeft = !anchoring.right;
-    layerSpec_.margins = QMargins(anchoring.right ? 0 : anchoring.sideMargin, 0, anchoring.right ? anchoring.sideMargin : 0, 0);
+    layerSpec_.margins =
+        QMargins(anchoring.right ? 0 : anchoring.sideMargin, 0, anchoring.right ? anchoring.sideMargin : 0, 0);
     layerSpec_.exclusiveZone = 0;
     // The panel takes the keys while open; our own alert needs them while it is up.
     layerSpec_.takesKeyboard = !ownAlertShown_;
@@ -142,10 +144,10 @@ void KelvanePanel::cutOutShape() {
     const int half = static_cast<int>(KelvanePanelGeometry::arrowWidth) / 2;
     const int arrow = static_cast<int>(KelvanePanelGeometry::arrowHeight);
     const int tipX = arrowX + static_cast<int>(placement_.arrowTipShift);
-    const QPolygon triangle = placement_.arrowPointsDown
-                                  ? QPolygon({QPoint(arrowX - half, h - arrow), QPoint(arrowX + half, h - arrow),
-                                              QPoint(tipX, h)})
-                                  : QPolygon({QPoint(tipX, 0), QPoint(arrowX + half, arrow), QPoint(arrowX - half, arrow)});
+    const QPolygon triangle =
+        placement_.arrowPointsDown
+            ? QPolygon({QPoint(arrowX - half, h - arrow), QPoint(arrowX + half, h - arrow), QPoint(tipX, h)})
+            : QPolygon({QPoint(tipX, 0), QPoint(arrowX + half, arrow), QPoint(arrowX - half, arrow)});
     shape += QRegion(triangle);
     setMask(shape);
 }

@@ -8,4 +8,4 @@ namespace kelvane {
 
 const char* kelvaneVersion() noexcept { return KELVANE_VERSION; }
 
-} // namespace kelvane
+}  // namespace kelvane

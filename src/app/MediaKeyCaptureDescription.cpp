@@ -8,4 +8,4 @@ std::string mediaKeyCaptureDescription(MediaKeyRouter::Key key, const std::strin
     return formatMessage(MessageID::keyCaptureAt, {captureLabel(key), localTime});
 }
 
-} // namespace kelvane
+}  // namespace kelvane

@@ -16,4 +16,4 @@ inline constexpr const char* mediaKeyCaptureTimePattern = "HH:mm:ss";
 inline constexpr const char* lastMediaKeySettingsKey = "KelvaneLastMediaKey";
 inline constexpr const char* lastMediaKeyTimestampSettingsKey = "KelvaneLastMediaKeyTimestamp";
 
-} // namespace kelvane
+}  // namespace kelvane

@@ -32,4 +32,4 @@ std::optional<KelvaneState> applyMediaKeyPresses(KelvaneController& controller, 
     return controller.handle(commands).state();
 }
 
-} // namespace kelvane
+}  // namespace kelvane

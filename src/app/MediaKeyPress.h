@@ -38,4 +38,4 @@ std::optional<KelvaneState> applyMediaKeyPress(KelvaneController& controller, co
 std::optional<KelvaneState> applyMediaKeyPresses(KelvaneController& controller, const MediaKeyRouter& router,
                                                  std::span<const MediaKeyPressEvent> presses);
 
-} // namespace kelvane
+}  // namespace kelvane

@@ -33,7 +33,8 @@ void MediaKeyTap::start() {
     };
     handlers.onEnded = [this] {
         // Called from inside the grab's dispatch: finish the teardown afterwards.
-        QMetaObject::invokeMethod(this, [this] { grabEnded(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { grabEnded(); }, Qt::QueuedConnection);
     };
     if (grab == nullptr || !grab->start(std::move(handlers))) {
         reportCapture(false);
@@ -101,7 +102,8 @@ MediaKeyRouter::Key MediaKeyTap::routerKey(platform::VolumeKey key) noexcept {
 void MediaKeyTap::onKeyEvent(const platform::VolumeKeyEvent& event) {
     // The grab has consumed the key; only the handling is deferred. A release does nothing.
     if (!event.pressed) return;
-    QMetaObject::invokeMethod(this, [this, pressed = routerKey(event.key)] { handle(pressed); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, pressed = routerKey(event.key)] { handle(pressed); }, Qt::QueuedConnection);
 }
 
 void MediaKeyTap::handle(MediaKeyRouter::Key key) {
@@ -159,4 +161,4 @@ void MediaKeyTap::setRunning(bool running) {
     }
 }
 
-} // namespace kelvane
+}  // namespace kelvane

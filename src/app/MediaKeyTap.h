@@ -42,8 +42,7 @@ public:
         // still waiting there (whose job applies it), else `job` runs for it;
         // the run's result comes back to `done` the way every control thread
         // result does.
-        std::function<void(MediaKeyPressEvent press, KeyPressJob job, QObject* context, JobDone done)>
-            runOnController;
+        std::function<void(MediaKeyPressEvent press, KeyPressJob job, QObject* context, JobDone done)> runOnController;
         // A key press changed the volume: the state after it (GUI thread).
         std::function<void(const KelvaneState& state)> onVolumeKeyApplied;
         // Whether our own grab holds the keys now; the keyGrab check answers from it.
@@ -85,4 +84,4 @@ private:
     void setRunning(bool running);
 };
 
-} // namespace kelvane
+}  // namespace kelvane

@@ -13,4 +13,4 @@ bool shouldDismissPanel(const PanelDismissalContext& context, PanelDismissalCaus
     return false;
 }
 
-} // namespace kelvane
+}  // namespace kelvane

@@ -20,4 +20,4 @@ enum class PanelDismissalCause { deactivated, pressOutside };
 // except while our own alert is up.
 [[nodiscard]] bool shouldDismissPanel(const PanelDismissalContext& context, PanelDismissalCause cause);
 
-} // namespace kelvane
+}  // namespace kelvane

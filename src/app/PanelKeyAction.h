@@ -38,7 +38,7 @@ struct SelectPresetByIndex {
 struct ResetEQ {
     bool operator==(const ResetEQ&) const = default;
 };
-} // namespace PanelKeyAction
+}  // namespace PanelKeyAction
 
 using PanelKeyDecision =
     std::variant<PanelKeyAction::NotConsumed, PanelKeyAction::Quit, PanelKeyAction::ShowDial,
@@ -49,4 +49,4 @@ using PanelKeyDecision =
     return !std::holds_alternative<PanelKeyAction::NotConsumed>(decision);
 }
 
-} // namespace kelvane
+}  // namespace kelvane

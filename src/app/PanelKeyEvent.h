@@ -20,4 +20,4 @@ struct PanelKeyEvent {
     bool operator==(const PanelKeyEvent&) const = default;
 };
 
-} // namespace kelvane
+}  // namespace kelvane

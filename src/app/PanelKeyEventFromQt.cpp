@@ -36,4 +36,4 @@ PanelKeyEvent panelKeyEvent(int qtKey, Qt::KeyboardModifiers modifiers) {
 
 PanelKeyEvent panelKeyEvent(const QKeyEvent& event) { return panelKeyEvent(event.key(), event.modifiers()); }
 
-} // namespace kelvane
+}  // namespace kelvane

@@ -12,4 +12,4 @@ namespace kelvane {
 [[nodiscard]] PanelKeyEvent panelKeyEvent(int qtKey, Qt::KeyboardModifiers modifiers);
 [[nodiscard]] PanelKeyEvent panelKeyEvent(const QKeyEvent& event);
 
-} // namespace kelvane
+}  // namespace kelvane

@@ -36,10 +36,11 @@ std::optional<std::int64_t> parsedInteger(const std::string& text) {
 }
 
 PanelKeyDecision dialStep(const PanelKeyContext& context, GlassDialStepDirection direction, bool largeStep) {
-    return PanelKeyAction::SetVolume{GlassDialInteraction::steppedPercent(context.levelPercent, direction, largeStep)};
+    return PanelKeyAction::SetVolume{
+        GlassDialInteraction::steppedPercent(context.levelPercent, direction, largeStep)};
 }
 
-} // namespace
+}  // namespace
 
 PanelKeyDecision decidePanelKey(const PanelKeyContext& context, const PanelKeyEvent& event) {
     using Key = PanelKeyEvent::Key;
@@ -103,4 +104,4 @@ PanelKeyDecision decideEqualizerKey(const PanelKeyEvent& event) {
     return PanelKeyAction::NotConsumed{};
 }
 
-} // namespace kelvane
+}  // namespace kelvane

@@ -28,4 +28,4 @@ struct PanelKeyContext {
 // The equalizer screen's part of decidePanelKey.
 [[nodiscard]] PanelKeyDecision decideEqualizerKey(const PanelKeyEvent& event);
 
-} // namespace kelvane
+}  // namespace kelvane

@@ -15,6 +15,7 @@ struct PanelLayerAnchoring {
     bool operator==(const PanelLayerAnchoring&) const = default;
 };
 
-[[nodiscard]] PanelLayerAnchoring panelLayerAnchoring(const PanelPlacement& placement, const PanelRect& output) noexcept;
+[[nodiscard]] PanelLayerAnchoring panelLayerAnchoring(const PanelPlacement& placement,
+                                                      const PanelRect& output) noexcept;
 
 }  // namespace kelvane

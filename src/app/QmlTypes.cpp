@@ -31,8 +31,6 @@ void registerKelvaneQmlTypes() {
     qRegisterMetaType<SoundLevelSnapshotValue>();
 }
 
-QUrl kelvaneViewUrl(const QString& fileName) {
-    return QUrl(QStringLiteral("qrc:/Kelvane/") + fileName);
-}
+QUrl kelvaneViewUrl(const QString& fileName) { return QUrl(QStringLiteral("qrc:/Kelvane/") + fileName); }
 
-} // namespace kelvane
+}  // namespace kelvane

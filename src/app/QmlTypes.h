@@ -14,4 +14,4 @@ void registerKelvaneQmlTypes();
 // Where a view of the module lives: qrc:/Kelvane/<fileName>, beside the module's qmldir.
 [[nodiscard]] QUrl kelvaneViewUrl(const QString& fileName);
 
-} // namespace kelvane
+}  // namespace kelvane

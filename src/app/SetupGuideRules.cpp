@@ -14,7 +14,7 @@ bool nothingCaptured(const std::string& lastCaptureDescription) {
     return lastCaptureDescription == messageText(MessageID::keyCaptureNone);
 }
 
-} // namespace
+}  // namespace
 
 std::string keyboardStatusText(const GlassDialSnapshot& snapshot, const SetupGuideSnapshot& setup,
                                const std::string& lastCaptureDescription, bool keysThroughPortal) {
@@ -33,7 +33,7 @@ std::string keyboardStatusText(const GlassDialSnapshot& snapshot, const SetupGui
 }
 
 bool shouldShowVolumeKeysHint(const GlassDialSnapshot& snapshot, const SetupGuideSnapshot& setup,
-                                 const std::string& lastCaptureDescription, bool keysThroughPortal) {
+                              const std::string& lastCaptureDescription, bool keysThroughPortal) {
     return !keysThroughPortal && snapshot.isEnabled && !keysNeeded(setup) && nothingCaptured(lastCaptureDescription);
 }
 
@@ -70,4 +70,4 @@ bool setupAudioActionDisabled(const GlassDialSnapshot& snapshot, const SetupGuid
     return !snapshot.eqCanSwitchToSoftware && setup.softwareModeStatus == messageText(MessageID::guideAudioNotNeeded);
 }
 
-} // namespace kelvane::SetupGuideRules
+}  // namespace kelvane::SetupGuideRules

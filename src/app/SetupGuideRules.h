@@ -19,8 +19,8 @@ namespace kelvane::SetupGuideRules {
 // The hint under the keyboard row: control on, keys ours by our own grab,
 // nothing captured yet.
 [[nodiscard]] bool shouldShowVolumeKeysHint(const GlassDialSnapshot& snapshot, const SetupGuideSnapshot& setup,
-                                               const std::string& lastCaptureDescription,
-                                               bool keysThroughPortal = false);
+                                            const std::string& lastCaptureDescription,
+                                            bool keysThroughPortal = false);
 
 // On Wayland no program can take the keys for itself: while control is on,
 // the keys are not ours there and no portal binds them, the keyboard row
@@ -41,4 +41,4 @@ namespace kelvane::SetupGuideRules {
 // output needs no software mode.
 [[nodiscard]] bool setupAudioActionDisabled(const GlassDialSnapshot& snapshot, const SetupGuideSnapshot& setup);
 
-} // namespace kelvane::SetupGuideRules
+}  // namespace kelvane::SetupGuideRules

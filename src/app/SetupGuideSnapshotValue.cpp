@@ -4,4 +4,4 @@ namespace kelvane {
 
 QString SetupGuideSnapshotValue::text(const std::string& value) { return QString::fromStdString(value); }
 
-} // namespace kelvane
+}  // namespace kelvane

@@ -43,4 +43,4 @@ private:
     SetupGuideSnapshot snapshot_;
 };
 
-} // namespace kelvane
+}  // namespace kelvane

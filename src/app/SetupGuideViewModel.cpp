@@ -9,7 +9,7 @@ namespace {
 
 QString text(MessageID id) { return QString::fromUtf8(messageText(id)); }
 
-} // namespace
+}  // namespace
 
 SetupGuideViewModel::SetupGuideViewModel(QObject* parent) : QObject(parent) {}
 
@@ -43,21 +43,21 @@ QString SetupGuideViewModel::keyboardStatusText() const {
 
 bool SetupGuideViewModel::showsVolumeKeysHint() const {
     const GlassDialViewState* viewState = state.data();
-    return viewState != nullptr &&
-           SetupGuideRules::shouldShowVolumeKeysHint(viewState->snapshot(), viewState->setupSnapshot(),
-                                                        viewState->lastMediaKeyCaptureDescription(),
-                                                        viewState->keysThroughPortal());
+    return viewState != nullptr && SetupGuideRules::shouldShowVolumeKeysHint(
+                                       viewState->snapshot(), viewState->setupSnapshot(),
+                                       viewState->lastMediaKeyCaptureDescription(), viewState->keysThroughPortal());
 }
 
 bool SetupGuideViewModel::showsShortcutCommandsHint() const {
     const GlassDialViewState* viewState = state.data();
-    return viewState != nullptr && SetupGuideRules::shouldShowShortcutCommandsHint(
-                                       viewState->snapshot(), viewState->setupSnapshot(), waylandSession,
-                                       viewState->keysThroughPortal());
+    return viewState != nullptr &&
+           SetupGuideRules::shouldShowShortcutCommandsHint(viewState->snapshot(), viewState->setupSnapshot(),
+                                                           waylandSession, viewState->keysThroughPortal());
 }
 
 QString SetupGuideViewModel::shortcutCommandsHint() {
-    return QString::fromStdString(SetupGuideRules::keepOptionsWhole(messageText(MessageID::guideShortcutCommandsHint)));
+    return QString::fromStdString(
+        SetupGuideRules::keepOptionsWhole(messageText(MessageID::guideShortcutCommandsHint)));
 }
 
 QString SetupGuideViewModel::audioActionTitle() const {
@@ -98,4 +98,4 @@ QString SetupGuideViewModel::volumeKeysHint() {
 }
 QString SetupGuideViewModel::doneTitle() { return text(MessageID::guideDone); }
 
-} // namespace kelvane
+}  // namespace kelvane

@@ -68,4 +68,4 @@ private:
     QPointer<GlassDialViewState> state;
 };
 
-} // namespace kelvane
+}  // namespace kelvane

@@ -4,4 +4,4 @@ namespace kelvane {
 
 bool SoundLevelSnapshotValue::clipping() const { return levels_.clipping; }
 
-} // namespace kelvane
+}  // namespace kelvane

@@ -34,4 +34,4 @@ private:
     SoundLevelSnapshot levels_;
 };
 
-} // namespace kelvane
+}  // namespace kelvane

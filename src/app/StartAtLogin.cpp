@@ -42,8 +42,10 @@ std::string execArgument(const std::string& program) {
     std::string value;
     for (const char c : quoted) {
         if (c == '\\') value += "\\\\";
-        else if (c == '%') value += "%%";
-        else value += c;
+        else if (c == '%')
+            value += "%%";
+        else
+            value += c;
     }
     return value;
 }
@@ -55,12 +57,13 @@ bool hasControlCharacter(const std::string& text) {
     return false;
 }
 
-} // namespace
+}  // namespace
 
 StartAtLogin::Places StartAtLogin::currentPlaces() {
     Places places;
     std::filesystem::path configHome = environment("XDG_CONFIG_HOME");
-    if (configHome.empty() || !configHome.is_absolute()) configHome = std::filesystem::path(environment("HOME")) / ".config";
+    if (configHome.empty() || !configHome.is_absolute())
+        configHome = std::filesystem::path(environment("HOME")) / ".config";
     places.userEntry = configHome / "autostart" / kEntryName;
     std::string dirs = environment("XDG_CONFIG_DIRS");
     if (dirs.empty()) dirs = "/etc/xdg";
@@ -113,7 +116,9 @@ std::string StartAtLogin::launchingEntry(const std::string& program) {
            "Type=Application\n"
            "Name=Kelvane\n"
            "Comment=Volume keys and a dial for HDMI and DisplayPort monitor speakers\n"
-           "Exec=" + exec + "\n"
+           "Exec=" +
+           exec +
+           "\n"
            "Icon=kelvane\n"
            "Terminal=false\n"
            "NoDisplay=true\n";
@@ -130,7 +135,9 @@ std::string StartAtLogin::hiddenEntry() {
 StartAtLogin::StartAtLogin(Places places, std::string program)
     : places_(std::move(places)), program_(std::move(program)) {}
 
-bool StartAtLogin::enabled() const { return startsAtLogin(fileText(places_.userEntry), places_.systemEntry.has_value()); }
+bool StartAtLogin::enabled() const {
+    return startsAtLogin(fileText(places_.userEntry), places_.systemEntry.has_value());
+}
 
 bool StartAtLogin::setEnabled(bool wanted) {
     const auto& entry = places_.userEntry;
@@ -167,4 +174,4 @@ bool StartAtLogin::setEnabled(bool wanted) {
     return true;
 }
 
-} // namespace kelvane
+}  // namespace kelvane

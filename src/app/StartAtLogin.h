@@ -48,4 +48,4 @@ private:
     std::string program_;
 };
 
-} // namespace kelvane
+}  // namespace kelvane

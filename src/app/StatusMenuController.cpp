@@ -36,7 +36,8 @@ StatusMenuController::StatusMenuController(ControlThread& control, const Kelvane
       settings_(settings),
       statusItem_(std::move(statusItem)),
       setupPreferences_(settings),
-      viewState_(std::make_unique<GlassDialViewState>(GlassDialSnapshot(initialState), SetupGuideSnapshot(initialState))),
+      viewState_(
+          std::make_unique<GlassDialViewState>(GlassDialSnapshot(initialState), SetupGuideSnapshot(initialState))),
       lastState_(initialState) {
     useServices(std::move(options.services));
     configureButton();
@@ -139,8 +140,8 @@ void StatusMenuController::updateSetupPresentation(const KelvaneState& state) {
 
 void StatusMenuController::apply(std::function<KelvaneState(KelvaneController&)> operation,
                                  ControlThread::Coalescing coalescing) {
-    control_.post<KelvaneState>(std::move(operation), this, [this](const KelvaneState& state) { sync(state); },
-                                coalescing);
+    control_.post<KelvaneState>(
+        std::move(operation), this, [this](const KelvaneState& state) { sync(state); }, coalescing);
 }
 
 void StatusMenuController::refresh() {
@@ -297,9 +298,10 @@ void StatusMenuController::positionPanel() {
     QScreen* screen = anchor ? QGuiApplication::screenAt(QPoint(anchor->x, anchor->y)) : nullptr;
     if (!screen) screen = QGuiApplication::primaryScreen();
     const PanelRect visible = screen ? toPanelRect(screen->availableGeometry()) : PanelRect{};
-    const PanelRect button = anchor ? PanelRect{static_cast<double>(anchor->x), static_cast<double>(anchor->y),
-                                                static_cast<double>(anchor->width), static_cast<double>(anchor->height)}
-                                    : KelvanePanelGeometry::fallbackButtonFrame(visible);
+    const PanelRect button = anchor
+                                 ? PanelRect{static_cast<double>(anchor->x), static_cast<double>(anchor->y),
+                                             static_cast<double>(anchor->width), static_cast<double>(anchor->height)}
+                                 : KelvanePanelGeometry::fallbackButtonFrame(visible);
     panel_->place(KelvanePanelGeometry::place(button, visible, currentWindowSize().height));
 }
 

@@ -51,7 +51,7 @@ PanelScreen panelScreen(GlassDialViewState::Screen screen) {
     return PanelScreen::dial;
 }
 
-} // namespace
+}  // namespace
 
 void StatusMenuController::useServices(Services services) {
     services_ = std::move(services);
@@ -86,9 +86,8 @@ void StatusMenuController::presentFirstRunSetupIfNeeded() {
         return;
     }
     firstRunSetupPending = true;
-    scheduleBoundedAttempts(*services_.mainThread, owner_.weak(), firstRunPresentation, [this] {
-        return !firstRunSetupPending || showPendingFirstRunSetupIfPossible();
-    });
+    scheduleBoundedAttempts(*services_.mainThread, owner_.weak(), firstRunPresentation,
+                            [this] { return !firstRunSetupPending || showPendingFirstRunSetupIfPossible(); });
 }
 
 bool StatusMenuController::showPendingFirstRunSetupIfPossible() {
@@ -226,7 +225,8 @@ void StatusMenuController::quitApplication() {
 
 bool StatusMenuController::handleKeyDown(const QKeyEvent& event) {
     if (keyHandler) return keyHandler(event);
-    const PanelKeyContext context{isPanelShown(), panelScreen(viewState_->screen()), viewState_->snapshot().levelPercent};
+    const PanelKeyContext context{isPanelShown(), panelScreen(viewState_->screen()),
+                                  viewState_->snapshot().levelPercent};
     const PanelKeyDecision decision = decidePanelKey(context, panelKeyEvent(event));
     std::visit(Overloaded{
                    [](const PanelKeyAction::NotConsumed&) {},
@@ -247,4 +247,4 @@ bool StatusMenuController::handleKeyDown(const QKeyEvent& event) {
     return isConsumed(decision);
 }
 
-} // namespace kelvane
+}  // namespace kelvane

@@ -48,7 +48,7 @@ std::vector<SystemFacts::I2CNode> i2cNodes() {
     return nodes;
 }
 
-} // namespace
+}  // namespace
 
 SystemFacts gatherSystemFacts() {
     SystemFacts facts;
@@ -57,8 +57,12 @@ SystemFacts gatherSystemFacts() {
         facts.soundServerName = server->name;
         facts.soundServerVersion = server->version;
         switch (platform::probeSoftwarePath(*server, std::chrono::milliseconds(500))) {
-        case platform::SoftwarePathProbeResult::pulseBridge: facts.softwarePath = SoftwarePathFact::pulseBridge; break;
-        case platform::SoftwarePathProbeResult::pipeWireGraph: facts.softwarePath = SoftwarePathFact::pipeWireGraph; break;
+        case platform::SoftwarePathProbeResult::pulseBridge:
+            facts.softwarePath = SoftwarePathFact::pulseBridge;
+            break;
+        case platform::SoftwarePathProbeResult::pipeWireGraph:
+            facts.softwarePath = SoftwarePathFact::pipeWireGraph;
+            break;
         case platform::SoftwarePathProbeResult::pulseBridgeOtherDaemon:
             facts.softwarePath = SoftwarePathFact::pulseBridgeOtherDaemon;
             break;
@@ -81,4 +85,4 @@ SystemFacts gatherSystemFacts() {
     return facts;
 }
 
-} // namespace kelvane
+}  // namespace kelvane

@@ -10,4 +10,4 @@ namespace kelvane {
 // connected displays. Blocks; run it off the GUI thread.
 [[nodiscard]] SystemFacts gatherSystemFacts();
 
-} // namespace kelvane
+}  // namespace kelvane

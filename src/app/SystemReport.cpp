@@ -25,7 +25,8 @@ std::string sessionTypeText(const std::string& type) {
 
 std::string i2cLine(const SystemFacts& facts) {
     if (facts.i2cNodes.empty()) {
-        return messageText(facts.i2cDevLoaded ? MessageID::reportSystemI2CNoNodes : MessageID::reportSystemI2CNotLoaded);
+        return messageText(facts.i2cDevLoaded ? MessageID::reportSystemI2CNoNodes
+                                              : MessageID::reportSystemI2CNotLoaded);
     }
     std::vector<std::string> readable;
     std::vector<std::string> closed;
@@ -43,10 +44,14 @@ std::string monitorsLine(const SystemFacts& facts) {
 
 MessageID softwarePathText(SoftwarePathFact path) {
     switch (path) {
-    case SoftwarePathFact::pipeWireGraph: return MessageID::reportSoftwarePathGraph;
-    case SoftwarePathFact::pulseBridge: return MessageID::reportSoftwarePathBridge;
-    case SoftwarePathFact::pulseBridgeOtherDaemon: return MessageID::reportSoftwarePathBridgeOtherDaemon;
-    case SoftwarePathFact::pulseBridgeNoLibrary: return MessageID::reportSoftwarePathBridgeNoLibrary;
+    case SoftwarePathFact::pipeWireGraph:
+        return MessageID::reportSoftwarePathGraph;
+    case SoftwarePathFact::pulseBridge:
+        return MessageID::reportSoftwarePathBridge;
+    case SoftwarePathFact::pulseBridgeOtherDaemon:
+        return MessageID::reportSoftwarePathBridgeOtherDaemon;
+    case SoftwarePathFact::pulseBridgeNoLibrary:
+        return MessageID::reportSoftwarePathBridgeNoLibrary;
     }
     return MessageID::reportSoftwarePathBridge;
 }
@@ -60,7 +65,9 @@ std::string systemReport(const SystemFacts& facts) {
     line(facts.soundServerName
              ? formatMessage(MessageID::reportSystemSoundServer, {*facts.soundServerName, facts.soundServerVersion})
              : std::string(messageText(MessageID::reportSystemSoundServerUnreachable)));
-    if (facts.softwarePath) line(formatMessage(MessageID::reportSystemSoftwarePath, {messageText(softwarePathText(*facts.softwarePath))}));
+    if (facts.softwarePath)
+        line(
+            formatMessage(MessageID::reportSystemSoftwarePath, {messageText(softwarePathText(*facts.softwarePath))}));
     line(formatMessage(MessageID::reportSystemSession,
                        {sessionTypeText(facts.sessionType),
                         facts.desktop.empty() ? messageText(MessageID::reportSystemUnknown) : facts.desktop}));
@@ -78,10 +85,12 @@ std::string reportWithSystem(const std::string& report, const SystemFacts& facts
     std::string corrected = report;
     if (facts.i2cNodes.empty()) {
         // The line the diagnostics export writes for an unanswered probe: "[info] ddcUnavailable: <text> ...".
-        const std::string blamesTheDisplay = std::string("] ddcUnavailable: ") + messageText(MessageID::ddcUnavailable);
+        const std::string blamesTheDisplay =
+            std::string("] ddcUnavailable: ") + messageText(MessageID::ddcUnavailable);
         std::size_t at = corrected.find(blamesTheDisplay);
         if (at != std::string::npos) {
-            const std::size_t textAt = at + blamesTheDisplay.size() - std::string_view(messageText(MessageID::ddcUnavailable)).size();
+            const std::size_t textAt =
+                at + blamesTheDisplay.size() - std::string_view(messageText(MessageID::ddcUnavailable)).size();
             const std::size_t end = corrected.find('\n', textAt);
             corrected.replace(textAt, (end == std::string::npos ? corrected.size() : end) - textAt,
                               std::string(messageText(MessageID::reportDDCNoNodes)) + " Suggestion: " +
@@ -92,4 +101,4 @@ std::string reportWithSystem(const std::string& report, const SystemFacts& facts
     return corrected + "\n\n" + systemReport(facts);
 }
 
-} // namespace kelvane
+}  // namespace kelvane

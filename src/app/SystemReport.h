@@ -51,4 +51,4 @@ struct SystemFacts {
 // display, which was never asked.
 [[nodiscard]] std::string reportWithSystem(const std::string& report, const SystemFacts& facts);
 
-} // namespace kelvane
+}  // namespace kelvane

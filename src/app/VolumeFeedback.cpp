@@ -21,4 +21,4 @@ void VolumeFeedback::show(int percent, bool muted) {
     window->showLevel(percent, muted);
 }
 
-} // namespace kelvane
+}  // namespace kelvane

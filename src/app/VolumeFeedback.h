@@ -26,4 +26,4 @@ private:
     std::unique_ptr<VolumeLevelWindow> window;
 };
 
-} // namespace kelvane
+}  // namespace kelvane

@@ -11,4 +11,4 @@ QRect volumeLevelWindowGeometry(const QRect& available, const QSize& size, int b
     return QRect(QPoint(std::max(available.x(), x), y), size);
 }
 
-} // namespace kelvane
+}  // namespace kelvane

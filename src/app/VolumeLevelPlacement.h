@@ -11,4 +11,4 @@ namespace kelvane {
 [[nodiscard]] QRect volumeLevelWindowGeometry(const QRect& availableGeometry, const QSize& size,
                                               int bottomMargin = 72);
 
-} // namespace kelvane
+}  // namespace kelvane

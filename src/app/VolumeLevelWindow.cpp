@@ -35,11 +35,11 @@ void fillWithDialGradient(QPainter& painter, const QRectF& area, double radius, 
     painter.fillPath(path, gradient);
 }
 
-} // namespace
+}  // namespace
 
 VolumeLevelWindow::VolumeLevelWindow(QWidget* parent)
-    : QWidget(parent, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                          Qt::WindowDoesNotAcceptFocus) {
+    : QWidget(parent,
+              Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus) {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::NoFocus);
@@ -62,7 +62,7 @@ void VolumeLevelWindow::showLevel(int percent, bool muted) {
     setWindowTitle(QString::fromStdString(
         formatMessage(MessageID::levelWindowTitle, {std::to_string(muted ? 0 : shownPercent)})));
     if (QScreen* screen = QGuiApplication::screenAt(QCursor::pos()) ? QGuiApplication::screenAt(QCursor::pos())
-                                                                      : QGuiApplication::primaryScreen()) {
+                                                                    : QGuiApplication::primaryScreen()) {
         setGeometry(volumeLevelWindowGeometry(screen->availableGeometry(), cardSize));
     }
     update();
@@ -86,8 +86,13 @@ void VolumeLevelWindow::paintEvent(QPaintEvent*) {
     fillWithDialGradient(painter, tile, 6, tile.topLeft(), tile.bottomRight());
     const double cx = tile.center().x();
     const double cy = tile.center().y();
-    const SpeakerOutline speaker{.back = cx - 6, .neck = cx - 3, .front = cx + 1, .boxTop = cy - 2.5,
-                                 .boxBottom = cy + 2.5, .coneTop = cy - 6, .coneBottom = cy + 6};
+    const SpeakerOutline speaker{.back = cx - 6,
+                                 .neck = cx - 3,
+                                 .front = cx + 1,
+                                 .boxTop = cy - 2.5,
+                                 .boxBottom = cy + 2.5,
+                                 .coneTop = cy - 6,
+                                 .coneBottom = cy + 6};
     painter.fillPath(speaker.path(), Qt::white);
     if (shownMuted) {
         painter.setPen(QPen(Qt::white, 1.6, Qt::SolidLine, Qt::RoundCap));
@@ -120,4 +125,4 @@ void VolumeLevelWindow::paintEvent(QPaintEvent*) {
                      shownMuted ? QStringLiteral("0%") : QStringLiteral("%1%").arg(shownPercent));
 }
 
-} // namespace kelvane
+}  // namespace kelvane

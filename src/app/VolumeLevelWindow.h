@@ -31,4 +31,4 @@ private:
     bool shownMuted = false;
 };
 
-} // namespace kelvane
+}  // namespace kelvane

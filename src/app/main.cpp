@@ -56,7 +56,8 @@ int main(int argc, char* argv[]) {
     kelvane::platform::QtWakeNotifications wake;
     wake.setSystemDidWakeHandler([&delegate] { delegate.workspaceDidWake(); });
     wake.setScreensDidWakeHandler([&delegate] { delegate.workspaceDidWake(); });
-    QObject::connect(&delegate, &kelvane::AppDelegate::quitRequested, &app.qtApplication(), [&app] { app.terminate(); });
+    QObject::connect(&delegate, &kelvane::AppDelegate::quitRequested, &app.qtApplication(),
+                     [&app] { app.terminate(); });
     app.setLaunchFinishedHandler([&delegate] { delegate.applicationDidFinishLaunching(); });
     // The tap stops and every software session ends before the settings reach the disk.
     app.setWillTerminateHandler([&delegate, &settings] {

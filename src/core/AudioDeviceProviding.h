@@ -15,4 +15,4 @@ public:
     [[nodiscard]] virtual std::optional<AudioOutputDevice> defaultOutputDevice() = 0;
 };
 
-} // namespace kelvane
+}  // namespace kelvane

@@ -27,4 +27,4 @@ void from_json(const nlohmann::json& json, AudioOutputDevice& value) {
     value = std::move(decoded);
 }
 
-} // namespace kelvane
+}  // namespace kelvane

@@ -27,4 +27,4 @@ struct AudioOutputDevice {
 void to_json(nlohmann::json& json, const AudioOutputDevice& value);
 void from_json(const nlohmann::json& json, AudioOutputDevice& value);
 
-} // namespace kelvane
+}  // namespace kelvane

@@ -17,7 +17,7 @@ constexpr RawValueNames<AudioProcessingDiagnostic, 5> audioProcessingDiagnosticN
     "outputUnsupported",
     "unknown",
 });
-} // namespace
+}  // namespace
 
 std::string_view rawValue(AudioProcessingDiagnostic value) { return audioProcessingDiagnosticNames.name(value); }
 
@@ -50,4 +50,4 @@ std::string_view reasonText(AudioProcessingDiagnostic value) {
 
 bool isAvailable(AudioProcessingDiagnostic value) { return value == AudioProcessingDiagnostic::softwareAvailable; }
 
-} // namespace kelvane
+}  // namespace kelvane

@@ -26,4 +26,4 @@ void from_json(const nlohmann::json& json, AudioProcessingDiagnostic& value);
 [[nodiscard]] std::string_view reasonText(AudioProcessingDiagnostic value);
 [[nodiscard]] bool isAvailable(AudioProcessingDiagnostic value);
 
-} // namespace kelvane
+}  // namespace kelvane

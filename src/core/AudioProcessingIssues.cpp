@@ -9,11 +9,11 @@ namespace kelvane {
 DiagnosticIssue audioProcessingDiagnosticIssue(const AudioProcessingState& processing) {
     if (isAvailable(processing.diagnostic)) {
         const bool enabled = processing.profile.enabled;
-        return DiagnosticIssue{DiagnosticCode::audioProcessingActive, DiagnosticSeverity::info,
-                               formatMessage(enabled ? MessageID::audioProcessingEnabled
-                                                     : MessageID::audioProcessingAvailable,
-                                             {displayName(processing.profile.preset)}),
-                               messageText(enabled ? MessageID::eqApplyingSuggestion : MessageID::eqEnableSuggestion)};
+        return DiagnosticIssue{
+            DiagnosticCode::audioProcessingActive, DiagnosticSeverity::info,
+            formatMessage(enabled ? MessageID::audioProcessingEnabled : MessageID::audioProcessingAvailable,
+                          {displayName(processing.profile.preset)}),
+            messageText(enabled ? MessageID::eqApplyingSuggestion : MessageID::eqEnableSuggestion)};
     }
     std::optional<std::string> suggestion;
     if (processing.canSwitchToSoftware) {
@@ -29,4 +29,4 @@ DiagnosticIssue softwareProcessingStartFailedIssue(const KelvaneError& error) {
                            messageText(MessageID::eqSoftwareStartFailed), error.text()};
 }
 
-} // namespace kelvane
+}  // namespace kelvane

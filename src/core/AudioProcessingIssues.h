@@ -15,4 +15,4 @@ namespace kelvane {
 // apply its profile; the suggestion is the error's text.
 [[nodiscard]] DiagnosticIssue softwareProcessingStartFailedIssue(const KelvaneError& error);
 
-} // namespace kelvane
+}  // namespace kelvane

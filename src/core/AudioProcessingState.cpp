@@ -22,10 +22,10 @@ void from_json(const nlohmann::json& json, AudioProcessingState& value) {
     decoded.profile = reader.member("profile").get<EQProfile>();
     decoded.levels = reader.member("levels").get<SoundLevelSnapshot>();
     decoded.diagnostic = reader.rawValue<AudioProcessingDiagnostic>("diagnostic", "AudioProcessingDiagnostic",
-                                                                   parseAudioProcessingDiagnostic);
+                                                                    parseAudioProcessingDiagnostic);
     decoded.canSwitchToSoftware = reader.boolean("canSwitchToSoftware");
     decoded.boostHintVisible = reader.boolean("boostHintVisible");
     value = std::move(decoded);
 }
 
-} // namespace kelvane
+}  // namespace kelvane

@@ -27,4 +27,4 @@ struct AudioProcessingState {
 void to_json(nlohmann::json& json, const AudioProcessingState& value);
 void from_json(const nlohmann::json& json, AudioProcessingState& value);
 
-} // namespace kelvane
+}  // namespace kelvane

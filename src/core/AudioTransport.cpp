@@ -18,7 +18,7 @@ constexpr RawValueNames<AudioTransport, 8> audioTransportNames({
     "aggregate",
     "unknown",
 });
-} // namespace
+}  // namespace
 
 std::string_view rawValue(AudioTransport value) { return audioTransportNames.name(value); }
 
@@ -34,4 +34,4 @@ bool isExternalDisplayLike(AudioTransport value) {
     return value == AudioTransport::hdmi || value == AudioTransport::displayPort;
 }
 
-} // namespace kelvane
+}  // namespace kelvane

@@ -28,4 +28,4 @@ void from_json(const nlohmann::json& json, AudioTransport& value);
 // True exactly for the transports of monitors with speakers (HDMI, DisplayPort).
 [[nodiscard]] bool isExternalDisplayLike(AudioTransport value);
 
-} // namespace kelvane
+}  // namespace kelvane

@@ -24,4 +24,4 @@ DiagnosticIssue softwareRestoreFailedIssue(const KelvaneError& error) {
                            messageText(MessageID::softwareRestoreFailed), error.text()};
 }
 
-} // namespace kelvane
+}  // namespace kelvane

@@ -17,4 +17,4 @@ namespace kelvane {
 // Re-enabling could not restart the software pipeline; the suggestion is the error's text.
 [[nodiscard]] DiagnosticIssue softwareRestoreFailedIssue(const KelvaneError& error);
 
-} // namespace kelvane
+}  // namespace kelvane

@@ -20,7 +20,7 @@ constexpr RawValueNames<ControlMode::Kind, 5> kindNames({
     "disabled",
 });
 
-} // namespace
+}  // namespace
 
 bool ControlMode::isControllable() const noexcept {
     switch (kind()) {
@@ -54,15 +54,22 @@ std::string_view ControlMode::userFacingName() const noexcept {
 std::string_view rawValue(ControlMode::Kind kind) { return kindNames.name(kind); }
 
 void to_json(nlohmann::json& json, const ControlMode& value) {
-    const auto payload = std::visit(
-        Overloaded{
-            [](const ControlMode::SystemVolume& mode) { return nlohmann::json{{"deviceID", mode.deviceID}}; },
-            [](const ControlMode::HardwareDDC& mode) { return nlohmann::json{{"displayID", mode.displayID}}; },
-            [](const ControlMode::SoftwareTap& mode) { return nlohmann::json{{"deviceID", mode.deviceID}}; },
-            [](const ControlMode::Unavailable& mode) { return nlohmann::json{{"_0", mode.reason}}; },
-            [](const ControlMode::Disabled&) { return nlohmann::json::object(); },
-        },
-        value.payload());
+    const auto payload = std::visit(Overloaded{
+                                        [](const ControlMode::SystemVolume& mode) {
+                                            return nlohmann::json{{"deviceID", mode.deviceID}};
+                                        },
+                                        [](const ControlMode::HardwareDDC& mode) {
+                                            return nlohmann::json{{"displayID", mode.displayID}};
+                                        },
+                                        [](const ControlMode::SoftwareTap& mode) {
+                                            return nlohmann::json{{"deviceID", mode.deviceID}};
+                                        },
+                                        [](const ControlMode::Unavailable& mode) {
+                                            return nlohmann::json{{"_0", mode.reason}};
+                                        },
+                                        [](const ControlMode::Disabled&) { return nlohmann::json::object(); },
+                                    },
+                                    value.payload());
     json = nlohmann::json::object();
     json[std::string(rawValue(value.kind()))] = payload;
 }
@@ -100,4 +107,4 @@ void from_json(const nlohmann::json& json, ControlMode& value) {
     }
 }
 
-} // namespace kelvane
+}  // namespace kelvane

@@ -58,7 +58,9 @@ public:
     [[nodiscard]] static ControlMode softwareTap(std::string deviceID) {
         return ControlMode(SoftwareTap{std::move(deviceID)});
     }
-    [[nodiscard]] static ControlMode unavailable(UnavailableReason reason) { return ControlMode(Unavailable{reason}); }
+    [[nodiscard]] static ControlMode unavailable(UnavailableReason reason) {
+        return ControlMode(Unavailable{reason});
+    }
     [[nodiscard]] static ControlMode disabled() { return ControlMode(Disabled{}); }
 
     [[nodiscard]] Kind kind() const noexcept { return static_cast<Kind>(payload_.index()); }
@@ -89,4 +91,4 @@ private:
 void to_json(nlohmann::json& json, const ControlMode& value);
 void from_json(const nlohmann::json& json, ControlMode& value);
 
-} // namespace kelvane
+}  // namespace kelvane

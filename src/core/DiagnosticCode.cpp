@@ -20,7 +20,7 @@ constexpr RawValueNames<DiagnosticCode, 10> diagnosticCodeNames({
     "commandIgnored",
     "i2cAccessMissing",
 });
-} // namespace
+}  // namespace
 
 std::string_view rawValue(DiagnosticCode value) { return diagnosticCodeNames.name(value); }
 
@@ -32,4 +32,4 @@ void from_json(const nlohmann::json& json, DiagnosticCode& value) {
     value = JSONObjectReader::parseRawValue<DiagnosticCode>(json, "DiagnosticCode", parseDiagnosticCode);
 }
 
-} // namespace kelvane
+}  // namespace kelvane

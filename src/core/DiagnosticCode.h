@@ -29,4 +29,4 @@ enum class DiagnosticCode {
 void to_json(nlohmann::json& json, DiagnosticCode value);
 void from_json(const nlohmann::json& json, DiagnosticCode& value);
 
-} // namespace kelvane
+}  // namespace kelvane

@@ -23,4 +23,4 @@ void from_json(const nlohmann::json& json, DiagnosticIssue& value) {
     value = std::move(decoded);
 }
 
-} // namespace kelvane
+}  // namespace kelvane

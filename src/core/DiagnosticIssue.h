@@ -26,4 +26,4 @@ struct DiagnosticIssue {
 void to_json(nlohmann::json& json, const DiagnosticIssue& value);
 void from_json(const nlohmann::json& json, DiagnosticIssue& value);
 
-} // namespace kelvane
+}  // namespace kelvane

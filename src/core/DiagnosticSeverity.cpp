@@ -13,11 +13,13 @@ constexpr RawValueNames<DiagnosticSeverity, 3> diagnosticSeverityNames({
     "warning",
     "error",
 });
-} // namespace
+}  // namespace
 
 std::string_view rawValue(DiagnosticSeverity value) { return diagnosticSeverityNames.name(value); }
 
-std::optional<DiagnosticSeverity> parseDiagnosticSeverity(std::string_view text) { return diagnosticSeverityNames.parse(text); }
+std::optional<DiagnosticSeverity> parseDiagnosticSeverity(std::string_view text) {
+    return diagnosticSeverityNames.parse(text);
+}
 
 void to_json(nlohmann::json& json, DiagnosticSeverity value) { json = std::string(rawValue(value)); }
 
@@ -25,4 +27,4 @@ void from_json(const nlohmann::json& json, DiagnosticSeverity& value) {
     value = JSONObjectReader::parseRawValue<DiagnosticSeverity>(json, "DiagnosticSeverity", parseDiagnosticSeverity);
 }
 
-} // namespace kelvane
+}  // namespace kelvane

@@ -20,4 +20,4 @@ enum class DiagnosticSeverity {
 void to_json(nlohmann::json& json, DiagnosticSeverity value);
 void from_json(const nlohmann::json& json, DiagnosticSeverity& value);
 
-} // namespace kelvane
+}  // namespace kelvane

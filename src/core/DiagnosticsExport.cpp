@@ -29,4 +29,4 @@ std::string diagnosticsExport(const std::vector<DiagnosticIssue>& issues) {
     return text;
 }
 
-} // namespace kelvane
+}  // namespace kelvane

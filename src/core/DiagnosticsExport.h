@@ -15,4 +15,4 @@ namespace kelvane {
 // after the last. An empty list gives an empty text.
 [[nodiscard]] std::string diagnosticsExport(const std::vector<DiagnosticIssue>& issues);
 
-} // namespace kelvane
+}  // namespace kelvane

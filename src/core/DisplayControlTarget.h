@@ -27,4 +27,4 @@ struct DisplayControlTarget {
 void to_json(nlohmann::json& json, const DisplayControlTarget& value);
 void from_json(const nlohmann::json& json, DisplayControlTarget& value);
 
-} // namespace kelvane
+}  // namespace kelvane

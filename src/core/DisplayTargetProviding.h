@@ -16,4 +16,4 @@ public:
     [[nodiscard]] virtual std::optional<DisplayControlTarget> displayTarget(const AudioOutputDevice& device) = 0;
 };
 
-} // namespace kelvane
+}  // namespace kelvane

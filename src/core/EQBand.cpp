@@ -18,14 +18,14 @@ namespace {
 // The decimal integer part of a finite value. Formatting the truncated double
 // (rather than casting it) stays exact and defined for values beyond 64 bits.
 std::string integerPartText(double value) {
-    const double whole = std::trunc(value) + 0.0; // + 0.0 turns -0 into 0
+    const double whole = std::trunc(value) + 0.0;  // + 0.0 turns -0 into 0
     std::array<char, 400> buffer{};
     const auto result =
         std::to_chars(buffer.data(), buffer.data() + buffer.size(), whole, std::chars_format::fixed, 0);
     return std::string(buffer.data(), result.ptr);
 }
 
-} // namespace
+}  // namespace
 
 EQBand::EQBand(std::int64_t bandID, double frequency, std::string bandLabel, double gain)
     : id(bandID), frequencyHz(frequency), label(std::move(bandLabel)), gainDB(clampGain(gain)) {}
@@ -86,4 +86,4 @@ void from_json(const nlohmann::json& json, EQBand& value) {
     value = std::move(decoded);
 }
 
-} // namespace kelvane
+}  // namespace kelvane

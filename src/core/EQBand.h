@@ -44,4 +44,4 @@ void to_json(nlohmann::json& json, const EQBand& value);
 // Literal: the gain is not snapped while decoding.
 void from_json(const nlohmann::json& json, EQBand& value);
 
-} // namespace kelvane
+}  // namespace kelvane

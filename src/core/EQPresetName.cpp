@@ -18,7 +18,7 @@ constexpr RawValueNames<EQPresetName, 6> eQPresetNameNames({
     "night",
     "custom",
 });
-} // namespace
+}  // namespace
 
 std::string_view rawValue(EQPresetName value) { return eQPresetNameNames.name(value); }
 
@@ -31,9 +31,8 @@ void from_json(const nlohmann::json& json, EQPresetName& value) {
 }
 
 const std::array<EQPresetName, 6>& allEQPresetNames() {
-    static constexpr std::array<EQPresetName, 6> all{EQPresetName::flat,  EQPresetName::voice,
-                                                     EQPresetName::movie, EQPresetName::music,
-                                                     EQPresetName::night, EQPresetName::custom};
+    static constexpr std::array<EQPresetName, 6> all{EQPresetName::flat,  EQPresetName::voice, EQPresetName::movie,
+                                                     EQPresetName::music, EQPresetName::night, EQPresetName::custom};
     return all;
 }
 
@@ -74,4 +73,4 @@ std::optional<std::array<double, 5>> presetGains(EQPresetName value) {
     return std::nullopt;
 }
 
-} // namespace kelvane
+}  // namespace kelvane

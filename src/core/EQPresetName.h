@@ -32,4 +32,4 @@ void from_json(const nlohmann::json& json, EQPresetName& value);
 // One gain in dB per default band, LOW to HIGH; absent for `custom`.
 [[nodiscard]] std::optional<std::array<double, 5>> presetGains(EQPresetName value);
 
-} // namespace kelvane
+}  // namespace kelvane

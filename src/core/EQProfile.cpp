@@ -12,8 +12,10 @@ namespace kelvane {
 
 EQProfile::EQProfile(bool isEnabled, EQPresetName presetName, std::optional<std::vector<EQBand>> bandList,
                      double preamp)
-    : enabled(isEnabled), preset(presetName),
-      bands(normalizedBands(bandList ? *bandList : bandsForPreset(presetName))), preampDB(clampPreamp(preamp)) {}
+    : enabled(isEnabled),
+      preset(presetName),
+      bands(normalizedBands(bandList ? *bandList : bandsForPreset(presetName))),
+      preampDB(clampPreamp(preamp)) {}
 
 double EQProfile::clampPreamp(double value) { return EQBand::snap(value, -12.0, 6.0); }
 
@@ -90,4 +92,4 @@ void from_json(const nlohmann::json& json, EQProfile& value) {
     value = std::move(decoded);
 }
 
-} // namespace kelvane
+}  // namespace kelvane

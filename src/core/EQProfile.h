@@ -60,4 +60,4 @@ void to_json(nlohmann::json& json, const EQProfile& value);
 // Literal: bands and preamp are taken as stored, without normalising.
 void from_json(const nlohmann::json& json, EQProfile& value);
 
-} // namespace kelvane
+}  // namespace kelvane

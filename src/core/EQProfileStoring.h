@@ -23,4 +23,4 @@ public:
     virtual void setSoftwareProcessingPreferred(bool preferred, const std::string& key) = 0;
 };
 
-} // namespace kelvane
+}  // namespace kelvane

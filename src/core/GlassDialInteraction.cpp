@@ -9,7 +9,7 @@ namespace {
 constexpr std::int64_t smallStep = 2;
 constexpr std::int64_t largeStep = 10;
 
-} // namespace
+}  // namespace
 
 VolumeCommand command(std::int64_t percent) noexcept {
     const auto clamped = std::clamp<std::int64_t>(percent, 0, 100);
@@ -27,4 +27,4 @@ std::int64_t steppedPercent(std::int64_t from, GlassDialStepDirection direction,
     return std::clamp<std::int64_t>(sum, 0, 100);
 }
 
-} // namespace kelvane::GlassDialInteraction
+}  // namespace kelvane::GlassDialInteraction

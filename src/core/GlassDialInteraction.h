@@ -16,6 +16,7 @@ namespace kelvane::GlassDialInteraction {
 
 // A step of 2 points, or 10 for a large step, then clamped to 0...100, so an
 // out-of-range start is pulled into range.
-[[nodiscard]] std::int64_t steppedPercent(std::int64_t from, GlassDialStepDirection direction, bool largeStep) noexcept;
+[[nodiscard]] std::int64_t steppedPercent(std::int64_t from, GlassDialStepDirection direction,
+                                          bool largeStep) noexcept;
 
-} // namespace kelvane::GlassDialInteraction
+}  // namespace kelvane::GlassDialInteraction

@@ -18,4 +18,4 @@ GlassDialModeKind modeKind(const ControlMode& mode) noexcept {
     return GlassDialModeKind::unavailable;
 }
 
-} // namespace kelvane
+}  // namespace kelvane

@@ -16,4 +16,4 @@ enum class GlassDialModeKind {
 // Every unavailable mode is `unavailable`, whatever its reason.
 [[nodiscard]] GlassDialModeKind modeKind(const ControlMode& mode) noexcept;
 
-} // namespace kelvane
+}  // namespace kelvane

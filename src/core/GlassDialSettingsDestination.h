@@ -14,4 +14,4 @@ inline constexpr std::string_view soundSettingsURLString = "settings:sound";
 // page, where its own media-key bindings can be released.
 inline constexpr std::string_view keyboardShortcutsURLString = "settings:keyboard-shortcuts";
 
-} // namespace kelvane::GlassDialSettingsDestination
+}  // namespace kelvane::GlassDialSettingsDestination

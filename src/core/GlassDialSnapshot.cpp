@@ -51,7 +51,7 @@ std::string chipSubtitle(const AudioProcessingState& processing) {
                                       : messageText(MessageID::eqChipOff);
 }
 
-} // namespace
+}  // namespace
 
 GlassDialSnapshot::GlassDialSnapshot(const KelvaneState& state)
     : statusTitle(kelvane::statusTitle(state)),
@@ -77,4 +77,4 @@ GlassDialSnapshot::GlassDialSnapshot(const KelvaneState& state)
       eqLevels(state.audioProcessing.levels),
       eqBoostHintVisible(state.audioProcessing.boostHintVisible) {}
 
-} // namespace kelvane
+}  // namespace kelvane

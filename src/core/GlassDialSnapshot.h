@@ -55,4 +55,4 @@ struct GlassDialSnapshot {
     bool operator==(const GlassDialSnapshot&) const = default;
 };
 
-} // namespace kelvane
+}  // namespace kelvane

@@ -8,4 +8,4 @@ enum class GlassDialStepDirection {
     down,
 };
 
-} // namespace kelvane
+}  // namespace kelvane

@@ -23,4 +23,4 @@ void InMemoryEQProfileStore::setSoftwareProcessingPreferred(bool preferred, cons
     softwarePreferences_.insert_or_assign(key, preferred);
 }
 
-} // namespace kelvane
+}  // namespace kelvane

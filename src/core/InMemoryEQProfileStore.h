@@ -29,4 +29,4 @@ private:
     std::map<std::string, bool> softwarePreferences_;
 };
 
-} // namespace kelvane
+}  // namespace kelvane

@@ -12,4 +12,4 @@ public:
     explicit JSONDecodeError(const std::string& message) : std::runtime_error(message) {}
 };
 
-} // namespace kelvane
+}  // namespace kelvane

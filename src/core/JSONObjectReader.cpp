@@ -74,4 +74,4 @@ std::optional<std::string> JSONObjectReader::optionalString(std::string_view nam
     return found->get<std::string>();
 }
 
-} // namespace kelvane
+}  // namespace kelvane

@@ -35,8 +35,8 @@ public:
         if (auto parsed = parse(text)) {
             return *parsed;
         }
-        throw JSONDecodeError("Cannot initialize " + std::string(typeName) + " from invalid String value " +
-                              text + ".");
+        throw JSONDecodeError("Cannot initialize " + std::string(typeName) + " from invalid String value " + text +
+                              ".");
     }
 
     template <class Enum, class Parse>
@@ -51,4 +51,4 @@ private:
     std::string typeName_;
 };
 
-} // namespace kelvane
+}  // namespace kelvane

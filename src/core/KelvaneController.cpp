@@ -24,7 +24,7 @@ bool isExternalDisplay(const std::optional<AudioOutputDevice>& device) {
     return device && isExternalDisplayLike(device->transport);
 }
 
-} // namespace
+}  // namespace
 
 KelvaneController::KelvaneController(std::shared_ptr<AudioDeviceProviding> audioDevices,
                                      std::shared_ptr<DisplayTargetProviding> displays,
@@ -40,8 +40,10 @@ KelvaneController::KelvaneController(std::shared_ptr<AudioDeviceProviding> audio
       systemVolume_(required(std::move(systemVolume), "system volume")),
       ddcVolume_(required(std::move(ddcVolume), "DDC volume")),
       softwareVolume_(required(std::move(softwareVolume), "software volume")),
-      eqProfileStore_(required(std::move(eqProfileStore), "EQ profile store")), modeSelector_(modeSelector),
-      reducer_(reducer), lastAudibleLevel_(std::max(initialVolume.level, reducer.stepSize())) {
+      eqProfileStore_(required(std::move(eqProfileStore), "EQ profile store")),
+      modeSelector_(modeSelector),
+      reducer_(reducer),
+      lastAudibleLevel_(std::max(initialVolume.level, reducer.stepSize())) {
     state_.outputDevice = std::nullopt;
     state_.displayTarget = std::nullopt;
     state_.permissions = PermissionState::allGranted();
@@ -64,8 +66,7 @@ KelvaneState KelvaneController::refresh() {
     if (!isEnabled_) {
         // Without a device the last shown profile stays (the enabled path shows the default instead).
         EQProfile currentProfile = device ? profile(*device) : state_.audioProcessing.profile;
-        const AudioProcessingDiagnostic diagnostic =
-            audioProcessingDiagnostic(device, ControlMode::disabled());
+        const AudioProcessingDiagnostic diagnostic = audioProcessingDiagnostic(device, ControlMode::disabled());
         const bool switchOffer = canSwitchToSoftwareProcessing(device, diagnostic);
         state_ = KelvaneState{device,
                               display,
@@ -104,8 +105,7 @@ KelvaneState KelvaneController::refresh() {
 }
 
 KelvaneState KelvaneController::refreshLevels() {
-    state_.audioProcessing.levels =
-        readLevels(state_.mode, state_.outputDevice, state_.audioProcessing.diagnostic);
+    state_.audioProcessing.levels = readLevels(state_.mode, state_.outputDevice, state_.audioProcessing.diagnostic);
     return state_;
 }
 
@@ -212,4 +212,4 @@ KelvaneState KelvaneController::appendDiagnostic(DiagnosticIssue issue) {
     return state_;
 }
 
-} // namespace kelvane
+}  // namespace kelvane

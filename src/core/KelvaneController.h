@@ -148,4 +148,4 @@ private:
     std::int64_t boostHintBandID_ = -1;
 };
 
-} // namespace kelvane
+}  // namespace kelvane

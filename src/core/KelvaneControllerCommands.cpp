@@ -131,4 +131,4 @@ std::optional<UnavailableReason> KelvaneController::unavailableReason(const Cont
     return std::nullopt;
 }
 
-} // namespace kelvane
+}  // namespace kelvane

@@ -16,7 +16,7 @@ namespace {
 // The preamp the first boost of a band lowers a 0 dB preamp to, to leave the boost some headroom.
 constexpr double boostHintPreampDB = -2.0;
 
-} // namespace
+}  // namespace
 
 KelvaneState KelvaneController::updateEQProfile(const EQTransform& transform) {
     const KelvaneState current = refresh();
@@ -25,8 +25,8 @@ KelvaneState KelvaneController::updateEQProfile(const EQTransform& transform) {
     }
     auto [newProfile, boostHintVisible] = transform(current.audioProcessing.profile);
     eqProfileStore_->saveProfile(newProfile, outputKey(*current.outputDevice));
-    AudioProcessingState processing = audioProcessingState(current.outputDevice, current.mode, std::move(newProfile),
-                                                           boostHintVisible);
+    AudioProcessingState processing =
+        audioProcessingState(current.outputDevice, current.mode, std::move(newProfile), boostHintVisible);
     state_ = current;
     state_.audioProcessing = std::move(processing);
     applyCurrentEQProfileIfNeeded();
@@ -34,13 +34,15 @@ KelvaneState KelvaneController::updateEQProfile(const EQTransform& transform) {
 }
 
 KelvaneState KelvaneController::setEQEnabled(bool enabled) {
-    return updateEQProfile(
-        [enabled](const EQProfile& profile) { return std::pair{profile.settingEnabled(enabled), false}; });
+    return updateEQProfile([enabled](const EQProfile& profile) {
+        return std::pair{profile.settingEnabled(enabled), false};
+    });
 }
 
 KelvaneState KelvaneController::selectEQPreset(EQPresetName preset) {
-    return updateEQProfile(
-        [preset](const EQProfile& profile) { return std::pair{profile.selectingPreset(preset), false}; });
+    return updateEQProfile([preset](const EQProfile& profile) {
+        return std::pair{profile.selectingPreset(preset), false};
+    });
 }
 
 KelvaneState KelvaneController::updateEQBand(std::int64_t bandID, double gainDB) {
@@ -60,19 +62,20 @@ KelvaneState KelvaneController::updateEQBand(std::int64_t bandID, double gainDB)
 }
 
 KelvaneState KelvaneController::updateEQPreamp(double preampDB) {
-    return updateEQProfile(
-        [preampDB](const EQProfile& profile) { return std::pair{profile.settingPreamp(preampDB), false}; });
+    return updateEQProfile([preampDB](const EQProfile& profile) {
+        return std::pair{profile.settingPreamp(preampDB), false};
+    });
 }
 
 KelvaneState KelvaneController::resetEQProfile() {
-    return updateEQProfile(
-        [](const EQProfile& profile) { return std::pair{profile.resettingToFlatPreservingEnabled(), false}; });
+    return updateEQProfile([](const EQProfile& profile) {
+        return std::pair{profile.resettingToFlatPreservingEnabled(), false};
+    });
 }
 
 KelvaneState KelvaneController::dismissEQBoostHint() {
     KelvaneState next = state_;
-    next.audioProcessing =
-        audioProcessingState(next.outputDevice, next.mode, next.audioProcessing.profile, false);
+    next.audioProcessing = audioProcessingState(next.outputDevice, next.mode, next.audioProcessing.profile, false);
     state_ = std::move(next);
     return state_;
 }
@@ -103,8 +106,8 @@ KelvaneState KelvaneController::switchCurrentOutputToSoftwareProcessing() {
     lastAudibleLevel_ = carriedAudibleLevel;
     KelvaneState next = second;
     next.volume = first.volume;
-    next.audioProcessing = audioProcessingState(second.outputDevice, second.mode, second.audioProcessing.profile,
-                                                false);
+    next.audioProcessing =
+        audioProcessingState(second.outputDevice, second.mode, second.audioProcessing.profile, false);
     state_ = std::move(next);
     return state_;
 }
@@ -115,4 +118,4 @@ std::string KelvaneController::exportedDiagnostics() const {
     return diagnosticsExport(issues);
 }
 
-} // namespace kelvane
+}  // namespace kelvane

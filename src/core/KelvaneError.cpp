@@ -63,9 +63,9 @@ std::string render(KelvaneError::Kind kind, const std::string& message) {
     return "commandFailed(" + quotedLiteral(message) + ")";
 }
 
-} // namespace
+}  // namespace
 
 KelvaneError::KelvaneError(Kind kind, std::string message)
     : kind_(kind), message_(std::move(message)), text_(render(kind_, message_)) {}
 
-} // namespace kelvane
+}  // namespace kelvane

@@ -38,4 +38,4 @@ private:
     std::string text_;
 };
 
-} // namespace kelvane
+}  // namespace kelvane

@@ -31,4 +31,4 @@ struct KelvaneState {
     bool operator==(const KelvaneState&) const = default;
 };
 
-} // namespace kelvane
+}  // namespace kelvane

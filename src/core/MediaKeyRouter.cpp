@@ -35,4 +35,4 @@ std::string_view captureLabel(MediaKeyRouter::Key key) noexcept {
     return messageText(MessageID::keyOther);
 }
 
-} // namespace kelvane
+}  // namespace kelvane

@@ -32,4 +32,4 @@ struct MediaKeyRouter {
 // "Mute key", "Volume Down key", "Volume Up key", "Other media key".
 [[nodiscard]] std::string_view captureLabel(MediaKeyRouter::Key key) noexcept;
 
-} // namespace kelvane
+}  // namespace kelvane

@@ -6,4 +6,4 @@ bool shouldEnableTap(const KelvaneState& state) noexcept {
     return state.isEnabled && isGranted(state.permissions.volumeKeys);
 }
 
-} // namespace kelvane::MediaKeyTapActivationPolicy
+}  // namespace kelvane::MediaKeyTapActivationPolicy

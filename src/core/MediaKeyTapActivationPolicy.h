@@ -10,4 +10,4 @@ namespace kelvane::MediaKeyTapActivationPolicy {
 // available.
 [[nodiscard]] bool shouldEnableTap(const KelvaneState& state) noexcept;
 
-} // namespace kelvane::MediaKeyTapActivationPolicy
+}  // namespace kelvane::MediaKeyTapActivationPolicy

@@ -17,4 +17,4 @@ MenuSnapshot::MenuSnapshot(const KelvaneState& state)
       volumeKeysTaken(state.isEnabled && !isGranted(state.permissions.volumeKeys)),
       primaryDiagnostic(kelvane::primaryDiagnostic(state)) {}
 
-} // namespace kelvane
+}  // namespace kelvane

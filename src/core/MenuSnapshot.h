@@ -29,4 +29,4 @@ struct MenuSnapshot {
     bool operator==(const MenuSnapshot&) const = default;
 };
 
-} // namespace kelvane
+}  // namespace kelvane

@@ -15,4 +15,4 @@ struct ModeSelection {
     bool operator==(const ModeSelection&) const = default;
 };
 
-} // namespace kelvane
+}  // namespace kelvane

@@ -16,8 +16,7 @@ DiagnosticIssue noOutputDeviceIssue() {
 
 DiagnosticIssue volumeKeysTakenIssue() {
     return {DiagnosticCode::volumeKeysTaken, DiagnosticSeverity::warning,
-            messageText(MessageID::volumeKeysNotCaptured),
-            messageText(MessageID::volumeKeysNotCapturedSuggestion)};
+            messageText(MessageID::volumeKeysNotCaptured), messageText(MessageID::volumeKeysNotCapturedSuggestion)};
 }
 
 DiagnosticIssue preferredSoftwareActiveIssue() {
@@ -27,8 +26,7 @@ DiagnosticIssue preferredSoftwareActiveIssue() {
 }
 
 DiagnosticIssue ddcUnavailableIssue() {
-    return {DiagnosticCode::ddcUnavailable, DiagnosticSeverity::info,
-            messageText(MessageID::ddcUnavailable),
+    return {DiagnosticCode::ddcUnavailable, DiagnosticSeverity::info, messageText(MessageID::ddcUnavailable),
             messageText(MessageID::ddcUnavailableSuggestion)};
 }
 
@@ -52,8 +50,7 @@ DiagnosticIssue fallbackUnavailableIssue() {
 }
 
 DiagnosticIssue fixedVolumeIssue() {
-    return {DiagnosticCode::commandIgnored, DiagnosticSeverity::error,
-            messageText(MessageID::fixedVolumeUnsupported),
+    return {DiagnosticCode::commandIgnored, DiagnosticSeverity::error, messageText(MessageID::fixedVolumeUnsupported),
             messageText(MessageID::fixedVolumeUnsupportedSuggestion)};
 }
 
@@ -69,7 +66,7 @@ ControlMode softwareStep(const AudioOutputDevice& device, bool softwareFallbackA
     return ControlMode::softwareTap(device.id);
 }
 
-} // namespace
+}  // namespace
 
 ModeSelection ModeSelector::selectMode(const std::optional<AudioOutputDevice>& device,
                                        const std::optional<DisplayControlTarget>& display,
@@ -107,4 +104,4 @@ ModeSelection ModeSelector::selectMode(const std::optional<AudioOutputDevice>& d
     return {std::move(mode), std::move(issues)};
 }
 
-} // namespace kelvane
+}  // namespace kelvane

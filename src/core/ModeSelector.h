@@ -23,4 +23,4 @@ struct ModeSelector {
     bool operator==(const ModeSelector&) const = default;
 };
 
-} // namespace kelvane
+}  // namespace kelvane

@@ -9,4 +9,4 @@ std::string outputKey(const AudioOutputDevice& device) {
     return device.id;
 }
 
-} // namespace kelvane
+}  // namespace kelvane

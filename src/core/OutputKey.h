@@ -11,4 +11,4 @@ namespace kelvane {
 // survives reconnects and restarts; the id may not.
 [[nodiscard]] std::string outputKey(const AudioOutputDevice& device);
 
-} // namespace kelvane
+}  // namespace kelvane

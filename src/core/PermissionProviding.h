@@ -13,4 +13,4 @@ public:
     [[nodiscard]] virtual PermissionState currentPermissionState() = 0;
 };
 
-} // namespace kelvane
+}  // namespace kelvane

@@ -17,4 +17,4 @@ void from_json(const nlohmann::json& json, PermissionState& value) {
     value = decoded;
 }
 
-} // namespace kelvane
+}  // namespace kelvane

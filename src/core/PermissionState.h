@@ -20,4 +20,4 @@ struct PermissionState {
 void to_json(nlohmann::json& json, const PermissionState& value);
 void from_json(const nlohmann::json& json, PermissionState& value);
 
-} // namespace kelvane
+}  // namespace kelvane

@@ -13,11 +13,13 @@ constexpr RawValueNames<PermissionStatus, 3> permissionStatusNames({
     "denied",
     "notDetermined",
 });
-} // namespace
+}  // namespace
 
 std::string_view rawValue(PermissionStatus value) { return permissionStatusNames.name(value); }
 
-std::optional<PermissionStatus> parsePermissionStatus(std::string_view text) { return permissionStatusNames.parse(text); }
+std::optional<PermissionStatus> parsePermissionStatus(std::string_view text) {
+    return permissionStatusNames.parse(text);
+}
 
 void to_json(nlohmann::json& json, PermissionStatus value) { json = std::string(rawValue(value)); }
 
@@ -27,4 +29,4 @@ void from_json(const nlohmann::json& json, PermissionStatus& value) {
 
 bool isGranted(PermissionStatus value) { return value == PermissionStatus::granted; }
 
-} // namespace kelvane
+}  // namespace kelvane

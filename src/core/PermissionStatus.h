@@ -23,4 +23,4 @@ void from_json(const nlohmann::json& json, PermissionStatus& value);
 // Only `granted` counts: `denied` and `notDetermined` are treated alike.
 [[nodiscard]] bool isGranted(PermissionStatus value);
 
-} // namespace kelvane
+}  // namespace kelvane

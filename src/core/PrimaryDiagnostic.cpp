@@ -9,9 +9,10 @@ std::optional<std::string> primaryDiagnostic(const KelvaneState& state) {
         return std::nullopt;
     }
     const auto& issues = state.diagnostics;
-    const auto error = std::find_if(issues.begin(), issues.end(),
-                                    [](const DiagnosticIssue& issue) { return issue.severity == DiagnosticSeverity::error; });
+    const auto error = std::find_if(issues.begin(), issues.end(), [](const DiagnosticIssue& issue) {
+        return issue.severity == DiagnosticSeverity::error;
+    });
     return error != issues.end() ? error->message : issues.front().message;
 }
 
-} // namespace kelvane
+}  // namespace kelvane

@@ -11,4 +11,4 @@ namespace kelvane {
 // absent when control is switched off or there is no issue.
 [[nodiscard]] std::optional<std::string> primaryDiagnostic(const KelvaneState& state);
 
-} // namespace kelvane
+}  // namespace kelvane

@@ -32,4 +32,4 @@ private:
     std::array<std::string_view, N> names_;
 };
 
-} // namespace kelvane
+}  // namespace kelvane

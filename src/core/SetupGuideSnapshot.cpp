@@ -60,7 +60,7 @@ std::string softwareModeStatus(const KelvaneState& state) {
                            : MessageID::guideAudioReady);
 }
 
-} // namespace
+}  // namespace
 
 SetupGuideSnapshot::SetupGuideSnapshot(const KelvaneState& state)
     : outputSummary(kelvane::outputSummary(state)),
@@ -75,4 +75,4 @@ SetupGuideSnapshot::SetupGuideSnapshot(const KelvaneState& state)
                                               : MessageID::guideOpenSoundSettingsAction)),
       i2cAccessSteps(i2cAccessMissing(state) ? messageText(MessageID::guideI2CAccessSteps) : "") {}
 
-} // namespace kelvane
+}  // namespace kelvane

@@ -33,4 +33,4 @@ struct SetupGuideSnapshot {
     bool operator==(const SetupGuideSnapshot&) const = default;
 };
 
-} // namespace kelvane
+}  // namespace kelvane

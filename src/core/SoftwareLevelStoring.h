@@ -21,4 +21,4 @@ public:
     virtual void saveSoftwareLevel(const VolumeSnapshot& level, const std::string& key) = 0;
 };
 
-} // namespace kelvane
+}  // namespace kelvane

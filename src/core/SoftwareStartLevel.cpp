@@ -11,4 +11,4 @@ VolumeSnapshot softwareStartLevel(const std::optional<VolumeSnapshot>& deviceVol
     return VolumeSnapshot(std::min(deviceVolume->level, kept->level), deviceVolume->isMuted || kept->isMuted);
 }
 
-} // namespace kelvane
+}  // namespace kelvane

@@ -15,4 +15,4 @@ namespace kelvane {
 [[nodiscard]] VolumeSnapshot softwareStartLevel(const std::optional<VolumeSnapshot>& deviceVolume,
                                                 const std::optional<VolumeSnapshot>& kept);
 
-} // namespace kelvane
+}  // namespace kelvane

@@ -8,4 +8,4 @@ SoundLevelSnapshot SoftwareVolumeControlling::readLevels(const AudioOutputDevice
     return SoundLevelSnapshot::zero();
 }
 
-} // namespace kelvane
+}  // namespace kelvane

@@ -27,4 +27,4 @@ public:
     virtual void stopAll() = 0;
 };
 
-} // namespace kelvane
+}  // namespace kelvane

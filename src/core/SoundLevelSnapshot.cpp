@@ -8,8 +8,11 @@
 namespace kelvane {
 
 SoundLevelSnapshot::SoundLevelSnapshot(double left, double right, double leftPeak, double rightPeak, bool clipped)
-    : levelL(VolumeSnapshot::clamp(left)), levelR(VolumeSnapshot::clamp(right)),
-      peakL(VolumeSnapshot::clamp(leftPeak)), peakR(VolumeSnapshot::clamp(rightPeak)), clipping(clipped) {}
+    : levelL(VolumeSnapshot::clamp(left)),
+      levelR(VolumeSnapshot::clamp(right)),
+      peakL(VolumeSnapshot::clamp(leftPeak)),
+      peakR(VolumeSnapshot::clamp(rightPeak)),
+      clipping(clipped) {}
 
 void to_json(nlohmann::json& json, const SoundLevelSnapshot& value) {
     json = nlohmann::json{{"levelL", value.levelL},
@@ -30,4 +33,4 @@ void from_json(const nlohmann::json& json, SoundLevelSnapshot& value) {
     value = decoded;
 }
 
-} // namespace kelvane
+}  // namespace kelvane

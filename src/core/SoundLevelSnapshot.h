@@ -27,4 +27,4 @@ void to_json(nlohmann::json& json, const SoundLevelSnapshot& value);
 // Literal: the levels are not clamped while decoding.
 void from_json(const nlohmann::json& json, SoundLevelSnapshot& value);
 
-} // namespace kelvane
+}  // namespace kelvane

@@ -33,4 +33,4 @@ std::string statusTitle(const KelvaneState& state) {
     return formatMessage(MessageID::statusPercent, {std::to_string(levelPercent(state.volume.level))});
 }
 
-} // namespace kelvane
+}  // namespace kelvane

@@ -16,4 +16,4 @@ namespace kelvane {
 // percent followed by "%".
 [[nodiscard]] std::string statusTitle(const KelvaneState& state);
 
-} // namespace kelvane
+}  // namespace kelvane

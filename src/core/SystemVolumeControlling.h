@@ -15,4 +15,4 @@ public:
     virtual void setVolume(const VolumeSnapshot& volume, const AudioOutputDevice& device) = 0;
 };
 
-} // namespace kelvane
+}  // namespace kelvane

@@ -14,11 +14,13 @@ constexpr RawValueNames<UnavailableReason, 4> unavailableReasonNames({
     "fixedVolumeDeviceUnsupported",
     "softwareFallbackUnavailable",
 });
-} // namespace
+}  // namespace
 
 std::string_view rawValue(UnavailableReason value) { return unavailableReasonNames.name(value); }
 
-std::optional<UnavailableReason> parseUnavailableReason(std::string_view text) { return unavailableReasonNames.parse(text); }
+std::optional<UnavailableReason> parseUnavailableReason(std::string_view text) {
+    return unavailableReasonNames.parse(text);
+}
 
 void to_json(nlohmann::json& json, UnavailableReason value) { json = std::string(rawValue(value)); }
 
@@ -26,4 +28,4 @@ void from_json(const nlohmann::json& json, UnavailableReason& value) {
     value = JSONObjectReader::parseRawValue<UnavailableReason>(json, "UnavailableReason", parseUnavailableReason);
 }
 
-} // namespace kelvane
+}  // namespace kelvane

@@ -21,4 +21,4 @@ enum class UnavailableReason {
 void to_json(nlohmann::json& json, UnavailableReason value);
 void from_json(const nlohmann::json& json, UnavailableReason& value);
 
-} // namespace kelvane
+}  // namespace kelvane

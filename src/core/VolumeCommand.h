@@ -52,4 +52,4 @@ private:
     Payload payload_;
 };
 
-} // namespace kelvane
+}  // namespace kelvane

@@ -60,4 +60,4 @@ private:
     Payload payload_;
 };
 
-} // namespace kelvane
+}  // namespace kelvane

@@ -30,19 +30,18 @@ VolumeReducer::Reduction VolumeReducer::reduce(const VolumeSnapshot& current, co
     const auto unmuting = [fallback]() -> Reduction { return {VolumeSnapshot(fallback, false), fallback}; };
     const double base = current.isMuted ? fallback : current.level;
 
-    return std::visit(Overloaded{
-                          [&](const VolumeCommand::SetLevel& setLevel) { return settingLevel(setLevel.level); },
-                          [&](const VolumeCommand::SetMuted& setMuted) {
-                              return setMuted.muted ? muting() : unmuting();
-                          },
-                          [&](const VolumeCommand::ToggleMute&) { return current.isMuted ? unmuting() : muting(); },
-                          [&](const VolumeCommand::StepUp&) -> Reduction {
-                              const double level = VolumeSnapshot::clamp(base + step);
-                              return {VolumeSnapshot(level, false), level};
-                          },
-                          [&](const VolumeCommand::StepDown&) { return settingLevel(base - step); },
-                      },
-                      command.payload());
+    return std::visit(
+        Overloaded{
+            [&](const VolumeCommand::SetLevel& setLevel) { return settingLevel(setLevel.level); },
+            [&](const VolumeCommand::SetMuted& setMuted) { return setMuted.muted ? muting() : unmuting(); },
+            [&](const VolumeCommand::ToggleMute&) { return current.isMuted ? unmuting() : muting(); },
+            [&](const VolumeCommand::StepUp&) -> Reduction {
+                const double level = VolumeSnapshot::clamp(base + step);
+                return {VolumeSnapshot(level, false), level};
+            },
+            [&](const VolumeCommand::StepDown&) { return settingLevel(base - step); },
+        },
+        command.payload());
 }
 
-} // namespace kelvane
+}  // namespace kelvane

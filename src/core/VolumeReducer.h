@@ -32,4 +32,4 @@ private:
     double stepSize_;
 };
 
-} // namespace kelvane
+}  // namespace kelvane

@@ -33,4 +33,4 @@ void from_json(const nlohmann::json& json, VolumeSnapshot& value) {
     value = decoded;
 }
 
-} // namespace kelvane
+}  // namespace kelvane

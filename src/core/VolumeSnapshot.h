@@ -30,4 +30,4 @@ void to_json(nlohmann::json& json, const VolumeSnapshot& value);
 // Literal: the level is not clamped while decoding.
 void from_json(const nlohmann::json& json, VolumeSnapshot& value);
 
-} // namespace kelvane
+}  // namespace kelvane

@@ -20,8 +20,7 @@ constexpr std::array<MessageEntry, static_cast<std::size_t>(count)> table{{
     {softwareProcessingRoutingSuggestion, "softwareProcessingRoutingSuggestion",
      "Kelvane is routing audio through its software processing pipeline.", 0},
     {ddcUnavailable, "ddcUnavailable", "This display does not expose DDC/CI volume control.", 0},
-    {ddcUnavailableSuggestion, "ddcUnavailableSuggestion",
-     "Kelvane will try software volume instead.", 0},
+    {ddcUnavailableSuggestion, "ddcUnavailableSuggestion", "Kelvane will try software volume instead.", 0},
     // The monitor bus access diagnostic: {0} is the README section that says
     // how to grant it.
     {i2cAccessMissing, "i2cAccessMissing",
@@ -95,8 +94,8 @@ constexpr std::array<MessageEntry, static_cast<std::size_t>(count)> table{{
     {outputSummary, "outputSummary", "{0} - {1}", 2},
     {guideDDCExposed, "guideDDCExposed", "This display exposes DDC/CI hardware volume.", 0},
     {guideDDCMaybe, "guideDDCMaybe", "This display may not expose DDC/CI volume.", 0},
-    {guideSystemVolume, "guideSystemVolume", "Built-in, USB, Bluetooth, and AirPlay outputs use normal system volume.",
-     0},
+    {guideSystemVolume, "guideSystemVolume",
+     "Built-in, USB, Bluetooth, and AirPlay outputs use normal system volume.", 0},
     {guideSoftwareAvailable, "guideSoftwareAvailable", "Software volume and EQ are available for this output.", 0},
     {guideSoftwareDDCHardwareMode, "guideSoftwareDDCHardwareMode",
      "EQ needs software mode; hardware volume can still be used without EQ.", 0},
@@ -197,7 +196,8 @@ constexpr std::array<MessageEntry, static_cast<std::size_t>(count)> table{{
      "See kelvane(1) for the files and the session D-Bus interface.",
      0},
     // {0} the argument as given.
-    {commandLineUnknownOption, "commandLineUnknownOption", "kelvane: unknown option {0} (kelvane --help lists them)", 1},
+    {commandLineUnknownOption, "commandLineUnknownOption", "kelvane: unknown option {0} (kelvane --help lists them)",
+     1},
     {commandLineUnexpectedArgument, "commandLineUnexpectedArgument",
      "kelvane: unexpected argument {0} (kelvane --help lists the options)", 1},
     {commandLineOneCommand, "commandLineOneCommand", "kelvane: one command at a time, not also {0}", 1},

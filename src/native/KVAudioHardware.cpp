@@ -6,8 +6,6 @@ namespace {
 std::atomic<kelvane::platform::AudioHardware*> installedHardware{nullptr};
 }
 
-void KVInstallAudioHardware(kelvane::platform::AudioHardware* hardware) {
-    installedHardware.store(hardware);
-}
+void KVInstallAudioHardware(kelvane::platform::AudioHardware* hardware) { installedHardware.store(hardware); }
 
 kelvane::platform::AudioHardware* KVAudioHardware() { return installedHardware.load(); }

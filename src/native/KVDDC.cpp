@@ -72,7 +72,7 @@ void clearReport(KVDDCWalkReport* report) {
     }
 }
 
-} // namespace
+}  // namespace
 
 bool KVDDCSendRequest(KVDDCBusConnection* connection, const std::uint8_t* sendBuffer, std::size_t sendLength,
                       std::uint8_t* replyBuffer, std::size_t replyLength) {
@@ -171,7 +171,7 @@ bool walkBuses(const char* firstBus, bool onlyFirst, KVDDCPerBus perBus, void* c
     return false;
 }
 
-} // namespace
+}  // namespace
 
 bool KVDDCWithEachBusFrom(const char* firstBus, KVDDCPerBus perBus, void* context, KVDDCWalkReport* report) {
     return walkBuses(firstBus, false, perBus, context, report);

@@ -9,11 +9,9 @@ constexpr std::size_t replyBodyEnd = 9;  // current low byte, from p
 constexpr std::size_t replyChecksumOffset = 10;
 constexpr std::uint32_t replyMaximumWhenZero = 100;
 
-std::uint32_t bigEndian16(const std::uint8_t* bytes) {
-    return static_cast<std::uint32_t>(bytes[0]) << 8 | bytes[1];
-}
+std::uint32_t bigEndian16(const std::uint8_t* bytes) { return static_cast<std::uint32_t>(bytes[0]) << 8 | bytes[1]; }
 
-} // namespace
+}  // namespace
 
 std::uint8_t KVDDCChecksum(const std::uint8_t* bytes, std::size_t length) {
     std::uint8_t checksum = KVDDCWriteAddress;
@@ -54,8 +52,7 @@ bool KVDDCFindReplyMatch(const std::uint8_t* reply, std::size_t length, std::siz
         return false;
     }
     for (std::size_t p = 0; p <= lastMatchPosition && p + replyBodyEnd < length; ++p) {
-        if (reply[p + 2] == replyOpcode && reply[p + 3] == replyNoError
-            && reply[p + 4] == KVDDCSpeakerVolumeCode) {
+        if (reply[p + 2] == replyOpcode && reply[p + 3] == replyNoError && reply[p + 4] == KVDDCSpeakerVolumeCode) {
             if (position != nullptr) {
                 *position = p;
             }
@@ -68,8 +65,8 @@ bool KVDDCFindReplyMatch(const std::uint8_t* reply, std::size_t length, std::siz
 namespace {
 
 bool checksumHolds(const std::uint8_t* reply, std::size_t length, std::size_t p) {
-    return p + replyChecksumOffset < length
-           && KVDDCReplyChecksum(reply + p, replyChecksumOffset) == reply[p + replyChecksumOffset];
+    return p + replyChecksumOffset < length &&
+           KVDDCReplyChecksum(reply + p, replyChecksumOffset) == reply[p + replyChecksumOffset];
 }
 
 // A refusal carries a result other than 0 where the values would be.
@@ -82,7 +79,7 @@ bool isCheckedRefusal(const std::uint8_t* reply, std::size_t length) {
     return false;
 }
 
-} // namespace
+}  // namespace
 
 KVDDCReplyCheck KVDDCCheckGetReply(const std::uint8_t* reply, std::size_t length, KVDDCSpeakerVolume* volume) {
     std::size_t p = 0;

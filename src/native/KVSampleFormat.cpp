@@ -7,17 +7,19 @@ namespace platform = kelvane::platform;
 
 std::uint32_t KVSampleFormatBytesPerSample(KVSampleFormat format) {
     switch (format) {
-        case KVSampleFormat::float64: return 8;
-        case KVSampleFormat::int16: return 2;
-        case KVSampleFormat::float32:
-        case KVSampleFormat::int32: return 4;
+    case KVSampleFormat::float64:
+        return 8;
+    case KVSampleFormat::int16:
+        return 2;
+    case KVSampleFormat::float32:
+    case KVSampleFormat::int32:
+        return 4;
     }
     return 4;
 }
 
-bool KVResolveSampleFormat(const platform::AudioStreamDescription* streamDescription,
-                           KVSampleFormat* outFormat, char* errorMessage,
-                           std::size_t errorMessageCapacity) {
+bool KVResolveSampleFormat(const platform::AudioStreamDescription* streamDescription, KVSampleFormat* outFormat,
+                           char* errorMessage, std::size_t errorMessageCapacity) {
     const char* unsupported = kelvane::messageText(kelvane::MessageID::tapFormatUnsupported);
     if (streamDescription == nullptr || outFormat == nullptr) {
         KVSetError(errorMessage, errorMessageCapacity, unsupported);

@@ -20,5 +20,4 @@ std::uint32_t KVSampleFormatBytesPerSample(KVSampleFormat format);
 // success stores the format; on failure writes the message and leaves
 // *outFormat untouched.
 bool KVResolveSampleFormat(const kelvane::platform::AudioStreamDescription* streamDescription,
-                           KVSampleFormat* outFormat, char* errorMessage,
-                           std::size_t errorMessageCapacity);
+                           KVSampleFormat* outFormat, char* errorMessage, std::size_t errorMessageCapacity);

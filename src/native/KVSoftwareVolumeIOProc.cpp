@@ -153,20 +153,17 @@ struct SampleCodec<KVSampleFormat::int32> {
 };
 
 // The active design, read whole: the bank index first, then its values.
-KV_ALWAYS_INLINE void loadCoefficients(const KVSoftwareVolumeSession* session,
-                                       KVBiquadCoefficients (&out)[kBands]) {
-    const KVSoftwareEQBank& bank =
-        session->coefficients[session->activeBank.load(std::memory_order_acquire) & 1u];
+KV_ALWAYS_INLINE void loadCoefficients(const KVSoftwareVolumeSession* session, KVBiquadCoefficients (&out)[kBands]) {
+    const KVSoftwareEQBank& bank = session->coefficients[session->activeBank.load(std::memory_order_acquire) & 1u];
     for (std::uint32_t k = 0; k < kBands; ++k) {
         const KVSoftwareEQBank::Band& band = bank.bands[k];
-        out[k] = {band.b0.load(relaxed), band.b1.load(relaxed), band.b2.load(relaxed),
-                  band.a1.load(relaxed), band.a2.load(relaxed)};
+        out[k] = {band.b0.load(relaxed), band.b1.load(relaxed), band.b2.load(relaxed), band.a1.load(relaxed),
+                  band.a2.load(relaxed)};
     }
 }
 
 // The five bands in order on one channel slot's history.
-KV_ALWAYS_INLINE float equalize(const KVBiquadCoefficients (&c)[kBands],
-                                KVBiquadHistory (&h)[kBands], float v) {
+KV_ALWAYS_INLINE float equalize(const KVBiquadCoefficients (&c)[kBands], KVBiquadHistory (&h)[kBands], float v) {
 #pragma GCC unroll 5
     for (std::uint32_t k = 0; k < kBands; ++k) {
         float t = c[k].b1 * h[k].x1;
@@ -196,15 +193,13 @@ KV_ALWAYS_INLINE float limit(float y, bool& clipped) {
     return y;
 }
 
-KV_ALWAYS_INLINE float processSample(KVSoftwareVolumeSession* session, std::uint32_t channel,
-                                     bool eqEnabled, bool* clipped, float sample, float gain,
-                                     float preampGain) {
+KV_ALWAYS_INLINE float processSample(KVSoftwareVolumeSession* session, std::uint32_t channel, bool eqEnabled,
+                                     bool* clipped, float sample, float gain, float preampGain) {
     float y = sample * gain;
     if (eqEnabled) {
         KVBiquadCoefficients coefficients[kBands];
         loadCoefficients(session, coefficients);
-        KVBiquadHistory(&history)[kBands] =
-            session->filterState[channel < kSharedSlot ? channel : kSharedSlot];
+        KVBiquadHistory(&history)[kBands] = session->filterState[channel < kSharedSlot ? channel : kSharedSlot];
         y = equalize(coefficients, history, (sample * gain) * preampGain);
     }
     bool clippedHere = false;
@@ -241,9 +236,8 @@ KV_ALWAYS_INLINE float gainAt(const Cycle& cycle, float frame) {
 // slot, in place. The slot's history lives in locals meanwhile. The first
 // sample is in frame `frame` of the piece; each next one `frameStep` frames on.
 template <KVSampleFormat Format, bool EQ>
-KV_ALWAYS_INLINE float processRun(unsigned char* data, std::size_t first, std::size_t stride,
-                                  std::size_t count, KVBiquadHistory (&slot)[kBands],
-                                  Cycle& cycle, float frame, float frameStep) {
+KV_ALWAYS_INLINE float processRun(unsigned char* data, std::size_t first, std::size_t stride, std::size_t count,
+                                  KVBiquadHistory (&slot)[kBands], Cycle& cycle, float frame, float frameStep) {
     using Codec = SampleCodec<Format>;
     KVBiquadHistory history[kBands];
     if (EQ) std::memcpy(history, slot, sizeof history);
@@ -276,10 +270,9 @@ KV_ALWAYS_INLINE void meter(std::uint32_t channel, float level, Cycle& cycle) {
 // path, lane by lane, so the results are identical. Unused lanes carry zeros.
 // Processes whole frames only and answers the first sample index it left.
 template <KVSampleFormat Format, bool EQ, std::uint32_t lanes>
-KV_TARGET_FMA std::size_t processLanes(unsigned char* data, std::size_t count,
-                                       std::uint32_t channels, std::uint32_t firstChannel,
-                                       KVBiquadHistory (*filterState)[kBands], Cycle& cycle,
-                                       float (&levels)[4]) {
+KV_TARGET_FMA std::size_t processLanes(unsigned char* data, std::size_t count, std::uint32_t channels,
+                                       std::uint32_t firstChannel, KVBiquadHistory (*filterState)[kBands],
+                                       Cycle& cycle, float (&levels)[4]) {
     using Codec = SampleCodec<Format>;
     __m128 x1[kBands], x2[kBands], y1[kBands], y2[kBands];
     __m128 b0[kBands], b1[kBands], b2[kBands], a1[kBands], a2[kBands];
@@ -381,13 +374,12 @@ KV_TARGET_FMA std::size_t processLanes(unsigned char* data, std::size_t count,
 // which share slot 7, go through it together in sample order, so every
 // history sees its samples in the order they were played.
 template <KVSampleFormat Format, bool EQ, bool Vector>
-KV_ALWAYS_INLINE void processBuffer(KVSoftwareVolumeSession* session, unsigned char* data,
-                                    std::size_t count, std::uint32_t channels,
-                                    bool nonInterleaved, std::uint32_t bufferIndex, Cycle& cycle) {
+KV_ALWAYS_INLINE void processBuffer(KVSoftwareVolumeSession* session, unsigned char* data, std::size_t count,
+                                    std::uint32_t channels, bool nonInterleaved, std::uint32_t bufferIndex,
+                                    Cycle& cycle) {
     if (nonInterleaved) {
         const std::uint32_t slot = bufferIndex < kSharedSlot ? bufferIndex : kSharedSlot;
-        const float level =
-            processRun<Format, EQ>(data, 0, 1, count, session->filterState[slot], cycle, 0.0f, 1.0f);
+        const float level = processRun<Format, EQ>(data, 0, 1, count, session->filterState[slot], cycle, 0.0f, 1.0f);
         meter(bufferIndex, level, cycle);
         return;
     }
@@ -416,8 +408,8 @@ KV_ALWAYS_INLINE void processBuffer(KVSoftwareVolumeSession* session, unsigned c
     }
 #endif
     for (; channel < ownSlots; ++channel) {
-        const float level = processRun<Format, EQ>(data, channel, channels, count,
-                                                   session->filterState[channel], cycle, 0.0f, 1.0f);
+        const float level =
+            processRun<Format, EQ>(data, channel, channels, count, session->filterState[channel], cycle, 0.0f, 1.0f);
         meter(channel, level, cycle);
     }
     if (channels <= kSharedSlot) return;
@@ -430,16 +422,13 @@ KV_ALWAYS_INLINE void processBuffer(KVSoftwareVolumeSession* session, unsigned c
 }
 
 template <KVSampleFormat Format, bool Vector>
-KV_ALWAYS_INLINE void processBufferOfFormat(KVSoftwareVolumeSession* session, bool eqEnabled,
-                                            unsigned char* data, std::size_t count,
-                                            std::uint32_t channels, bool nonInterleaved,
+KV_ALWAYS_INLINE void processBufferOfFormat(KVSoftwareVolumeSession* session, bool eqEnabled, unsigned char* data,
+                                            std::size_t count, std::uint32_t channels, bool nonInterleaved,
                                             std::uint32_t bufferIndex, Cycle& cycle) {
     if (eqEnabled) {
-        processBuffer<Format, true, Vector>(session, data, count, channels, nonInterleaved,
-                                            bufferIndex, cycle);
+        processBuffer<Format, true, Vector>(session, data, count, channels, nonInterleaved, bufferIndex, cycle);
     } else {
-        processBuffer<Format, false, Vector>(session, data, count, channels, nonInterleaved,
-                                             bufferIndex, cycle);
+        processBuffer<Format, false, Vector>(session, data, count, channels, nonInterleaved, bufferIndex, cycle);
     }
 }
 
@@ -449,8 +438,7 @@ KV_ALWAYS_INLINE void processBufferOfFormat(KVSoftwareVolumeSession* session, bo
 // over the same cycle frame by frame.
 constexpr std::uint32_t kRampSteps = 64;
 
-KV_ALWAYS_INLINE bool sameDesign(const KVBiquadCoefficients (&a)[kBands],
-                                 const KVBiquadCoefficients (&b)[kBands]) {
+KV_ALWAYS_INLINE bool sameDesign(const KVBiquadCoefficients (&a)[kBands], const KVBiquadCoefficients (&b)[kBands]) {
     for (std::uint32_t k = 0; k < kBands; ++k) {
         if (!(a[k] == b[k])) return false;
     }
@@ -498,34 +486,32 @@ KV_ALWAYS_INLINE std::int32_t clipHoldFramesFor(double sampleRate) {
 
 // count samples from data, which starts at a frame, in the session's format.
 template <bool Vector>
-KV_ALWAYS_INLINE void processPieceOfFormat(KVSampleFormat format, KVSoftwareVolumeSession* session,
-                                           bool eqEnabled, unsigned char* data, std::size_t count,
-                                           std::uint32_t channels, bool nonInterleaved,
-                                           std::uint32_t bufferIndex, Cycle& cycle) {
+KV_ALWAYS_INLINE void processPieceOfFormat(KVSampleFormat format, KVSoftwareVolumeSession* session, bool eqEnabled,
+                                           unsigned char* data, std::size_t count, std::uint32_t channels,
+                                           bool nonInterleaved, std::uint32_t bufferIndex, Cycle& cycle) {
     switch (format) {
-        case KVSampleFormat::float32:
-            processBufferOfFormat<KVSampleFormat::float32, Vector>(session, eqEnabled, data, count, channels,
-                                                                   nonInterleaved, bufferIndex, cycle);
-            break;
-        case KVSampleFormat::float64:
-            processBufferOfFormat<KVSampleFormat::float64, Vector>(session, eqEnabled, data, count, channels,
-                                                                   nonInterleaved, bufferIndex, cycle);
-            break;
-        case KVSampleFormat::int16:
-            processBufferOfFormat<KVSampleFormat::int16, Vector>(session, eqEnabled, data, count, channels,
-                                                                 nonInterleaved, bufferIndex, cycle);
-            break;
-        case KVSampleFormat::int32:
-            processBufferOfFormat<KVSampleFormat::int32, Vector>(session, eqEnabled, data, count, channels,
-                                                                 nonInterleaved, bufferIndex, cycle);
-            break;
+    case KVSampleFormat::float32:
+        processBufferOfFormat<KVSampleFormat::float32, Vector>(session, eqEnabled, data, count, channels,
+                                                               nonInterleaved, bufferIndex, cycle);
+        break;
+    case KVSampleFormat::float64:
+        processBufferOfFormat<KVSampleFormat::float64, Vector>(session, eqEnabled, data, count, channels,
+                                                               nonInterleaved, bufferIndex, cycle);
+        break;
+    case KVSampleFormat::int16:
+        processBufferOfFormat<KVSampleFormat::int16, Vector>(session, eqEnabled, data, count, channels,
+                                                             nonInterleaved, bufferIndex, cycle);
+        break;
+    case KVSampleFormat::int32:
+        processBufferOfFormat<KVSampleFormat::int32, Vector>(session, eqEnabled, data, count, channels,
+                                                             nonInterleaved, bufferIndex, cycle);
+        break;
     }
 }
 
 // Vector: the lanes of processLanes may be used (FMA instructions present).
 template <bool Vector>
-KV_ALWAYS_INLINE void processCycle(KVSoftwareVolumeSession* session,
-                                   const platform::AudioBufferList* inputData,
+KV_ALWAYS_INLINE void processCycle(KVSoftwareVolumeSession* session, const platform::AudioBufferList* inputData,
                                    platform::AudioBufferList* outputData) {
     Cycle cycle{};
     cycle.gain = session->gain.load(relaxed);
@@ -564,9 +550,8 @@ KV_ALWAYS_INLINE void processCycle(KVSoftwareVolumeSession* session,
     const KVSampleFormat format = session->sampleFormat;
     const std::uint32_t bytesPerSample = KVSampleFormatBytesPerSample(format);
     const bool nonInterleaved = session->nonInterleaved;
-    std::uint32_t bufferCount = inputData->mNumberBuffers < outputData->mNumberBuffers
-                                    ? inputData->mNumberBuffers
-                                    : outputData->mNumberBuffers;
+    std::uint32_t bufferCount = inputData->mNumberBuffers < outputData->mNumberBuffers ? inputData->mNumberBuffers
+                                                                                       : outputData->mNumberBuffers;
     if (inputData->mBuffers == nullptr || outputData->mBuffers == nullptr) bufferCount = 0;
     std::uint32_t largestFrameCount = 0;
     bool glided = false;
@@ -594,8 +579,7 @@ KV_ALWAYS_INLINE void processCycle(KVSoftwareVolumeSession* session,
         const std::size_t count = bytes / bytesPerSample;
         auto* data = static_cast<unsigned char*>(output.mData);
         if (!ramp) {
-            processPieceOfFormat<Vector>(format, session, eqEnabled, data, count, channels, nonInterleaved, i,
-                                         cycle);
+            processPieceOfFormat<Vector>(format, session, eqEnabled, data, count, channels, nonInterleaved, i, cycle);
             continue;
         }
         // Whole frames per step, so every channel slot sees the same gains and designs at the
@@ -604,8 +588,7 @@ KV_ALWAYS_INLINE void processCycle(KVSoftwareVolumeSession* session,
         const std::size_t wholeFrames = count / samplesPerFrame;
         // The gain glides in equal parts per frame, reaching `to` on the cycle's last whole
         // frame; a trailing partial frame stays at `to`.
-        const float gainPerFrame =
-            wholeFrames > 0 ? (to.gain - from.gain) / static_cast<float>(wholeFrames) : 0.0f;
+        const float gainPerFrame = wholeFrames > 0 ? (to.gain - from.gain) / static_cast<float>(wholeFrames) : 0.0f;
         cycle.gainLow = from.gain < to.gain ? from.gain : to.gain;
         cycle.gainHigh = from.gain < to.gain ? to.gain : from.gain;
         if (wholeFrames > 0) glided = true;
@@ -613,8 +596,7 @@ KV_ALWAYS_INLINE void processCycle(KVSoftwareVolumeSession* session,
             // The gain alone: one piece, gliding all the way.
             cycle.gain = from.gain + gainPerFrame;
             cycle.gainPerFrame = gainPerFrame;
-            processPieceOfFormat<Vector>(format, session, eqEnabled, data, count, channels, nonInterleaved, i,
-                                         cycle);
+            processPieceOfFormat<Vector>(format, session, eqEnabled, data, count, channels, nonInterleaved, i, cycle);
             continue;
         }
         std::size_t done = 0;
@@ -647,29 +629,26 @@ KV_ALWAYS_INLINE void processCycle(KVSoftwareVolumeSession* session,
     } else {
         const std::int32_t hold = session->clipHoldFrames.load(relaxed);
         if (hold >= 1) {
-            const std::int64_t left =
-                static_cast<std::int64_t>(hold) - static_cast<std::int64_t>(largestFrameCount);
+            const std::int64_t left = static_cast<std::int64_t>(hold) - static_cast<std::int64_t>(largestFrameCount);
             session->clipHoldFrames.store(left < 1 ? 0 : static_cast<std::int32_t>(left), relaxed);
         }
     }
 }
 
-KV_TARGET_FMA void processCycleFMA(KVSoftwareVolumeSession* session,
-                                   const platform::AudioBufferList* inputData,
+KV_TARGET_FMA void processCycleFMA(KVSoftwareVolumeSession* session, const platform::AudioBufferList* inputData,
                                    platform::AudioBufferList* outputData) {
     processCycle<true>(session, inputData, outputData);
 }
 
-KV_TARGET_FMA float processSampleFMA(KVSoftwareVolumeSession* session, std::uint32_t channel,
-                                     bool eqEnabled, bool* clipped, float sample, float gain,
-                                     float preampGain) {
+KV_TARGET_FMA float processSampleFMA(KVSoftwareVolumeSession* session, std::uint32_t channel, bool eqEnabled,
+                                     bool* clipped, float sample, float gain, float preampGain) {
     return processSample(session, channel, eqEnabled, clipped, sample, gain, preampGain);
 }
 
 }  // namespace
 
-float KVProcessSample(KVSoftwareVolumeSession* session, std::uint32_t channel, bool eqEnabled,
-                      bool* clipped, float sample, float gain, float preampGain) {
+float KVProcessSample(KVSoftwareVolumeSession* session, std::uint32_t channel, bool eqEnabled, bool* clipped,
+                      float sample, float gain, float preampGain) {
     if (hasFMA()) {
         return processSampleFMA(session, channel, eqEnabled, clipped, sample, gain, preampGain);
     }
@@ -684,13 +663,11 @@ void KVUpdateChannelLevel(std::uint32_t channel, float* levelL, float* levelR, f
     }
 }
 
-std::int32_t KVSoftwareVolumeIOProc(platform::AudioObjectID /*device*/,
-                                    const platform::AudioTimeStamp* /*now*/,
+std::int32_t KVSoftwareVolumeIOProc(platform::AudioObjectID /*device*/, const platform::AudioTimeStamp* /*now*/,
                                     const platform::AudioBufferList* inputData,
                                     const platform::AudioTimeStamp* /*inputTime*/,
                                     platform::AudioBufferList* outputData,
-                                    const platform::AudioTimeStamp* /*outputTime*/,
-                                    void* clientData) {
+                                    const platform::AudioTimeStamp* /*outputTime*/, void* clientData) {
     auto* session = static_cast<KVSoftwareVolumeSession*>(clientData);
     if (session == nullptr || inputData == nullptr || outputData == nullptr) return 0;
     const FloatMode saved = enterFlushToZero();

@@ -17,14 +17,13 @@ std::int32_t KVSoftwareVolumeIOProc(kelvane::platform::AudioObjectID device,
                                     const kelvane::platform::AudioBufferList* inputData,
                                     const kelvane::platform::AudioTimeStamp* inputTime,
                                     kelvane::platform::AudioBufferList* outputData,
-                                    const kelvane::platform::AudioTimeStamp* outputTime,
-                                    void* clientData);
+                                    const kelvane::platform::AudioTimeStamp* outputTime, void* clientData);
 
 // One sample of one channel through gain, equalizer (when eqEnabled) and
 // limit. Sets *clipped when the sample went beyond full scale before the
 // limit; never clears it. A non-finite result gives 0.
-float KVProcessSample(KVSoftwareVolumeSession* session, std::uint32_t channel, bool eqEnabled,
-                      bool* clipped, float sample, float gain, float preampGain);
+float KVProcessSample(KVSoftwareVolumeSession* session, std::uint32_t channel, bool eqEnabled, bool* clipped,
+                      float sample, float gain, float preampGain);
 
 // Raises *levelL (channel 0) or *levelR (channel 1) to magnitude when it is
 // larger; other channels are not metered.

@@ -37,24 +37,22 @@ KVSoftwareVolumeSession* KVSoftwareVolumeSessionAllocate(float initialGain) {
 
 void KVSoftwareVolumeSessionFree(KVSoftwareVolumeSession* session) { delete session; }
 
-void KVSoftwareVolumeSessionApplyStreamDescription(
-    KVSoftwareVolumeSession* session,
-    const kelvane::platform::AudioStreamDescription& description, KVSampleFormat format) {
+void KVSoftwareVolumeSessionApplyStreamDescription(KVSoftwareVolumeSession* session,
+                                                   const kelvane::platform::AudioStreamDescription& description,
+                                                   KVSampleFormat format) {
     if (session == nullptr) return;
     session->sampleFormat = format;
     session->sampleRate = description.mSampleRate > 0.0 ? description.mSampleRate : 48000.0;
     session->channelCount = description.mChannelsPerFrame != 0 ? description.mChannelsPerFrame : 2;
-    session->nonInterleaved =
-        (description.mFormatFlags & kelvane::platform::kAudioFormatFlagIsNonInterleaved) != 0;
+    session->nonInterleaved = (description.mFormatFlags & kelvane::platform::kAudioFormatFlagIsNonInterleaved) != 0;
 }
 
-KVBiquadCoefficients KVSoftwareVolumeSessionActiveCoefficients(
-    const KVSoftwareVolumeSession* session, std::uint32_t band) {
+KVBiquadCoefficients KVSoftwareVolumeSessionActiveCoefficients(const KVSoftwareVolumeSession* session,
+                                                               std::uint32_t band) {
     if (session == nullptr || band >= KVSoftwareEQBandsPerBank) return KVBiquadIdentity;
     const KVSoftwareEQBank::Band& b =
         session->coefficients[session->activeBank.load(std::memory_order_acquire) & 1u].bands[band];
-    return {b.b0.load(kRelaxed), b.b1.load(kRelaxed), b.b2.load(kRelaxed), b.a1.load(kRelaxed),
-            b.a2.load(kRelaxed)};
+    return {b.b0.load(kRelaxed), b.b1.load(kRelaxed), b.b2.load(kRelaxed), b.a1.load(kRelaxed), b.a2.load(kRelaxed)};
 }
 
 void KVSoftwareVolumeSessionSetGain(KVSoftwareVolumeSession* session, float gain) {
@@ -62,8 +60,7 @@ void KVSoftwareVolumeSessionSetGain(KVSoftwareVolumeSession* session, float gain
     session->gain.store(KVClampGain(gain), kRelaxed);
 }
 
-void KVSoftwareVolumeSessionSetEQProfile(KVSoftwareVolumeSession* session,
-                                         const KVSoftwareEQProfile* profile) {
+void KVSoftwareVolumeSessionSetEQProfile(KVSoftwareVolumeSession* session, const KVSoftwareEQProfile* profile) {
     if (session == nullptr || profile == nullptr) return;
     session->preampGain.store(std::pow(10.0f, KVClampDB(profile->preampDB, 6.0f) / 20.0f), kRelaxed);
     session->eqEnabled.store(profile->enabled, kRelaxed);
@@ -86,8 +83,7 @@ void KVSoftwareVolumeSessionSetEQProfile(KVSoftwareVolumeSession* session,
     session->activeBank.store(next, std::memory_order_release);
 }
 
-void KVSoftwareVolumeSessionReadLevels(const KVSoftwareVolumeSession* session,
-                                       KVSoftwareLevels* outLevels) {
+void KVSoftwareVolumeSessionReadLevels(const KVSoftwareVolumeSession* session, KVSoftwareLevels* outLevels) {
     if (outLevels == nullptr) return;
     if (session == nullptr) {
         *outLevels = KVSoftwareLevels{0.0f, 0.0f, 0.0f, 0.0f, false};

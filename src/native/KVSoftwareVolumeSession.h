@@ -92,18 +92,16 @@ KVSoftwareVolumeSession* KVSoftwareVolumeSessionAllocate(float initialGain);
 void KVSoftwareVolumeSessionFree(KVSoftwareVolumeSession* session);
 // Takes the stream parameters of a tapped stream: its rate (48000 when not
 // above 0), channels (2 when 0), interleaving, and the resolved format.
-void KVSoftwareVolumeSessionApplyStreamDescription(
-    KVSoftwareVolumeSession* session,
-    const kelvane::platform::AudioStreamDescription& description, KVSampleFormat format);
+void KVSoftwareVolumeSessionApplyStreamDescription(KVSoftwareVolumeSession* session,
+                                                   const kelvane::platform::AudioStreamDescription& description,
+                                                   KVSampleFormat format);
 
 // The coefficients of band (0 to 4) the IO thread currently uses.
-KVBiquadCoefficients KVSoftwareVolumeSessionActiveCoefficients(
-    const KVSoftwareVolumeSession* session, std::uint32_t band);
+KVBiquadCoefficients KVSoftwareVolumeSessionActiveCoefficients(const KVSoftwareVolumeSession* session,
+                                                               std::uint32_t band);
 
 // Control side, while audio runs. Null sessions are ignored.
 void KVSoftwareVolumeSessionSetGain(KVSoftwareVolumeSession* session, float gain);
-void KVSoftwareVolumeSessionSetEQProfile(KVSoftwareVolumeSession* session,
-                                         const KVSoftwareEQProfile* profile);
+void KVSoftwareVolumeSessionSetEQProfile(KVSoftwareVolumeSession* session, const KVSoftwareEQProfile* profile);
 // With a null session reads all zeros, not clipping; a null outLevels does nothing.
-void KVSoftwareVolumeSessionReadLevels(const KVSoftwareVolumeSession* session,
-                                       KVSoftwareLevels* outLevels);
+void KVSoftwareVolumeSessionReadLevels(const KVSoftwareVolumeSession* session, KVSoftwareLevels* outLevels);

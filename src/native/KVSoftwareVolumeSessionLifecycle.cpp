@@ -28,8 +28,7 @@ AudioObjectID ownProcessObject(AudioHardware& hardware) {
     AudioPropertyValue answer;
     const AudioStatus status = hardware.getPropertyData(
         platform::kAudioObjectSystemObject,
-        platform::globalAddress(platform::kAudioPropertyTranslatePIDToProcessObject), &pid,
-        &answer);
+        platform::globalAddress(platform::kAudioPropertyTranslatePIDToProcessObject), &pid, &answer);
     if (status != platform::kAudioNoError) return platform::kAudioObjectUnknown;
     const std::uint32_t* object = std::get_if<std::uint32_t>(&answer);
     return object != nullptr ? *object : platform::kAudioObjectUnknown;
@@ -48,8 +47,7 @@ platform::TapDescription tapDescription(AudioObjectID ownProcess, const char* de
     return description;
 }
 
-platform::AggregateDeviceDescription aggregateDescription(const std::string& uid,
-                                                          const char* deviceUID,
+platform::AggregateDeviceDescription aggregateDescription(const std::string& uid, const char* deviceUID,
                                                           const std::string& tapUID) {
     const std::string device(deviceUID);
     return {
@@ -87,23 +85,19 @@ bool buildSession(AudioHardware& hardware, KVSoftwareVolumeSession* session, con
     session->tapID = tap;
 
     AudioPropertyValue uidValue;
-    status = hardware.getPropertyData(session->tapID,
-                                      platform::globalAddress(platform::kAudioPropertyTapUID),
+    status = hardware.getPropertyData(session->tapID, platform::globalAddress(platform::kAudioPropertyTapUID),
                                       nullptr, &uidValue);
     const std::string* tapUID = std::get_if<std::string>(&uidValue);
     if (status != platform::kAudioNoError || tapUID == nullptr || tapUID->empty()) {
-        KVSetStatusError(errorMessage, errorMessageCapacity, text(kelvane::MessageID::operationStringRead),
-                         status);
+        KVSetStatusError(errorMessage, errorMessageCapacity, text(kelvane::MessageID::operationStringRead), status);
         return false;
     }
 
     AudioPropertyValue formatValue;
-    status = hardware.getPropertyData(session->tapID,
-                                      platform::globalAddress(platform::kAudioPropertyTapFormat),
+    status = hardware.getPropertyData(session->tapID, platform::globalAddress(platform::kAudioPropertyTapFormat),
                                       nullptr, &formatValue);
     if (status != platform::kAudioNoError) {
-        KVSetStatusError(errorMessage, errorMessageCapacity, text(kelvane::MessageID::operationFormatRead),
-                         status);
+        KVSetStatusError(errorMessage, errorMessageCapacity, text(kelvane::MessageID::operationFormatRead), status);
         return false;
     }
     // A read that yields no description is an unsupported format.
@@ -123,9 +117,7 @@ bool buildSession(AudioHardware& hardware, KVSoftwareVolumeSession* session, con
     }
     AudioObjectID aggregate = platform::kAudioObjectUnknown;
     status = hardware.createAggregateDevice(
-        aggregateDescription(std::string(KVSoftwareVolumeAggregateUIDPrefix) + uuid, deviceUID,
-                             *tapUID),
-        &aggregate);
+        aggregateDescription(std::string(KVSoftwareVolumeAggregateUIDPrefix) + uuid, deviceUID, *tapUID), &aggregate);
     if (status != platform::kAudioNoError || aggregate == platform::kAudioObjectUnknown) {
         KVSetStatusError(errorMessage, errorMessageCapacity, text(kelvane::MessageID::operationAggregateCreation),
                          status);
@@ -134,8 +126,7 @@ bool buildSession(AudioHardware& hardware, KVSoftwareVolumeSession* session, con
     session->aggregateDeviceID = aggregate;
 
     platform::AudioDeviceIOProcID procID = nullptr;
-    status = hardware.createIOProcID(session->aggregateDeviceID, &KVSoftwareVolumeIOProc, session,
-                                     &procID);
+    status = hardware.createIOProcID(session->aggregateDeviceID, &KVSoftwareVolumeIOProc, session, &procID);
     if (status != platform::kAudioNoError || procID == nullptr) {
         KVSetStatusError(errorMessage, errorMessageCapacity, text(kelvane::MessageID::operationIOCallbackCreation),
                          status);
@@ -154,9 +145,8 @@ bool buildSession(AudioHardware& hardware, KVSoftwareVolumeSession* session, con
 
 }  // namespace
 
-bool KVSoftwareVolumeSessionCreate(const char* deviceUID, float initialGain,
-                                   KVSoftwareVolumeSession** outSession, char* errorMessage,
-                                   std::size_t errorMessageCapacity) {
+bool KVSoftwareVolumeSessionCreate(const char* deviceUID, float initialGain, KVSoftwareVolumeSession** outSession,
+                                   char* errorMessage, std::size_t errorMessageCapacity) {
     if (outSession == nullptr) {
         KVSetError(errorMessage, errorMessageCapacity, text(kelvane::MessageID::sessionOutputMissing));
         return false;
@@ -193,8 +183,7 @@ bool KVSoftwareVolumeSessionDeviceIsAlive(const KVSoftwareVolumeSession* session
     }
     AudioPropertyValue answer;
     const AudioStatus status = hardware->getPropertyData(
-        session->aggregateDeviceID, platform::globalAddress(platform::kAudioPropertyDeviceIsAlive), nullptr,
-        &answer);
+        session->aggregateDeviceID, platform::globalAddress(platform::kAudioPropertyDeviceIsAlive), nullptr, &answer);
     if (status == platform::kAudioErrorBadObject) return false;
     const auto* alive = std::get_if<std::uint32_t>(&answer);
     return status != platform::kAudioNoError || alive == nullptr || *alive != 0;
@@ -231,8 +220,7 @@ void KVSoftwareVolumeSessionDestroy(KVSoftwareVolumeSession* session) {
     bool callbackEnded = true;
     if (session->ioProcID != nullptr && session->aggregateDeviceID != platform::kAudioObjectUnknown) {
         const AudioStatus stopped = hardware->stopDevice(session->aggregateDeviceID, session->ioProcID);
-        const AudioStatus unregistered =
-            hardware->destroyIOProcID(session->aggregateDeviceID, session->ioProcID);
+        const AudioStatus unregistered = hardware->destroyIOProcID(session->aggregateDeviceID, session->ioProcID);
         callbackEnded = stopped == platform::kAudioNoError || unregistered == platform::kAudioNoError;
         session->ioProcID = nullptr;
     }

@@ -17,9 +17,8 @@ constexpr const char* KVSoftwareVolumeAggregateUIDPrefix = "app.kelvane.software
 // releases with KVSoftwareVolumeSessionDestroy. On failure returns false,
 // leaves *outSession null, writes the message and leaves nothing of the
 // attempt behind. Control side only; uses the installed audio hardware layer.
-bool KVSoftwareVolumeSessionCreate(const char* deviceUID, float initialGain,
-                                   KVSoftwareVolumeSession** outSession, char* errorMessage,
-                                   std::size_t errorMessageCapacity);
+bool KVSoftwareVolumeSessionCreate(const char* deviceUID, float initialGain, KVSoftwareVolumeSession** outSession,
+                                   char* errorMessage, std::size_t errorMessageCapacity);
 
 // False once the device the session plays to went (the layer says so of its
 // aggregate device, or no longer knows it); the session then carries nothing

@@ -18,4 +18,4 @@ public:
     [[nodiscard]] virtual std::int64_t runModal(const AlertRequest& request) = 0;
 };
 
-} // namespace kelvane::platform
+}  // namespace kelvane::platform

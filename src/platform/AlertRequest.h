@@ -14,4 +14,4 @@ struct AlertRequest {
     bool operator==(const AlertRequest&) const = default;
 };
 
-} // namespace kelvane::platform
+}  // namespace kelvane::platform

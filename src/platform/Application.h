@@ -22,4 +22,4 @@ public:
     virtual void terminate() = 0;
 };
 
-} // namespace kelvane::platform
+}  // namespace kelvane::platform

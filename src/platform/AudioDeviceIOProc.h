@@ -18,10 +18,9 @@ struct AudioTimeStamp {
 // inputData holds what the device captured (for the software volume bridge,
 // what the tap captured), outputData the buffers to fill for playback.
 using AudioDeviceIOProc = AudioStatus (*)(AudioObjectID device, const AudioTimeStamp* now,
-                                          const AudioBufferList* inputData,
-                                          const AudioTimeStamp* inputTime,
-                                          AudioBufferList* outputData,
-                                          const AudioTimeStamp* outputTime, void* clientData);
+                                          const AudioBufferList* inputData, const AudioTimeStamp* inputTime,
+                                          AudioBufferList* outputData, const AudioTimeStamp* outputTime,
+                                          void* clientData);
 
 // Opaque handle of a registered IO callback; null names none. Never
 // dereferenced by callers; each layer gives it its own meaning.

@@ -28,8 +28,7 @@ public:
     // process ID). The kind of value each selector yields is listed beside it
     // in AudioPropertyAddress.h.
     virtual AudioStatus getPropertyData(AudioObjectID object, const AudioPropertyAddress& address,
-                                        const AudioPropertyValue* qualifier,
-                                        AudioPropertyValue* outValue) = 0;
+                                        const AudioPropertyValue* qualifier, AudioPropertyValue* outValue) = 0;
     virtual bool hasProperty(AudioObjectID object, const AudioPropertyAddress& address) = 0;
     virtual AudioStatus isPropertySettable(AudioObjectID object, const AudioPropertyAddress& address,
                                            bool* outSettable) = 0;
@@ -38,8 +37,7 @@ public:
     virtual AudioStatus setPropertyData(AudioObjectID object, const AudioPropertyAddress& address,
                                         const AudioPropertyValue& value) = 0;
 
-    virtual AudioStatus createProcessTap(const TapDescription& description,
-                                         AudioObjectID* outTapID) = 0;
+    virtual AudioStatus createProcessTap(const TapDescription& description, AudioObjectID* outTapID) = 0;
     virtual AudioStatus destroyProcessTap(AudioObjectID tap) = 0;
 
     virtual AudioStatus createAggregateDevice(const AggregateDeviceDescription& description,
@@ -49,8 +47,8 @@ public:
 
     // Registers proc on device, to be called with clientData once per IO
     // cycle while started.
-    virtual AudioStatus createIOProcID(AudioObjectID device, AudioDeviceIOProc proc,
-                                       void* clientData, AudioDeviceIOProcID* outProcID) = 0;
+    virtual AudioStatus createIOProcID(AudioObjectID device, AudioDeviceIOProc proc, void* clientData,
+                                       AudioDeviceIOProcID* outProcID) = 0;
     virtual AudioStatus startDevice(AudioObjectID device, AudioDeviceIOProcID procID) = 0;
     // Once stopDevice has returned, the callback is not running and is not
     // called again until the next start.
@@ -67,8 +65,7 @@ public:
 // Typed read: status of the read, or kAudioErrorBadPropertySize when the
 // value is not a T. *out is written only on success.
 template <class T>
-AudioStatus readProperty(AudioHardware& hardware, AudioObjectID object,
-                         const AudioPropertyAddress& address, T* out,
+AudioStatus readProperty(AudioHardware& hardware, AudioObjectID object, const AudioPropertyAddress& address, T* out,
                          const AudioPropertyValue* qualifier = nullptr) {
     AudioPropertyValue value;
     AudioStatus status = hardware.getPropertyData(object, address, qualifier, &value);

@@ -6,24 +6,24 @@ namespace kelvane::platform {
 
 const char* audioStatusMeaning(AudioStatus status) noexcept {
     switch (status) {
-        case kAudioNoError:
-            return messageText(MessageID::statusNoResult);
-        case kAudioErrorUnknownProperty:
-            return messageText(MessageID::statusUnknownProperty);
-        case kAudioErrorBadPropertySize:
-            return messageText(MessageID::statusBadValue);
-        case kAudioErrorIllegalOperation:
-            return messageText(MessageID::statusNotSupported);
-        case kAudioErrorBadObject:
-            return messageText(MessageID::statusNoSuchObject);
-        case kAudioErrorUnsupportedFormat:
-            return messageText(MessageID::statusUnsupportedFormat);
-        case kAudioErrorNotPermitted:
-            return messageText(MessageID::statusNotPermitted);
-        case kAudioErrorNotRunning:
-            return messageText(MessageID::statusNotRunning);
-        default:
-            return messageText(MessageID::statusUnspecified);
+    case kAudioNoError:
+        return messageText(MessageID::statusNoResult);
+    case kAudioErrorUnknownProperty:
+        return messageText(MessageID::statusUnknownProperty);
+    case kAudioErrorBadPropertySize:
+        return messageText(MessageID::statusBadValue);
+    case kAudioErrorIllegalOperation:
+        return messageText(MessageID::statusNotSupported);
+    case kAudioErrorBadObject:
+        return messageText(MessageID::statusNoSuchObject);
+    case kAudioErrorUnsupportedFormat:
+        return messageText(MessageID::statusUnsupportedFormat);
+    case kAudioErrorNotPermitted:
+        return messageText(MessageID::statusNotPermitted);
+    case kAudioErrorNotRunning:
+        return messageText(MessageID::statusNotRunning);
+    default:
+        return messageText(MessageID::statusUnspecified);
     }
 }
 

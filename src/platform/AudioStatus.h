@@ -12,9 +12,7 @@ using AudioStatus = std::int32_t;
 constexpr AudioStatus kAudioNoError = 0;
 
 namespace detail {
-constexpr AudioStatus statusCode(const char (&code)[5]) {
-    return static_cast<AudioStatus>(fourCharCode(code));
-}
+constexpr AudioStatus statusCode(const char (&code)[5]) { return static_cast<AudioStatus>(fourCharCode(code)); }
 }  // namespace detail
 
 // Failure statuses the layers return. Callers only ever test for non-zero and

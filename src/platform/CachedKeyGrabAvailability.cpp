@@ -18,4 +18,4 @@ bool CachedKeyGrabAvailability::keysAreFree() {
 
 void CachedKeyGrabAvailability::markStale() noexcept { stale = true; }
 
-} // namespace kelvane::platform
+}  // namespace kelvane::platform

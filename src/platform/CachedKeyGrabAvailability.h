@@ -28,4 +28,4 @@ private:
     std::mutex probing;
 };
 
-} // namespace kelvane::platform
+}  // namespace kelvane::platform

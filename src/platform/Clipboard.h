@@ -12,4 +12,4 @@ public:
     virtual void setPlainText(const std::string& text) = 0;
 };
 
-} // namespace kelvane::platform
+}  // namespace kelvane::platform

@@ -24,4 +24,4 @@ public:
     virtual std::vector<OnlineDisplay> onlineDisplays() = 0;
 };
 
-} // namespace kelvane::platform
+}  // namespace kelvane::platform

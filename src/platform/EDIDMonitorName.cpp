@@ -24,7 +24,7 @@ std::string_view trimmed(std::string_view text) {
     return text;
 }
 
-} // namespace
+}  // namespace
 
 std::string edidMonitorName(std::span<const std::uint8_t> edid) {
     if (edid.size() < blockLength || !std::equal(header.begin(), header.end(), edid.begin())) {
@@ -65,4 +65,4 @@ bool monitorNamesMatch(std::string_view a, std::string_view b) {
     });
 }
 
-} // namespace kelvane::platform
+}  // namespace kelvane::platform

@@ -18,4 +18,4 @@ std::string edidMonitorName(std::span<const std::uint8_t> edid);
 // compared without case. Empty names match nothing.
 bool monitorNamesMatch(std::string_view a, std::string_view b);
 
-} // namespace kelvane::platform
+}  // namespace kelvane::platform

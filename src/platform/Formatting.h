@@ -16,4 +16,4 @@ public:
     [[nodiscard]] virtual std::string freshUUIDText() = 0;
 };
 
-} // namespace kelvane::platform
+}  // namespace kelvane::platform

@@ -26,7 +26,7 @@ enum class I2CStatus {
     accessDenied,  // the node exists but this user may not open it
     writeFailed,   // nobody acknowledged the address, or the write broke off
     readFailed,
-    busy,          // another program held the bus for longer than we wait
+    busy,  // another program held the bus for longer than we wait
 };
 
 // An open bus. Knows addresses and bytes, nothing of what they mean.
@@ -51,4 +51,4 @@ public:
     virtual std::unique_ptr<I2CConnection> open(const I2CBus& bus, I2CStatus* failure) = 0;
 };
 
-} // namespace kelvane::platform
+}  // namespace kelvane::platform

@@ -26,4 +26,4 @@ MonotonicClock::TimePoint I2CPacer::readyAt() const {
 
 void I2CPacer::finished(const std::string& bus) { lastUse[bus] = clock.now(); }
 
-} // namespace kelvane::platform
+}  // namespace kelvane::platform

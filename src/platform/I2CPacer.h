@@ -33,4 +33,4 @@ private:
     std::map<std::string, MonotonicClock::TimePoint> lastUse;
 };
 
-} // namespace kelvane::platform
+}  // namespace kelvane::platform

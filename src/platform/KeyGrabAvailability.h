@@ -11,4 +11,4 @@ public:
     virtual bool keysAreFree() = 0;
 };
 
-} // namespace kelvane::platform
+}  // namespace kelvane::platform

@@ -39,4 +39,4 @@ private:
     }
 };
 
-} // namespace kelvane::platform
+}  // namespace kelvane::platform

@@ -38,4 +38,4 @@ public:
     virtual void dispatchPending() = 0;
 };
 
-} // namespace kelvane::platform
+}  // namespace kelvane::platform

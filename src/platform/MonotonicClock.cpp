@@ -16,11 +16,11 @@ public:
     }
 };
 
-} // namespace
+}  // namespace
 
 MonotonicClock& MonotonicClock::system() {
     static SteadyClock clock;
     return clock;
 }
 
-} // namespace kelvane::platform
+}  // namespace kelvane::platform

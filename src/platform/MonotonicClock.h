@@ -21,4 +21,4 @@ public:
     static MonotonicClock& system();
 };
 
-} // namespace kelvane::platform
+}  // namespace kelvane::platform

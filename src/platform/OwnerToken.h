@@ -32,4 +32,4 @@ private:
     std::shared_ptr<const char> alive_ = std::make_shared<const char>('\0');
 };
 
-} // namespace kelvane::platform
+}  // namespace kelvane::platform

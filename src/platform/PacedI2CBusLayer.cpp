@@ -24,8 +24,7 @@ private:
     std::string bus;
 };
 
-PacedI2CBusLayer::PacedI2CBusLayer(I2CBusLayer& layer, MonotonicClock& clock,
-                                   MonotonicClock::Duration gap)
+PacedI2CBusLayer::PacedI2CBusLayer(I2CBusLayer& layer, MonotonicClock& clock, MonotonicClock::Duration gap)
     : inner(layer), pacer(clock, gap) {}
 
 std::vector<I2CBus> PacedI2CBusLayer::buses() { return inner.buses(); }
@@ -38,4 +37,4 @@ std::unique_ptr<I2CConnection> PacedI2CBusLayer::open(const I2CBus& bus, I2CStat
     return std::make_unique<Connection>(std::move(connection), pacer, bus.devicePath);
 }
 
-} // namespace kelvane::platform
+}  // namespace kelvane::platform

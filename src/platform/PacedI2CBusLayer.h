@@ -26,4 +26,4 @@ private:
     I2CPacer pacer;
 };
 
-} // namespace kelvane::platform
+}  // namespace kelvane::platform

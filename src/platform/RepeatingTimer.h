@@ -12,4 +12,4 @@ public:
     [[nodiscard]] virtual bool isValid() const = 0;
 };
 
-} // namespace kelvane::platform
+}  // namespace kelvane::platform

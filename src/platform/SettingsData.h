@@ -8,4 +8,4 @@ namespace kelvane::platform {
 // A settings value of raw bytes.
 using SettingsData = std::vector<std::uint8_t>;
 
-} // namespace kelvane::platform
+}  // namespace kelvane::platform

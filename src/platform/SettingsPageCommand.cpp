@@ -16,7 +16,9 @@ struct DesktopPrograms {
 
 // Empty strings end a shorter list.
 constexpr std::array<DesktopPrograms, 5> kDesktops{{
-    {{"GNOME", "GNOME-CLASSIC", "GNOME-FLASHBACK"}, {"gnome-control-center", "sound"}, {"gnome-control-center", "keyboard"}},
+    {{"GNOME", "GNOME-CLASSIC", "GNOME-FLASHBACK"},
+     {"gnome-control-center", "sound"},
+     {"gnome-control-center", "keyboard"}},
     {{"KDE", "PLASMA", ""}, {"systemsettings", "kcm_pulseaudio"}, {"systemsettings", "kcm_keys"}},
     {{"XFCE", "", ""}, {"pavucontrol", ""}, {"xfce4-keyboard-settings", ""}},
     {{"X-CINNAMON", "CINNAMON", ""}, {"cinnamon-settings", "sound"}, {"cinnamon-settings", "keyboard"}},
@@ -52,8 +54,8 @@ bool names(const DesktopPrograms& desktop, std::string_view currentDesktop) {
     while (start <= currentDesktop.size()) {
         const std::size_t end = std::min(currentDesktop.find(':', start), currentDesktop.size());
         const std::string entry = upper(currentDesktop.substr(start, end - start));
-        if (!entry.empty() &&
-            std::find(desktop.desktopNames.begin(), desktop.desktopNames.end(), entry) != desktop.desktopNames.end()) {
+        if (!entry.empty() && std::find(desktop.desktopNames.begin(), desktop.desktopNames.end(), entry) !=
+                                  desktop.desktopNames.end()) {
             return true;
         }
         start = end + 1;
@@ -61,7 +63,7 @@ bool names(const DesktopPrograms& desktop, std::string_view currentDesktop) {
     return false;
 }
 
-} // namespace
+}  // namespace
 
 std::optional<std::vector<std::string>> settingsPageCommand(
     std::string_view address, std::string_view currentDesktop,
@@ -81,4 +83,4 @@ std::optional<std::vector<std::string>> settingsPageCommand(
     return std::nullopt;
 }
 
-} // namespace kelvane::platform
+}  // namespace kelvane::platform

@@ -18,4 +18,4 @@ namespace kelvane::platform {
     std::string_view address, std::string_view currentDesktop,
     const std::function<bool(const std::string& program)>& isInstalled);
 
-} // namespace kelvane::platform
+}  // namespace kelvane::platform

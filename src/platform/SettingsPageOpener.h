@@ -15,4 +15,4 @@ public:
     virtual bool openSettingsPage(std::string_view address) = 0;
 };
 
-} // namespace kelvane::platform
+}  // namespace kelvane::platform

@@ -30,4 +30,4 @@ public:
     virtual void sync() = 0;
 };
 
-} // namespace kelvane::platform
+}  // namespace kelvane::platform

@@ -16,7 +16,7 @@ namespace kelvane::platform {
 class SoundServer {
 public:
     struct Info {
-        std::string name;     // "pulseaudio", "PulseAudio (on PipeWire 1.0.5)"
+        std::string name;  // "pulseaudio", "PulseAudio (on PipeWire 1.0.5)"
         std::string version;
         bool operator==(const Info&) const = default;
     };

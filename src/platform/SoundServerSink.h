@@ -8,7 +8,7 @@ namespace kelvane::platform {
 
 // What the control path knows of one sink, in the sound server's terms.
 struct SoundServerSink {
-    std::string name{};       // stable across restarts and re-plugging: the device's identity
+    std::string name{};         // stable across restarts and re-plugging: the device's identity
     std::string description{};  // what desktop sound settings show; may be empty
     // The loudest channel relative to the server's normal volume (1 is 100 %;
     // above 1 is amplified), as desktop sound settings show it.

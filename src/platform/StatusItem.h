@@ -26,8 +26,8 @@ struct StatusItemLook {
     std::string symbolName;  // the state symbol
     std::string title;       // the percent title, or "Off"
     std::int64_t levelPercent = 0;
-    bool enabled = true;     // tinted when off
-    std::string detail{};    // a line under the title in the tool tip; empty for none
+    bool enabled = true;   // tinted when off
+    std::string detail{};  // a line under the title in the tool tip; empty for none
     bool operator==(const StatusItemLook&) const = default;
 };
 

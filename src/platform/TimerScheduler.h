@@ -18,4 +18,4 @@ public:
                                                                             std::function<void()> block) = 0;
 };
 
-} // namespace kelvane::platform
+}  // namespace kelvane::platform

@@ -14,4 +14,4 @@ public:
     virtual void setScreensDidWakeHandler(std::function<void()> handler) = 0;
 };
 
-} // namespace kelvane::platform
+}  // namespace kelvane::platform

@@ -117,8 +117,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // Processed float samples are finite and within full scale.
     if (format == KVSampleFormat::float32) {
-        const std::size_t n = sides[0].buffers.size() < sides[1].buffers.size() ? sides[0].buffers.size()
-                                                                                 : sides[1].buffers.size();
+        const std::size_t n =
+            sides[0].buffers.size() < sides[1].buffers.size() ? sides[0].buffers.size() : sides[1].buffers.size();
         for (std::size_t i = 0; i < n; ++i) {
             const platform::AudioBuffer& input = sides[0].buffers[i];
             const platform::AudioBuffer& output = sides[1].buffers[i];
@@ -126,8 +126,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 sides[0].list.mBuffers == nullptr) {
                 continue;
             }
-            const std::uint32_t bytes = input.mDataByteSize < output.mDataByteSize ? input.mDataByteSize
-                                                                                   : output.mDataByteSize;
+            const std::uint32_t bytes =
+                input.mDataByteSize < output.mDataByteSize ? input.mDataByteSize : output.mDataByteSize;
             for (std::uint32_t j = 0; j + 4 <= bytes; j += 4) {
                 float y;
                 std::memcpy(&y, static_cast<const unsigned char*>(output.mData) + j, 4);

@@ -49,7 +49,7 @@ std::vector<std::uint8_t> nullMessage() { return displayFrame({}); }
 std::uint8_t high(std::uint16_t value) { return static_cast<std::uint8_t>(value >> 8); }
 std::uint8_t low(std::uint16_t value) { return static_cast<std::uint8_t>(value & 0xFF); }
 
-} // namespace
+}  // namespace
 
 bool EmulatedMonitor::refuses() {
     if (clock != nullptr && minimumGap && lastMessageEnd && clock->now() - *lastMessageEnd < *minimumGap) {
@@ -78,11 +78,13 @@ I2CStatus EmulatedMonitor::transact(std::uint8_t address, std::span<const std::u
             const bool supported = code == speakerVolume && behaviour != Behaviour::refusesFeature;
             const std::uint16_t max = supported ? maximum : 0;
             const std::uint16_t current = supported ? volume : 0;
-            const std::uint8_t data[] = {0x02, static_cast<std::uint8_t>(supported ? 0x00 : 0x01), code, 0x00,
-                                         high(max), low(max), high(current), low(current)};
+            const std::uint8_t data[] = {0x02,          static_cast<std::uint8_t>(supported ? 0x00 : 0x01),
+                                         code,          0x00,
+                                         high(max),     low(max),
+                                         high(current), low(current)};
             pendingReply = displayFrame(data);
-        } else if (opcode == 0x03 && message.size() == 7 && code == speakerVolume
-                   && behaviour != Behaviour::refusesFeature) {
+        } else if (opcode == 0x03 && message.size() == 7 && code == speakerVolume &&
+                   behaviour != Behaviour::refusesFeature) {
             volume = static_cast<std::uint16_t>(message[4] << 8 | message[5]);
             writtenValues.push_back(volume);
         }
@@ -119,4 +121,4 @@ I2CStatus EmulatedMonitor::transact(std::uint8_t address, std::span<const std::u
     return I2CStatus::ok;
 }
 
-} // namespace kelvane::platform
+}  // namespace kelvane::platform

@@ -25,8 +25,8 @@ public:
 
     Behaviour behaviour = Behaviour::answers;
     std::uint16_t volume = 50;
-    std::uint16_t maximum = 100;  // as reported; 0 is reported as 0
-    std::size_t leadingBytes = 0; // bytes sent before the reply proper
+    std::uint16_t maximum = 100;   // as reported; 0 is reported as 0
+    std::size_t leadingBytes = 0;  // bytes sent before the reply proper
     std::uint8_t leadingByte = 0x6F;
     // Time the monitor needs before its reply is ready; a host that waits less
     // reads the null message.
@@ -64,4 +64,4 @@ private:
     bool refuses();
 };
 
-} // namespace kelvane::platform
+}  // namespace kelvane::platform

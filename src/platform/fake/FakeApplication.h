@@ -30,4 +30,4 @@ public:
     }
 };
 
-} // namespace kelvane::platform
+}  // namespace kelvane::platform

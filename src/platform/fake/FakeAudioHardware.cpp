@@ -8,18 +8,30 @@ namespace kelvane::platform {
 
 const char* fakeAudioCallName(FakeAudioCall call) {
     switch (call) {
-        case FakeAudioCall::getPropertyData: return "getPropertyData";
-        case FakeAudioCall::hasProperty: return "hasProperty";
-        case FakeAudioCall::isPropertySettable: return "isPropertySettable";
-        case FakeAudioCall::setPropertyData: return "setPropertyData";
-        case FakeAudioCall::createProcessTap: return "createProcessTap";
-        case FakeAudioCall::destroyProcessTap: return "destroyProcessTap";
-        case FakeAudioCall::createAggregateDevice: return "createAggregateDevice";
-        case FakeAudioCall::destroyAggregateDevice: return "destroyAggregateDevice";
-        case FakeAudioCall::createIOProcID: return "createIOProcID";
-        case FakeAudioCall::startDevice: return "startDevice";
-        case FakeAudioCall::stopDevice: return "stopDevice";
-        case FakeAudioCall::destroyIOProcID: return "destroyIOProcID";
+    case FakeAudioCall::getPropertyData:
+        return "getPropertyData";
+    case FakeAudioCall::hasProperty:
+        return "hasProperty";
+    case FakeAudioCall::isPropertySettable:
+        return "isPropertySettable";
+    case FakeAudioCall::setPropertyData:
+        return "setPropertyData";
+    case FakeAudioCall::createProcessTap:
+        return "createProcessTap";
+    case FakeAudioCall::destroyProcessTap:
+        return "destroyProcessTap";
+    case FakeAudioCall::createAggregateDevice:
+        return "createAggregateDevice";
+    case FakeAudioCall::destroyAggregateDevice:
+        return "destroyAggregateDevice";
+    case FakeAudioCall::createIOProcID:
+        return "createIOProcID";
+    case FakeAudioCall::startDevice:
+        return "startDevice";
+    case FakeAudioCall::stopDevice:
+        return "stopDevice";
+    case FakeAudioCall::destroyIOProcID:
+        return "destroyIOProcID";
     }
     return "unknown";
 }
@@ -71,10 +83,8 @@ void FakeAudioHardware::setProperty(AudioObjectID object, const AudioPropertyAdd
     property.settable = settable;
 }
 
-void FakeAudioHardware::setQualifiedProperty(AudioObjectID object,
-                                             const AudioPropertyAddress& address,
-                                             AudioPropertyValue qualifier,
-                                             AudioPropertyValue value) {
+void FakeAudioHardware::setQualifiedProperty(AudioObjectID object, const AudioPropertyAddress& address,
+                                             AudioPropertyValue qualifier, AudioPropertyValue value) {
     std::lock_guard lock(mutex_);
     auto& qualified = objects_[object].properties[address].qualified;
     for (auto& entry : qualified) {
@@ -86,8 +96,7 @@ void FakeAudioHardware::setQualifiedProperty(AudioObjectID object,
     qualified.emplace_back(std::move(qualifier), std::move(value));
 }
 
-void FakeAudioHardware::setSettable(AudioObjectID object, const AudioPropertyAddress& address,
-                                    bool settable) {
+void FakeAudioHardware::setSettable(AudioObjectID object, const AudioPropertyAddress& address, bool settable) {
     std::lock_guard lock(mutex_);
     objects_[object].properties[address].settable = settable;
 }
@@ -98,8 +107,8 @@ void FakeAudioHardware::removeProperty(AudioObjectID object, const AudioProperty
     if (found != objects_.end()) found->second.properties.erase(address);
 }
 
-std::optional<AudioPropertyValue> FakeAudioHardware::property(
-    AudioObjectID object, const AudioPropertyAddress& address) const {
+std::optional<AudioPropertyValue> FakeAudioHardware::property(AudioObjectID object,
+                                                              const AudioPropertyAddress& address) const {
     std::lock_guard lock(mutex_);
     auto found = objects_.find(object);
     if (found == objects_.end()) return std::nullopt;
@@ -108,8 +117,8 @@ std::optional<AudioPropertyValue> FakeAudioHardware::property(
     return property->second.value;
 }
 
-void FakeAudioHardware::addDevice(AudioObjectID device, const std::string& name,
-                                  const std::string& uid, std::uint32_t transportType) {
+void FakeAudioHardware::addDevice(AudioObjectID device, const std::string& name, const std::string& uid,
+                                  std::uint32_t transportType) {
     setProperty(device, globalAddress(kAudioPropertyName), name);
     setProperty(device, globalAddress(kAudioPropertyDeviceUID), uid);
     setProperty(device, globalAddress(kAudioPropertyTransportType), transportType);
@@ -135,8 +144,7 @@ void FakeAudioHardware::fail(FakeAudioCall call, AudioStatus status, int times) 
     fail(failure);
 }
 
-void FakeAudioHardware::failOn(FakeAudioCall call, AudioObjectID object, AudioStatus status,
-                               int times) {
+void FakeAudioHardware::failOn(FakeAudioCall call, AudioObjectID object, AudioStatus status, int times) {
     FakeAudioFailure failure;
     failure.call = call;
     failure.status = status;
@@ -146,8 +154,7 @@ void FakeAudioHardware::failOn(FakeAudioCall call, AudioObjectID object, AudioSt
 }
 
 void FakeAudioHardware::failProperty(FakeAudioCall call, std::optional<AudioObjectID> object,
-                                     const AudioPropertyAddress& address, AudioStatus status,
-                                     int times) {
+                                     const AudioPropertyAddress& address, AudioStatus status, int times) {
     FakeAudioFailure failure;
     failure.call = call;
     failure.status = status;
@@ -175,15 +182,14 @@ std::optional<AudioStatus> FakeAudioHardware::scripted(FakeAudioCall call, Audio
     return std::nullopt;
 }
 
-void FakeAudioHardware::log(FakeAudioCall call, AudioObjectID object,
-                            const AudioPropertyAddress* address, AudioStatus status) {
+void FakeAudioHardware::log(FakeAudioCall call, AudioObjectID object, const AudioPropertyAddress* address,
+                            AudioStatus status) {
     calls_.push_back({call, object, address != nullptr ? *address : AudioPropertyAddress{}, status});
 }
 
 // --- Taps and aggregate devices
 
-void FakeAudioHardware::setNewTapProperty(const AudioPropertyAddress& address,
-                                          AudioPropertyValue value) {
+void FakeAudioHardware::setNewTapProperty(const AudioPropertyAddress& address, AudioPropertyValue value) {
     std::lock_guard lock(mutex_);
     newTapProperties_[address] = std::move(value);
 }
@@ -208,8 +214,7 @@ std::optional<TapDescription> FakeAudioHardware::lastTapDescription() const {
     return lastTap_;
 }
 
-std::optional<AggregateDeviceDescription> FakeAudioHardware::lastAggregateDeviceDescription()
-    const {
+std::optional<AggregateDeviceDescription> FakeAudioHardware::lastAggregateDeviceDescription() const {
     std::lock_guard lock(mutex_);
     return lastAggregate_;
 }
@@ -231,8 +236,8 @@ std::vector<FakeAudioCall> FakeAudioHardware::callSequence() const {
 
 std::size_t FakeAudioHardware::callCount(FakeAudioCall call) const {
     std::lock_guard lock(mutex_);
-    return static_cast<std::size_t>(std::count_if(
-        calls_.begin(), calls_.end(), [call](const auto& record) { return record.call == call; }));
+    return static_cast<std::size_t>(
+        std::count_if(calls_.begin(), calls_.end(), [call](const auto& record) { return record.call == call; }));
 }
 
 void FakeAudioHardware::clearCalls() {
@@ -258,10 +263,8 @@ FakeAudioHardware::Property* FakeAudioHardware::findProperty(AudioObjectID objec
     return &property->second;
 }
 
-AudioStatus FakeAudioHardware::getPropertyData(AudioObjectID object,
-                                               const AudioPropertyAddress& address,
-                                               const AudioPropertyValue* qualifier,
-                                               AudioPropertyValue* outValue) {
+AudioStatus FakeAudioHardware::getPropertyData(AudioObjectID object, const AudioPropertyAddress& address,
+                                               const AudioPropertyValue* qualifier, AudioPropertyValue* outValue) {
     std::lock_guard lock(mutex_);
     AudioStatus status = kAudioNoError;
     if (auto answer = scripted(FakeAudioCall::getPropertyData, object, &address)) {
@@ -292,8 +295,7 @@ bool FakeAudioHardware::hasProperty(AudioObjectID object, const AudioPropertyAdd
     return has;
 }
 
-AudioStatus FakeAudioHardware::isPropertySettable(AudioObjectID object,
-                                                  const AudioPropertyAddress& address,
+AudioStatus FakeAudioHardware::isPropertySettable(AudioObjectID object, const AudioPropertyAddress& address,
                                                   bool* outSettable) {
     std::lock_guard lock(mutex_);
     AudioStatus status = kAudioNoError;
@@ -309,8 +311,7 @@ AudioStatus FakeAudioHardware::isPropertySettable(AudioObjectID object,
     return status;
 }
 
-AudioStatus FakeAudioHardware::setPropertyData(AudioObjectID object,
-                                               const AudioPropertyAddress& address,
+AudioStatus FakeAudioHardware::setPropertyData(AudioObjectID object, const AudioPropertyAddress& address,
                                                const AudioPropertyValue& value) {
     std::lock_guard lock(mutex_);
     AudioStatus status = kAudioNoError;
@@ -367,8 +368,7 @@ AudioStatus FakeAudioHardware::destroyObject(FakeAudioCall call, AudioObjectID i
     return status;
 }
 
-AudioStatus FakeAudioHardware::createProcessTap(const TapDescription& description,
-                                                AudioObjectID* outTapID) {
+AudioStatus FakeAudioHardware::createProcessTap(const TapDescription& description, AudioObjectID* outTapID) {
     std::lock_guard lock(mutex_);
     lastTap_ = description;
     return createObject(FakeAudioCall::createProcessTap, outTapID, [&](AudioObjectID tap, Object& object) {
@@ -434,8 +434,8 @@ AudioStatus FakeAudioHardware::onRegistration(FakeAudioCall call, AudioObjectID 
     return status;
 }
 
-AudioStatus FakeAudioHardware::createIOProcID(AudioObjectID device, AudioDeviceIOProc proc,
-                                              void* clientData, AudioDeviceIOProcID* outProcID) {
+AudioStatus FakeAudioHardware::createIOProcID(AudioObjectID device, AudioDeviceIOProc proc, void* clientData,
+                                              AudioDeviceIOProcID* outProcID) {
     std::lock_guard lock(mutex_);
     AudioStatus status = kAudioNoError;
     if (auto answer = scripted(FakeAudioCall::createIOProcID, device, nullptr)) {
@@ -490,9 +490,8 @@ std::size_t FakeAudioHardware::ioProcCount(AudioObjectID device) const {
 
 bool FakeAudioHardware::isRunning(AudioObjectID device) const {
     std::lock_guard lock(mutex_);
-    return std::any_of(registrations_.begin(), registrations_.end(), [device](const auto& entry) {
-        return entry.second.device == device && entry.second.started;
-    });
+    return std::any_of(registrations_.begin(), registrations_.end(),
+                       [device](const auto& entry) { return entry.second.device == device && entry.second.started; });
 }
 
 // --- IO thread

@@ -78,17 +78,16 @@ public:
     void removeObject(AudioObjectID object);  // with its properties
     bool hasObject(AudioObjectID object) const;
     // Creates the object when needed.
-    void setProperty(AudioObjectID object, const AudioPropertyAddress& address,
-                     AudioPropertyValue value, bool settable = false);
+    void setProperty(AudioObjectID object, const AudioPropertyAddress& address, AudioPropertyValue value,
+                     bool settable = false);
     // The value read with exactly this qualifier (reads with another
     // qualifier, or none, fall back to the plain value).
-    void setQualifiedProperty(AudioObjectID object, const AudioPropertyAddress& address,
-                              AudioPropertyValue qualifier, AudioPropertyValue value);
+    void setQualifiedProperty(AudioObjectID object, const AudioPropertyAddress& address, AudioPropertyValue qualifier,
+                              AudioPropertyValue value);
     void setSettable(AudioObjectID object, const AudioPropertyAddress& address, bool settable);
     void removeProperty(AudioObjectID object, const AudioPropertyAddress& address);
     // The plain value, as last set by the test or written through the layer.
-    std::optional<AudioPropertyValue> property(AudioObjectID object,
-                                               const AudioPropertyAddress& address) const;
+    std::optional<AudioPropertyValue> property(AudioObjectID object, const AudioPropertyAddress& address) const;
 
     // An output device: name, UID and transport type, global scope.
     void addDevice(AudioObjectID device, const std::string& name, const std::string& uid,
@@ -101,8 +100,8 @@ public:
     // calls at one address (of one object, or of any with std::nullopt).
     void fail(FakeAudioCall call, AudioStatus status, int times = -1);
     void failOn(FakeAudioCall call, AudioObjectID object, AudioStatus status, int times = -1);
-    void failProperty(FakeAudioCall call, std::optional<AudioObjectID> object,
-                      const AudioPropertyAddress& address, AudioStatus status, int times = -1);
+    void failProperty(FakeAudioCall call, std::optional<AudioObjectID> object, const AudioPropertyAddress& address,
+                      AudioStatus status, int times = -1);
     void clearFailures();
     // The words describeStatus gives for a status, as a sound server would
     // have its own; others get the plain meaning.
@@ -126,12 +125,11 @@ public:
     // Runs cycles IO cycles on the IO thread, each calling every started
     // callback of device with input and output, and waits for them. Answers
     // how many callbacks ran. The buffers are the caller's.
-    std::size_t runIOCycles(AudioObjectID device, const AudioBufferList& input,
-                            AudioBufferList& output, std::size_t cycles = 1);
+    std::size_t runIOCycles(AudioObjectID device, const AudioBufferList& input, AudioBufferList& output,
+                            std::size_t cycles = 1);
     // Runs cycles back to back on the IO thread until stopContinuousIO; the
     // buffers must outlive it.
-    void startContinuousIO(AudioObjectID device, const AudioBufferList& input,
-                           AudioBufferList& output);
+    void startContinuousIO(AudioObjectID device, const AudioBufferList& input, AudioBufferList& output);
     void stopContinuousIO();
     std::uint64_t ioCallbacksRun() const;
 
@@ -143,15 +141,13 @@ public:
 
     // --- AudioHardware.
     AudioStatus getPropertyData(AudioObjectID object, const AudioPropertyAddress& address,
-                                const AudioPropertyValue* qualifier,
-                                AudioPropertyValue* outValue) override;
+                                const AudioPropertyValue* qualifier, AudioPropertyValue* outValue) override;
     bool hasProperty(AudioObjectID object, const AudioPropertyAddress& address) override;
     AudioStatus isPropertySettable(AudioObjectID object, const AudioPropertyAddress& address,
                                    bool* outSettable) override;
     AudioStatus setPropertyData(AudioObjectID object, const AudioPropertyAddress& address,
                                 const AudioPropertyValue& value) override;
-    AudioStatus createProcessTap(const TapDescription& description,
-                                 AudioObjectID* outTapID) override;
+    AudioStatus createProcessTap(const TapDescription& description, AudioObjectID* outTapID) override;
     AudioStatus destroyProcessTap(AudioObjectID tap) override;
     AudioStatus createAggregateDevice(const AggregateDeviceDescription& description,
                                       AudioObjectID* outDeviceID) override;
@@ -190,8 +186,7 @@ private:
     // Called with mutex_ held. The scripted answer for a call, if any.
     std::optional<AudioStatus> scripted(FakeAudioCall call, AudioObjectID object,
                                         const AudioPropertyAddress* address);
-    void log(FakeAudioCall call, AudioObjectID object, const AudioPropertyAddress* address,
-             AudioStatus status);
+    void log(FakeAudioCall call, AudioObjectID object, const AudioPropertyAddress* address, AudioStatus status);
     // Called with mutex_ held. The property at `address` of `object`, else null
     // with `status` saying whether the object or only the property is missing.
     Property* findProperty(AudioObjectID object, const AudioPropertyAddress& address, AudioStatus* status);

@@ -15,4 +15,4 @@ public:
     void setPlainText(const std::string& text) override { texts.push_back(text); }
 };
 
-} // namespace kelvane::platform
+}  // namespace kelvane::platform

@@ -17,4 +17,4 @@ public:
     }
 };
 
-} // namespace kelvane::platform
+}  // namespace kelvane::platform

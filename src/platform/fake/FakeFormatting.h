@@ -25,4 +25,4 @@ public:
     }
 };
 
-} // namespace kelvane::platform
+}  // namespace kelvane::platform

@@ -64,4 +64,4 @@ std::unique_ptr<I2CConnection> FakeI2CBusLayer::open(const I2CBus& bus, I2CStatu
     return nullptr;
 }
 
-} // namespace kelvane::platform
+}  // namespace kelvane::platform

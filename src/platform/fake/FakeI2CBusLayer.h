@@ -26,8 +26,8 @@ public:
     // A bus without a monitor acknowledges nothing; one that does not open
     // fails with `openFailure` (by default a node the user may not access).
     std::shared_ptr<EmulatedMonitor> addBus(const std::string& name,
-                                            std::shared_ptr<EmulatedMonitor> monitor = nullptr,
-                                            bool opens = true, I2CStatus openFailure = I2CStatus::accessDenied);
+                                            std::shared_ptr<EmulatedMonitor> monitor = nullptr, bool opens = true,
+                                            I2CStatus openFailure = I2CStatus::accessDenied);
 
     std::vector<I2CBus> buses() override;
     std::unique_ptr<I2CConnection> open(const I2CBus& bus, I2CStatus* failure) override;
@@ -48,4 +48,4 @@ private:
     std::vector<Entry> entries;
 };
 
-} // namespace kelvane::platform
+}  // namespace kelvane::platform

@@ -11,4 +11,4 @@ public:
     bool keysAreFree() override { return keysFree; }
 };
 
-} // namespace kelvane::platform
+}  // namespace kelvane::platform

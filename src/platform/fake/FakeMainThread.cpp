@@ -26,7 +26,7 @@ private:
     std::shared_ptr<bool> valid_;
 };
 
-} // namespace
+}  // namespace
 
 void FakeMainThread::post(Task task) {
     std::lock_guard lock(mutex_);
@@ -85,9 +85,7 @@ int FakeMainThread::runDueUpTo(std::chrono::milliseconds limit) {
     return ran;
 }
 
-int FakeMainThread::runUntilIdle() {
-    return runDueUpTo(now());
-}
+int FakeMainThread::runUntilIdle() { return runDueUpTo(now()); }
 
 int FakeMainThread::advanceBy(std::chrono::milliseconds duration) {
     const auto target = now() + duration;
@@ -107,4 +105,4 @@ std::size_t FakeMainThread::pendingCount() const {
     return queue_.size();
 }
 
-} // namespace kelvane::platform
+}  // namespace kelvane::platform

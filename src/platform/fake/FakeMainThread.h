@@ -49,4 +49,4 @@ private:
     std::map<Key, Task> queue_;
 };
 
-} // namespace kelvane::platform
+}  // namespace kelvane::platform

@@ -56,4 +56,4 @@ private:
     Handlers handlers;
 };
 
-} // namespace kelvane::platform
+}  // namespace kelvane::platform

@@ -18,4 +18,4 @@ public:
     }
 };
 
-} // namespace kelvane::platform
+}  // namespace kelvane::platform

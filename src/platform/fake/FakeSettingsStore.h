@@ -50,4 +50,4 @@ private:
     std::mutex mutex_;
 };
 
-} // namespace kelvane::platform
+}  // namespace kelvane::platform

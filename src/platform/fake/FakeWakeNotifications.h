@@ -23,4 +23,4 @@ public:
     }
 };
 
-} // namespace kelvane::platform
+}  // namespace kelvane::platform

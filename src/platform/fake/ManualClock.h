@@ -23,4 +23,4 @@ public:
     std::vector<Duration> sleeps;
 };
 
-} // namespace kelvane::platform
+}  // namespace kelvane::platform

@@ -91,7 +91,7 @@ bool naturalLess(std::string_view a, std::string_view b) {
     return a.size() - i < b.size() - j;
 }
 
-} // namespace
+}  // namespace
 
 std::optional<unsigned> i2cBusNumber(std::string_view name) {
     constexpr std::string_view prefix = "i2c-";
@@ -101,9 +101,7 @@ std::optional<unsigned> i2cBusNumber(std::string_view name) {
     return parseNumber(name.substr(prefix.size()));
 }
 
-bool isBuiltInConnectorType(std::string_view type) {
-    return type == "eDP" || type == "LVDS" || type == "DSI";
-}
+bool isBuiltInConnectorType(std::string_view type) { return type == "eDP" || type == "LVDS" || type == "DSI"; }
 
 std::vector<DrmConnector> readDrmConnectors(const std::filesystem::path& sysfsRoot) {
     const auto drm = sysfsRoot / "class" / "drm";
@@ -115,7 +113,8 @@ std::vector<DrmConnector> readDrmConnectors(const std::filesystem::path& sysfsRo
             continue;
         }
         const auto dash = name.find('-');
-        const auto card = parseNumber(std::string_view(name).substr(4, dash == std::string::npos ? name.npos : dash - 4));
+        const auto card =
+            parseNumber(std::string_view(name).substr(4, dash == std::string::npos ? name.npos : dash - 4));
         if (!card) {
             continue;
         }
@@ -150,4 +149,4 @@ std::vector<DrmConnector> readDrmConnectors(const std::filesystem::path& sysfsRo
     return result;
 }
 
-} // namespace kelvane::platform
+}  // namespace kelvane::platform

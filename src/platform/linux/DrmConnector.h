@@ -33,4 +33,4 @@ bool isBuiltInConnectorType(std::string_view type);
 // "i2c-12" gives 12; anything else gives none.
 std::optional<unsigned> i2cBusNumber(std::string_view name);
 
-} // namespace kelvane::platform
+}  // namespace kelvane::platform

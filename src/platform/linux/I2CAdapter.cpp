@@ -38,11 +38,11 @@ void collectNumbers(const fs::path& folder, std::set<unsigned>& numbers) {
     }
 }
 
-} // namespace
+}  // namespace
 
 bool isDisplayAdapterName(std::string_view name) {
-    static constexpr std::array<std::string_view, 9> marks = {
-        "nvidia", "nvkm", "amdgpu", "radeon", "i915", "gmbus", "dpddc", "ddc", "aux"};
+    static constexpr std::array<std::string_view, 9> marks = {"nvidia", "nvkm",  "amdgpu", "radeon", "i915",
+                                                              "gmbus",  "dpddc", "ddc",    "aux"};
     const auto lower = lowercase(name);
     return std::any_of(marks.begin(), marks.end(),
                        [&lower](std::string_view mark) { return lower.find(mark) != std::string::npos; });
@@ -71,4 +71,4 @@ std::vector<I2CAdapter> readDisplayI2CAdapters(const fs::path& sysfsRoot, const 
     return adapters;
 }
 
-} // namespace kelvane::platform
+}  // namespace kelvane::platform

@@ -25,4 +25,4 @@ std::vector<I2CAdapter> readDisplayI2CAdapters(const std::filesystem::path& sysf
 
 bool isDisplayAdapterName(std::string_view name);
 
-} // namespace kelvane::platform
+}  // namespace kelvane::platform

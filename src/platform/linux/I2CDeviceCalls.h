@@ -29,4 +29,4 @@ public:
     static I2CDeviceCalls& system();
 };
 
-} // namespace kelvane::platform
+}  // namespace kelvane::platform

@@ -18,7 +18,7 @@ std::string monitorNameAt(const std::filesystem::path& edidFile) {
     return edidMonitorName(bytes);
 }
 
-} // namespace
+}  // namespace
 
 LinuxDisplayList::LinuxDisplayList(std::filesystem::path sysfs, std::filesystem::path dev)
     : sysfsRoot(std::move(sysfs)), devRoot(std::move(dev)) {}
@@ -44,4 +44,4 @@ std::vector<OnlineDisplay> LinuxDisplayList::onlineDisplays() {
     return displays;
 }
 
-} // namespace kelvane::platform
+}  // namespace kelvane::platform

@@ -23,4 +23,4 @@ private:
     std::filesystem::path devRoot;
 };
 
-} // namespace kelvane::platform
+}  // namespace kelvane::platform

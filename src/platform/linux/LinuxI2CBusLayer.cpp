@@ -129,10 +129,10 @@ I2CStatus openFailure(int error) {
     }
 }
 
-} // namespace
+}  // namespace
 
-LinuxI2CBusLayer::LinuxI2CBusLayer(std::filesystem::path sysfs, std::filesystem::path dev, I2CDeviceCalls& systemCalls,
-                                   MonotonicClock& time)
+LinuxI2CBusLayer::LinuxI2CBusLayer(std::filesystem::path sysfs, std::filesystem::path dev,
+                                   I2CDeviceCalls& systemCalls, MonotonicClock& time)
     : sysfsRoot(std::move(sysfs)), devRoot(std::move(dev)), calls(systemCalls), clock(time) {}
 
 bool LinuxI2CBusLayer::isDisplayAdapterName(std::string_view name) { return platform::isDisplayAdapterName(name); }
@@ -163,8 +163,8 @@ std::vector<I2CBus> LinuxI2CBusLayer::buses() {
     for (const auto& adapter : readDisplayI2CAdapters(sysfsRoot, devRoot)) {
         const auto name = adapter.busName();
         const auto listed = [&name](const I2CBus& bus) { return bus.name == name; };
-        if (std::none_of(result.begin(), result.end(), listed)
-            && std::find(panelBuses.begin(), panelBuses.end(), name) == panelBuses.end()) {
+        if (std::none_of(result.begin(), result.end(), listed) &&
+            std::find(panelBuses.begin(), panelBuses.end(), name) == panelBuses.end()) {
             result.push_back({name, (devRoot / name).string()});
         }
     }
@@ -185,4 +185,4 @@ std::unique_ptr<I2CConnection> LinuxI2CBusLayer::open(const I2CBus& bus, I2CStat
     return std::make_unique<LinuxI2CConnection>(fd, calls, clock);
 }
 
-} // namespace kelvane::platform
+}  // namespace kelvane::platform

@@ -45,4 +45,4 @@ private:
     MonotonicClock& clock;
 };
 
-} // namespace kelvane::platform
+}  // namespace kelvane::platform

@@ -23,8 +23,8 @@ struct PipeWireLibrary;
 // A node of the graph, as the registry announces it.
 struct PipeWireNode {
     std::uint32_t id = 0;
-    std::string name;        // node.name
-    std::string mediaClass;  // media.class; empty for none
+    std::string name;          // node.name
+    std::string mediaClass;    // media.class; empty for none
     std::uint64_t serial = 0;  // object.serial: a stream's index on the pulse server
 
     bool operator==(const PipeWireNode&) const = default;
@@ -35,10 +35,10 @@ struct PipeWirePort {
     std::uint32_t id = 0;
     std::uint32_t node = 0;
     bool output = false;
-    bool monitor = false;      // port.monitor: a sink's copy of what it plays
-    std::uint32_t index = 0;   // port.id: its place among the node's ports of its direction
-    std::string channel;       // audio.channel ("FL", "MONO"); empty when unknown
-    std::string name;          // port.name
+    bool monitor = false;     // port.monitor: a sink's copy of what it plays
+    std::uint32_t index = 0;  // port.id: its place among the node's ports of its direction
+    std::string channel;      // audio.channel ("FL", "MONO"); empty when unknown
+    std::string name;         // port.name
 
     bool operator==(const PipeWirePort&) const = default;
 };
@@ -155,7 +155,7 @@ private:
     std::map<std::uint64_t, std::function<void()>> disconnectListeners_;
     std::uint64_t nextListenerKey_ = 1;
     std::optional<std::uint32_t> defaultMetadata_;  // the global named "default"
-    pw_proxy* metadata_ = nullptr;                   // bound to it once wanted
+    pw_proxy* metadata_ = nullptr;                  // bound to it once wanted
 };
 
 }  // namespace kelvane::platform

@@ -141,9 +141,9 @@ int PipeWireTapFilter::build() {
     tapMonitor.resize(channels);
 
     const std::string name = "kelvane_filter_" + std::to_string(getpid()) + "_" + std::to_string(nextFilterNumber());
-    pw_properties* props = pw.propertiesNew(PW_KEY_MEDIA_TYPE, "Audio", PW_KEY_MEDIA_CATEGORY, "Filter",
-                                             PW_KEY_MEDIA_ROLE, "DSP", PW_KEY_NODE_NAME, name.c_str(),
-                                             PW_KEY_NODE_DESCRIPTION, "Kelvane Software Volume", nullptr);
+    pw_properties* props =
+        pw.propertiesNew(PW_KEY_MEDIA_TYPE, "Audio", PW_KEY_MEDIA_CATEGORY, "Filter", PW_KEY_MEDIA_ROLE, "DSP",
+                         PW_KEY_NODE_NAME, name.c_str(), PW_KEY_NODE_DESCRIPTION, "Kelvane Software Volume", nullptr);
     filter_ = pw.filterNew(graph_.core(), name.c_str(), props);
     if (filter_ == nullptr) return PA_ERR_INTERNAL;
     hooks_ = std::make_unique<Hooks>();
@@ -157,20 +157,20 @@ int PipeWireTapFilter::build() {
     pw.filterAddListener(filter_, &hooks_->filter, &hooks_->events, this);
 
     for (std::uint32_t channel = 0; channel < channels; ++channel) {
-        const std::string position = tapMonitor[channel].channel.empty() ? "AUX" + std::to_string(channel)
-                                                                         : tapMonitor[channel].channel;
+        const std::string position =
+            tapMonitor[channel].channel.empty() ? "AUX" + std::to_string(channel) : tapMonitor[channel].channel;
         const std::string inputName = "input_" + position;
         const std::string outputName = "output_" + position;
-        void* input = pw.filterAddPort(
-            filter_, PW_DIRECTION_INPUT, PW_FILTER_PORT_FLAG_MAP_BUFFERS, sizeof(std::uint32_t),
-            pw.propertiesNew(PW_KEY_FORMAT_DSP, "32 bit float mono audio", PW_KEY_PORT_NAME, inputName.c_str(),
-                              PW_KEY_AUDIO_CHANNEL, position.c_str(), nullptr),
-            nullptr, 0);
-        void* output = pw.filterAddPort(
-            filter_, PW_DIRECTION_OUTPUT, PW_FILTER_PORT_FLAG_MAP_BUFFERS, sizeof(std::uint32_t),
-            pw.propertiesNew(PW_KEY_FORMAT_DSP, "32 bit float mono audio", PW_KEY_PORT_NAME, outputName.c_str(),
-                              PW_KEY_AUDIO_CHANNEL, position.c_str(), nullptr),
-            nullptr, 0);
+        void* input =
+            pw.filterAddPort(filter_, PW_DIRECTION_INPUT, PW_FILTER_PORT_FLAG_MAP_BUFFERS, sizeof(std::uint32_t),
+                             pw.propertiesNew(PW_KEY_FORMAT_DSP, "32 bit float mono audio", PW_KEY_PORT_NAME,
+                                              inputName.c_str(), PW_KEY_AUDIO_CHANNEL, position.c_str(), nullptr),
+                             nullptr, 0);
+        void* output =
+            pw.filterAddPort(filter_, PW_DIRECTION_OUTPUT, PW_FILTER_PORT_FLAG_MAP_BUFFERS, sizeof(std::uint32_t),
+                             pw.propertiesNew(PW_KEY_FORMAT_DSP, "32 bit float mono audio", PW_KEY_PORT_NAME,
+                                              outputName.c_str(), PW_KEY_AUDIO_CHANNEL, position.c_str(), nullptr),
+                             nullptr, 0);
         if (input == nullptr || output == nullptr) return PA_ERR_INTERNAL;
         inputs_.push_back(input);
         outputs_.push_back(output);
@@ -202,14 +202,14 @@ int PipeWireTapFilter::build() {
         // Passive: our links alone keep neither the tap nor the device
         // running, so with nothing played into the tap the device may sleep
         // by the server's own rule, and wakes with the next stream.
-        pw_properties* linkProps = pw.propertiesNew(PW_KEY_OBJECT_LINGER, "false", PW_KEY_LINK_PASSIVE, "true", nullptr);
+        pw_properties* linkProps =
+            pw.propertiesNew(PW_KEY_OBJECT_LINGER, "false", PW_KEY_LINK_PASSIVE, "true", nullptr);
         pw.propertiesSetf(linkProps, PW_KEY_LINK_OUTPUT_NODE, "%u", outputNode);
         pw.propertiesSetf(linkProps, PW_KEY_LINK_OUTPUT_PORT, "%u", outputPort);
         pw.propertiesSetf(linkProps, PW_KEY_LINK_INPUT_NODE, "%u", inputNode);
         pw.propertiesSetf(linkProps, PW_KEY_LINK_INPUT_PORT, "%u", inputPort);
-        auto* proxy = static_cast<pw_proxy*>(pw_core_create_object(graph_.core(), "link-factory",
-                                                                   PW_TYPE_INTERFACE_Link, PW_VERSION_LINK,
-                                                                   &linkProps->dict, 0));
+        auto* proxy = static_cast<pw_proxy*>(pw_core_create_object(
+            graph_.core(), "link-factory", PW_TYPE_INTERFACE_Link, PW_VERSION_LINK, &linkProps->dict, 0));
         pw.propertiesFree(linkProps);
         if (proxy != nullptr) links_.push_back(proxy);
         return proxy != nullptr;
@@ -242,8 +242,8 @@ void PipeWireTapFilter::teardown() {
         // On the data thread, between two cycles: once it has run, no process
         // call is under way and none will touch the callback again.
         if (pw_context* context = graph_.context()) {
-            pw_loop_invoke(pw.dataLoopGetLoop(pw.contextGetDataLoop(context)), &haltOnDataThread, 0, nullptr,
-                           0, true, &halted_);
+            pw_loop_invoke(pw.dataLoopGetLoop(pw.contextGetDataLoop(context)), &haltOnDataThread, 0, nullptr, 0, true,
+                           &halted_);
         }
         spa_hook_remove(&hooks_->filter);
         pw.filterDestroy(filter_);

@@ -36,8 +36,8 @@ namespace kelvane::platform {
 class PipeWireTapFilter final : public TapPlayback {
 public:
     struct Statistics {
-        std::uint32_t cycles = 0;   // process calls with the callback installed, wrapping at 2^32
-        std::uint32_t quantum = 0;  // frames of the last cycle
+        std::uint32_t cycles = 0;        // process calls with the callback installed, wrapping at 2^32
+        std::uint32_t quantum = 0;       // frames of the last cycle
         std::uint32_t silentInputs = 0;  // cycles whose input ports had no buffer
     };
 
@@ -85,7 +85,7 @@ private:
     bool started_ = false;
 
     // Made and cleared with the graph's lock, while the data thread does not process.
-    const PipeWireLibrary* pw_ = nullptr;  // the graph's, once it connected
+    const PipeWireLibrary* pw_ = nullptr;   // the graph's, once it connected
     std::uint64_t disconnectListener_ = 0;  // 0 for none
     pw_filter* filter_ = nullptr;
     struct Hooks;

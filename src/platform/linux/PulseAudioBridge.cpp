@@ -100,9 +100,10 @@ void PulseAudioBridge::setIOProc(AudioDeviceIOProc proc, void* clientData) {
 }
 
 PulseAudioBridge::Statistics PulseAudioBridge::statistics() const {
-    return {callbacks_.load(relaxed),     framesRecorded_.load(relaxed), framesDropped_.load(relaxed),
-            framesMissing_.load(relaxed), underflows_.load(relaxed),     playbackRate_.load(relaxed),
-            playbackFill_.load(relaxed), idle_.load(relaxed)};
+    return {callbacks_.load(relaxed),     framesRecorded_.load(relaxed),
+            framesDropped_.load(relaxed), framesMissing_.load(relaxed),
+            underflows_.load(relaxed),    playbackRate_.load(relaxed),
+            playbackFill_.load(relaxed),  idle_.load(relaxed)};
 }
 
 pa_stream* PulseAudioBridge::newStream(pa_context* context, const char* name) {
@@ -173,7 +174,8 @@ int PulseAudioBridge::start() {
     recordAttributes.maxlength = static_cast<std::uint32_t>(-1);
     recordAttributes.fragsize = fragment;
     pa_buffer_attr playbackAttributes{};
-    playbackAttributes.tlength = bytesFor(std::max(tuning_.playbackCeiling, tuning_.prebuffer + 2 * tuning_.fragment), spec);
+    playbackAttributes.tlength =
+        bytesFor(std::max(tuning_.playbackCeiling, tuning_.prebuffer + 2 * tuning_.fragment), spec);
     playbackAttributes.maxlength = playbackAttributes.tlength;
     // An emptied stream waits for a full prebuffer again: an audible gap, so
     // the prebuffer is what carries a join of a new stream to the tap.
@@ -189,8 +191,7 @@ int PulseAudioBridge::start() {
     // nothing; the tap's first sound again wakes both.
     const auto recordFlags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_DONT_MOVE |
                                                             PA_STREAM_DONT_INHIBIT_AUTO_SUSPEND);
-    const auto playbackFlags =
-        static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_DONT_MOVE);
+    const auto playbackFlags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_DONT_MOVE);
     // Given at connection, the volume holds from the stream's first sample.
     pa_cvolume volume{};
     const pa_cvolume* volumePointer = nullptr;
@@ -205,11 +206,12 @@ int PulseAudioBridge::start() {
 
     {
         StartDeadline deadline(mainloop_, context, kStartBound);
-        while (!(pa_stream_get_state(record_) == PA_STREAM_READY &&
-                 pa_stream_get_state(playback_) == PA_STREAM_READY)) {
+        while (
+            !(pa_stream_get_state(record_) == PA_STREAM_READY && pa_stream_get_state(playback_) == PA_STREAM_READY)) {
             if (isFailed(record_) || isFailed(playback_) || deadline.expired() ||
                 pa_context_get_state(context) != PA_CONTEXT_READY) {
-                const int error = isFailed(record_) || isFailed(playback_) ? pa_context_errno(context) : PA_ERR_TIMEOUT;
+                const int error =
+                    isFailed(record_) || isFailed(playback_) ? pa_context_errno(context) : PA_ERR_TIMEOUT;
                 disconnect();
                 return error != 0 ? error : PA_ERR_NOENTITY;
             }
@@ -251,7 +253,8 @@ void PulseAudioBridge::restartIdleTap(PulseAudioConnection::Session& session) {
         bool busy = false;
     } probe;
     const auto onServer = [](pa_context*, const pa_server_info* info, void* userdata) {
-        if (info != nullptr && info->server_name != nullptr && std::strstr(info->server_name, "PipeWire") != nullptr) {
+        if (info != nullptr && info->server_name != nullptr &&
+            std::strstr(info->server_name, "PipeWire") != nullptr) {
             static_cast<Probe*>(userdata)->pipeWire = true;
         }
     };
@@ -259,8 +262,8 @@ void PulseAudioBridge::restartIdleTap(PulseAudioConnection::Session& session) {
     const auto onSink = [](pa_context*, const pa_sink_info* info, int endOfList, void* userdata) {
         if (endOfList == 0 && info != nullptr) static_cast<Probe*>(userdata)->sink = info->index;
     };
-    if (session.await(pa_context_get_sink_info_by_name(context, endpoints_.restartSinkName.c_str(), onSink, &probe)) !=
-            0 ||
+    if (session.await(
+            pa_context_get_sink_info_by_name(context, endpoints_.restartSinkName.c_str(), onSink, &probe)) != 0 ||
         probe.sink == PA_INVALID_INDEX) {
         return;
     }
@@ -271,8 +274,8 @@ void PulseAudioBridge::restartIdleTap(PulseAudioConnection::Session& session) {
     if (session.await(pa_context_get_sink_input_info_list(context, onInput, &probe)) != 0 || probe.busy) return;
     // Fire and forget, both in order: a refusal only delays the first data.
     for (const int suspend : {1, 0}) {
-        if (pa_operation* operation =
-                pa_context_suspend_sink_by_name(context, endpoints_.restartSinkName.c_str(), suspend, nullptr, nullptr)) {
+        if (pa_operation* operation = pa_context_suspend_sink_by_name(context, endpoints_.restartSinkName.c_str(),
+                                                                      suspend, nullptr, nullptr)) {
             pa_operation_unref(operation);
         }
     }
@@ -368,17 +371,17 @@ void PulseAudioBridge::deliver(const void* data, std::size_t bytes) {
     if (sound) lastSound_ = heard;
     switch (pulseBridgeFragmentAction(playbackCorked_, sound, tapAsleep_, heard - lastSound_,
                                       static_cast<std::uint64_t>(tuning_.idleAfter.count()))) {
-        case PulseBridgeFragmentAction::corkAndDrop:
-            setPlaybackCorked(true);
-            [[fallthrough]];
-        case PulseBridgeFragmentAction::drop:
-            sampleTime_ += frames;
-            return;
-        case PulseBridgeFragmentAction::wakeAndPlay:
-            setPlaybackCorked(false);
-            break;
-        case PulseBridgeFragmentAction::play:
-            break;
+    case PulseBridgeFragmentAction::corkAndDrop:
+        setPlaybackCorked(true);
+        [[fallthrough]];
+    case PulseBridgeFragmentAction::drop:
+        sampleTime_ += frames;
+        return;
+    case PulseBridgeFragmentAction::wakeAndPlay:
+        setPlaybackCorked(false);
+        break;
+    case PulseBridgeFragmentAction::play:
+        break;
     }
     const auto* in = static_cast<const float*>(data);
     const std::size_t samples = resampled_.size();
@@ -425,15 +428,15 @@ void PulseAudioBridge::play(const float* frames, std::size_t count) {
     callbacks_.fetch_add(1, relaxed);
     sampleTime_ += count;
     // Dropped: a refused write loses this fragment only; the next one is tried afresh.
-    if (pa_stream_write(playback_, out, playable, nullptr, 0, PA_SEEK_RELATIVE) == 0) writeBudget_.wrote(playable, room);
+    if (pa_stream_write(playback_, out, playable, nullptr, 0, PA_SEEK_RELATIVE) == 0)
+        writeBudget_.wrote(playable, room);
 }
 
 void PulseAudioBridge::followFill(std::size_t fillBytes) {
     // The fill is what the server has not asked back of the ceiling: at the
     // device's own rate, and all that is queued of ours, since the server
     // resamples nothing.
-    const double measured =
-        static_cast<double>(fillBytes / frameBytes_) * 1e6 / static_cast<double>(endpoints_.rate);
+    const double measured = static_cast<double>(fillBytes / frameBytes_) * 1e6 / static_cast<double>(endpoints_.rate);
     speed_ = drift_.observe(pa_rtclock_now(), measured);
     playbackFill_.store(static_cast<std::uint32_t>(drift_.smoothedFill()), relaxed);
     playbackRate_.store(static_cast<std::uint32_t>(std::lround(endpoints_.rate * speed_)), relaxed);

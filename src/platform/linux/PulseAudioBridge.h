@@ -28,7 +28,7 @@ struct PulseBridgeEndpoints {
     // fragments at once instead of finishing its current (up to 2 s) block;
     // only on PulseAudio, and only while no stream plays on it.
     std::string restartSinkName;
-    std::string sinkName;    // the device
+    std::string sinkName;  // the device
     std::uint32_t rate = 48000;
     std::uint8_t channels = 2;
     std::string channelMap;  // pa_channel_map_snprint form; empty for the default
@@ -83,10 +83,10 @@ public:
         // Counted from construction, wrapping at 2^32.
         std::uint32_t callbacks = 0;
         std::uint32_t framesRecorded = 0;
-        std::uint32_t framesDropped = 0;  // recorded but not played: no room, or not ready
-        std::uint32_t framesMissing = 0;  // holes in the recording: never recorded, so never played
-        std::uint32_t underflows = 0;     // times the playback buffer ran empty after playing began
-        std::uint32_t playbackRate = 0;   // Hz: the rate the tap's audio is played at, as last set
+        std::uint32_t framesDropped = 0;             // recorded but not played: no room, or not ready
+        std::uint32_t framesMissing = 0;             // holes in the recording: never recorded, so never played
+        std::uint32_t underflows = 0;                // times the playback buffer ran empty after playing began
+        std::uint32_t playbackRate = 0;              // Hz: the rate the tap's audio is played at, as last set
         std::uint32_t playbackFillMicroseconds = 0;  // smoothed, of the playback buffer
         // The tap suspended (nothing played into it) and the playback is corked, letting the device sleep.
         bool idle = false;
@@ -166,7 +166,7 @@ private:
     std::unique_ptr<PulseBridgeResampler> resampler_;
     std::vector<float> resampled_;  // made at start, for kResampledFrames in
     bool playbackCorked_ = false;
-    bool tapAsleep_ = false;  // the recording's last suspend notice
+    bool tapAsleep_ = false;       // the recording's last suspend notice
     std::uint64_t lastSound_ = 0;  // pa_rtclock_now() of the last sound recorded
 
     std::atomic<std::uint32_t> callbacks_{0};

@@ -107,8 +107,7 @@ int PulseAudioConnection::ensureConnected() {
             failedAttempts_ = 0;
             return 0;
         }
-        status = state == PA_CONTEXT_CONNECTING || state == PA_CONTEXT_AUTHORIZING ||
-                         state == PA_CONTEXT_SETTING_NAME
+        status = state == PA_CONTEXT_CONNECTING || state == PA_CONTEXT_AUTHORIZING || state == PA_CONTEXT_SETTING_NAME
                      ? PA_ERR_TIMEOUT
                      : pa_context_errno(context_);
     }
@@ -150,9 +149,7 @@ PulseAudioConnection::Session::Session(PulseAudioConnection& connection) : conne
 
 PulseAudioConnection::Session::~Session() { pa_threaded_mainloop_unlock(connection_.mainloop_); }
 
-pa_context* PulseAudioConnection::Session::context() const {
-    return status_ == 0 ? connection_.context_ : nullptr;
-}
+pa_context* PulseAudioConnection::Session::context() const { return status_ == 0 ? connection_.context_ : nullptr; }
 
 int PulseAudioConnection::Session::await(pa_operation* operation) {
     if (status_ != 0) {

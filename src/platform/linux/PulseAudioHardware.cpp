@@ -39,29 +39,29 @@ Property propertyAt(AudioObjectID object, const AudioPropertyAddress& address) {
 
 std::uint32_t transportCode(const PulseSinkRecord& sink) {
     switch (pulseSinkTransport(sink)) {
-        case PulseSinkTransport::builtIn:
-            return kAudioTransportBuiltIn;
-        case PulseSinkTransport::bluetooth:
-            return kAudioTransportBluetooth;
-        case PulseSinkTransport::usb:
-            return kAudioTransportUSB;
-        case PulseSinkTransport::hdmi:
-            return kAudioTransportHDMI;
-        case PulseSinkTransport::displayPort:
-            return kAudioTransportDisplayPort;
-        case PulseSinkTransport::airPlay:
-            return kAudioTransportAirPlay;
-        case PulseSinkTransport::aggregate:
-            return kAudioTransportAggregate;
-        case PulseSinkTransport::unknown:
-            break;
+    case PulseSinkTransport::builtIn:
+        return kAudioTransportBuiltIn;
+    case PulseSinkTransport::bluetooth:
+        return kAudioTransportBluetooth;
+    case PulseSinkTransport::usb:
+        return kAudioTransportUSB;
+    case PulseSinkTransport::hdmi:
+        return kAudioTransportHDMI;
+    case PulseSinkTransport::displayPort:
+        return kAudioTransportDisplayPort;
+    case PulseSinkTransport::airPlay:
+        return kAudioTransportAirPlay;
+    case PulseSinkTransport::aggregate:
+        return kAudioTransportAggregate;
+    case PulseSinkTransport::unknown:
+        break;
     }
     return kAudioTransportUnknown;
 }
 
 AudioStatus unknownOrBadObject(AudioObjectID object) {
     return object == kAudioObjectSystemObject || isPulseDeviceID(object) ? kAudioErrorUnknownProperty
-                                                                        : kAudioErrorBadObject;
+                                                                         : kAudioErrorBadObject;
 }
 
 }  // namespace
@@ -191,8 +191,7 @@ AudioStatus PulseAudioHardware::defaultOutputDevice(AudioObjectID& device) {
 }
 
 AudioStatus PulseAudioHardware::getPropertyData(AudioObjectID object, const AudioPropertyAddress& address,
-                                                const AudioPropertyValue* qualifier,
-                                                AudioPropertyValue* outValue) {
+                                                const AudioPropertyValue* qualifier, AudioPropertyValue* outValue) {
     if (isStreamProperty(object, address)) return streamPropertyData(object, address, qualifier, outValue);
     const Property property = propertyAt(object, address);
     if (property == Property::none) return unknownOrBadObject(object);
@@ -206,42 +205,43 @@ AudioStatus PulseAudioHardware::getPropertyData(AudioObjectID object, const Audi
     PulseSinkRecord sink;
     if (const AudioStatus status = deviceSink(object, sink)) return status;
     switch (property) {
-        case Property::name:
-            if (sink.description.empty()) {
-                *outValue = std::monostate{};
-            } else {
-                *outValue = sink.description;
-            }
-            return kAudioNoError;
-        case Property::uid:
-            *outValue = sink.name;
-            return kAudioNoError;
-        case Property::transport:
-            // Dropped: without the module's name the sink is classified by the rest.
-            if (sink.ownerModule != PA_INVALID_INDEX) PulseModuleRequests(control_).name(sink.ownerModule, sink.ownerModuleName);
-            *outValue = transportCode(sink);
-            return kAudioNoError;
-        case Property::volume:
-            if (!pulseSinkExposesVolume(sink)) return kAudioErrorUnknownProperty;
-            *outValue = pulseVolumeScalar(sink.channelVolumes);
-            return kAudioNoError;
-        case Property::mute:
-            *outValue = std::uint32_t{sink.muted ? 1u : 0u};
-            return kAudioNoError;
-        case Property::monitorName: {
-            std::map<std::string, std::string> portProperties;
-            if (sink.card != PA_INVALID_INDEX && !sink.activePortName.empty()) {
-                // A card that went away in between simply names no monitor.
-                (void)PulseCardRequests(control_).portProperties(sink.card, sink.activePortName, portProperties);
-            }
-            auto monitor = pulseSinkMonitorName(sink, portProperties);
-            if (monitor.empty()) return kAudioErrorUnknownProperty;
-            *outValue = std::move(monitor);
-            return kAudioNoError;
+    case Property::name:
+        if (sink.description.empty()) {
+            *outValue = std::monostate{};
+        } else {
+            *outValue = sink.description;
         }
-        case Property::none:
-        case Property::defaultOutputDevice:
-            break;
+        return kAudioNoError;
+    case Property::uid:
+        *outValue = sink.name;
+        return kAudioNoError;
+    case Property::transport:
+        // Dropped: without the module's name the sink is classified by the rest.
+        if (sink.ownerModule != PA_INVALID_INDEX)
+            PulseModuleRequests(control_).name(sink.ownerModule, sink.ownerModuleName);
+        *outValue = transportCode(sink);
+        return kAudioNoError;
+    case Property::volume:
+        if (!pulseSinkExposesVolume(sink)) return kAudioErrorUnknownProperty;
+        *outValue = pulseVolumeScalar(sink.channelVolumes);
+        return kAudioNoError;
+    case Property::mute:
+        *outValue = std::uint32_t{sink.muted ? 1u : 0u};
+        return kAudioNoError;
+    case Property::monitorName: {
+        std::map<std::string, std::string> portProperties;
+        if (sink.card != PA_INVALID_INDEX && !sink.activePortName.empty()) {
+            // A card that went away in between simply names no monitor.
+            (void)PulseCardRequests(control_).portProperties(sink.card, sink.activePortName, portProperties);
+        }
+        auto monitor = pulseSinkMonitorName(sink, portProperties);
+        if (monitor.empty()) return kAudioErrorUnknownProperty;
+        *outValue = std::move(monitor);
+        return kAudioNoError;
+    }
+    case Property::none:
+    case Property::defaultOutputDevice:
+        break;
     }
     return kAudioErrorUnknownProperty;
 }
@@ -306,8 +306,6 @@ AudioStatus PulseAudioHardware::setPropertyData(AudioObjectID object, const Audi
         requests_.setSinkVolume(sink.index, pulseScaledVolumes(sink.channelVolumes, *scalar)));
 }
 
-const char* PulseAudioHardware::describeStatus(AudioStatus status) const noexcept {
-    return pulseStatusText(status);
-}
+const char* PulseAudioHardware::describeStatus(AudioStatus status) const noexcept { return pulseStatusText(status); }
 
 }  // namespace kelvane::platform

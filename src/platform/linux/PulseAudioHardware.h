@@ -167,10 +167,10 @@ private:
 
     struct Aggregate {
         std::unique_ptr<TapPlayback> playback;
-        PulseAudioBridge* bridge = nullptr;     // the playback's, when it is a bridge
-        PipeWireTapFilter* filter = nullptr;    // the playback's, when it is a filter
-        std::uintptr_t registration = 0;  // 0 for none
-        std::uint32_t tap = 0;            // the tap it records
+        PulseAudioBridge* bridge = nullptr;   // the playback's, when it is a bridge
+        PipeWireTapFilter* filter = nullptr;  // the playback's, when it is a filter
+        std::uintptr_t registration = 0;      // 0 for none
+        std::uint32_t tap = 0;                // the tap it records
         // What a bridge in the filter's place would be made with, and the callback it would carry.
         PulseBridgeEndpoints endpoints;
         AudioDeviceIOProc proc = nullptr;
@@ -221,7 +221,7 @@ private:
     std::mutex wakeLock_;
     std::condition_variable wake_;
     std::atomic<bool> woken_{false};
-    bool stopping_ = false;  // under wakeLock_
+    bool stopping_ = false;       // under wakeLock_
     bool realtimeAsked_ = false;  // recovery thread only
     unsigned ticks_ = 0;          // recovery thread only
     // The last revive found no connection; written with streamsLock_, read by the recovery thread.

@@ -159,8 +159,8 @@ AudioStatus PulseAudioHardware::createAggregateDevice(const AggregateDeviceDescr
     const AudioObjectID id = pulseRangeID(kPulseAggregateIDBase, nextAggregate_++);
     Aggregate& aggregate = aggregates_[id];
     aggregate.tap = tap->id;
-    aggregate.endpoints = PulseBridgeEndpoints{tap->monitorSourceName, tap->sinkName, device.name, tap->rate,
-                                               tap->channels,           tap->channelMap};
+    aggregate.endpoints = PulseBridgeEndpoints{tap->monitorSourceName, tap->sinkName,  device.name, tap->rate,
+                                               tap->channels,          tap->channelMap};
     // PipeWire reports itself as every sink's driver.
     if (pipeWireAllowed_ && device.driver == "PipeWire" && pipeWireHolds(tap->sinkName)) {
         auto filter = std::make_unique<PipeWireTapFilter>(*pipeWire_, id, tap->sinkName, device.name, tap->channels);
@@ -224,8 +224,7 @@ bool PulseAudioHardware::pipeWireHolds(const std::string& tapSinkName) {
     if (!pipeWire_->connect(kPipeWireConnectBound)) return false;
     // The pulse server made the sink's node before it answered; the registry
     // may tell us a moment later.
-    return pipeWire_->waitUntil([&] { return pipeWire_->nodeNamed(tapSinkName).has_value(); },
-                                kPipeWireConnectBound);
+    return pipeWire_->waitUntil([&] { return pipeWire_->nodeNamed(tapSinkName).has_value(); }, kPipeWireConnectBound);
 }
 
 AudioStatus PulseAudioHardware::destroyAggregateDevice(AudioObjectID device) {
@@ -272,7 +271,7 @@ void PulseAudioHardware::stopPlayback(Aggregate& aggregate) {
 }
 
 PulseAudioHardware::Aggregate* PulseAudioHardware::aggregateAt(AudioObjectID device, AudioDeviceIOProcID procID,
-                                                                AudioStatus& status) {
+                                                               AudioStatus& status) {
     const auto found = aggregates_.find(device);
     if (found == aggregates_.end()) {
         status = kAudioErrorBadObject;

@@ -27,7 +27,8 @@ struct ClientListReply {
 
     void onClientInfo(const pa_client_info* info, int endOfList) {
         if (endOfList != 0 || info == nullptr || info->proplist == nullptr) return;
-        if (const auto id = pulseProcessIDFromText(pa_proplist_gets(info->proplist, PA_PROP_APPLICATION_PROCESS_ID))) {
+        if (const auto id =
+                pulseProcessIDFromText(pa_proplist_gets(info->proplist, PA_PROP_APPLICATION_PROCESS_ID))) {
             processIDs.insert(*id);
         }
     }

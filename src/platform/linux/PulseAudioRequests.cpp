@@ -119,7 +119,8 @@ int PulseAudioRequests::defaultSinkName(std::string& name) {
     PulseAudioConnection::Session session(connection_);
     ServerReply reply;
     const int status = session.await(
-        session.context() ? pa_context_get_server_info(session.context(), &ServerReply::trampoline, &reply) : nullptr);
+        session.context() ? pa_context_get_server_info(session.context(), &ServerReply::trampoline, &reply)
+                          : nullptr);
     if (status != 0) return status;
     name = reply.defaultSinkName;
     return 0;
@@ -129,9 +130,9 @@ int PulseAudioRequests::sinkByIndex(std::uint32_t index, PulseSinkRecord& sink) 
     PulseAudioConnection::Session session(connection_);
     if (index == PA_INVALID_INDEX) return session.status() != 0 ? session.status() : PA_ERR_NOENTITY;
     SinkReply reply;
-    const int status = session.await(
-        session.context() ? pa_context_get_sink_info_by_index(session.context(), index, &SinkReply::trampoline, &reply)
-                          : nullptr);
+    const int status = session.await(session.context() ? pa_context_get_sink_info_by_index(
+                                                             session.context(), index, &SinkReply::trampoline, &reply)
+                                                       : nullptr);
     return finishLookup(status == PA_ERR_NOENTITY ? 0 : status, reply, sink);
 }
 
@@ -139,10 +140,10 @@ int PulseAudioRequests::sinkByName(const std::string& name, PulseSinkRecord& sin
     PulseAudioConnection::Session session(connection_);
     if (name.empty()) return session.status() != 0 ? session.status() : PA_ERR_NOENTITY;
     SinkReply reply;
-    const int status = session.await(
-        session.context()
-            ? pa_context_get_sink_info_by_name(session.context(), name.c_str(), &SinkReply::trampoline, &reply)
-            : nullptr);
+    const int status =
+        session.await(session.context() ? pa_context_get_sink_info_by_name(session.context(), name.c_str(),
+                                                                           &SinkReply::trampoline, &reply)
+                                        : nullptr);
     return finishLookup(status == PA_ERR_NOENTITY ? 0 : status, reply, sink);
 }
 
@@ -166,21 +167,20 @@ int PulseAudioRequests::setSinkVolume(std::uint32_t index, const std::vector<std
     volume.channels = static_cast<std::uint8_t>(channelVolumes.size());
     std::copy(channelVolumes.begin(), channelVolumes.end(), volume.values);
     SuccessReply reply;
-    const int status = session.await(
-        session.context()
-            ? pa_context_set_sink_volume_by_index(session.context(), index, &volume, &SuccessReply::trampoline, &reply)
-            : nullptr);
+    const int status =
+        session.await(session.context() ? pa_context_set_sink_volume_by_index(session.context(), index, &volume,
+                                                                              &SuccessReply::trampoline, &reply)
+                                        : nullptr);
     return finishChange(session, status, reply);
 }
 
 int PulseAudioRequests::setSinkMute(std::uint32_t index, bool muted) {
     PulseAudioConnection::Session session(connection_);
     SuccessReply reply;
-    const int status = session.await(
-        session.context()
-            ? pa_context_set_sink_mute_by_index(session.context(), index, muted ? 1 : 0, &SuccessReply::trampoline,
-                                                &reply)
-            : nullptr);
+    const int status =
+        session.await(session.context() ? pa_context_set_sink_mute_by_index(session.context(), index, muted ? 1 : 0,
+                                                                            &SuccessReply::trampoline, &reply)
+                                        : nullptr);
     return finishChange(session, status, reply);
 }
 
@@ -188,10 +188,10 @@ int PulseAudioRequests::setDefaultSink(const std::string& name) {
     {
         PulseAudioConnection::Session session(connection_);
         SuccessReply reply;
-        const int status = session.await(
-            session.context()
-                ? pa_context_set_default_sink(session.context(), name.c_str(), &SuccessReply::trampoline, &reply)
-                : nullptr);
+        const int status =
+            session.await(session.context() ? pa_context_set_default_sink(session.context(), name.c_str(),
+                                                                          &SuccessReply::trampoline, &reply)
+                                            : nullptr);
         if (const int error = finishChange(session, status, reply)) return error;
     }
     // Accepted is enough past the bound: a session manager may already have

@@ -43,8 +43,7 @@ bool pulseStreamFollowsTap(const PulseSinkInputRecord& stream, std::uint32_t dev
            excludedProcessIDs.end();
 }
 
-PulseAudioTaps::PulseAudioTaps(PulseAudioConnection& connection, std::uint32_t ownProcessID,
-                               std::string guardProgram)
+PulseAudioTaps::PulseAudioTaps(PulseAudioConnection& connection, std::uint32_t ownProcessID, std::string guardProgram)
     : connection_(connection), ownProcessID_(ownProcessID), guard_(std::move(guardProgram), ownProcessID) {}
 
 PulseAudioTaps::~PulseAudioTaps() {
@@ -122,8 +121,8 @@ int PulseAudioTaps::create(const PulseTapRequest& request, std::uint32_t& tapID)
     }
 
     Entry entry;
-    entry.tap = PulseTap{id,          sink.name,        sink.index,          moduleIndex,   sink.monitorSourceName,
-                         device.name, device.index,     sink.sampleRate,     sink.channels, sink.channelMap};
+    entry.tap = PulseTap{id,          sink.name,    sink.index,      moduleIndex,   sink.monitorSourceName,
+                         device.name, device.index, sink.sampleRate, sink.channels, sink.channelMap};
     entry.spec = spec;
     entry.excludedProcessIDs = request.excludedProcessIDs;
     entry.level = level;
@@ -186,7 +185,8 @@ bool PulseAudioTaps::standInAsDefault(const Entry& entry, const PulseSinkRecord&
             return old.index == recording.index && old.source == device.monitorSourceIndex;
         });
         if (wasOnDevice && recording.source != device.monitorSourceIndex) {
-            if (device.driver == "PipeWire" && recordingReturner_ && recordingReturner_(recording.index, device.name)) {
+            if (device.driver == "PipeWire" && recordingReturner_ &&
+                recordingReturner_(recording.index, device.name)) {
                 continue;
             }
             recordings.move(recording.index, device.monitorSourceIndex);  // dropped: it hears the tap instead
@@ -229,7 +229,8 @@ void PulseAudioTaps::returnExcludedStreams(const Entry& entry) {
     for (auto input : inputs) {
         if (input.sink != entry.tap.sinkIndex) continue;
         input.sink = entry.tap.deviceSinkIndex;
-        if (pulseStreamFollowsTap(input, entry.tap.deviceSinkIndex, ownProcessID_, entry.excludedProcessIDs)) continue;
+        if (pulseStreamFollowsTap(input, entry.tap.deviceSinkIndex, ownProcessID_, entry.excludedProcessIDs))
+            continue;
         streams.move(input.index, entry.tap.deviceSinkIndex);  // dropped: it plays processed, nothing lost
     }
 }
@@ -509,7 +510,8 @@ void PulseAudioTaps::ensureSubscribed(pa_context* context) {
     subscribed_ = pa_context_ref(context);
     pa_context_set_subscribe_callback(context, &PulseAudioTaps::subscriptionTrampoline, this);
     // Fire and forget: a failed subscription only means new streams are not followed.
-    const auto mask = static_cast<pa_subscription_mask_t>(PA_SUBSCRIPTION_MASK_SINK_INPUT | PA_SUBSCRIPTION_MASK_SINK);
+    const auto mask =
+        static_cast<pa_subscription_mask_t>(PA_SUBSCRIPTION_MASK_SINK_INPUT | PA_SUBSCRIPTION_MASK_SINK);
     if (pa_operation* operation = pa_context_subscribe(context, mask, nullptr, nullptr)) {
         pa_operation_unref(operation);
     }
@@ -588,7 +590,8 @@ void PulseAudioTaps::onSinkInputInfo(pa_context* context, const pa_sink_input_in
 void PulseAudioTaps::onTapSinkInfo(pa_context* context, const pa_sink_info* info, int endOfList) {
     if (endOfList != 0 || info == nullptr) return;
     for (auto& [id, entry] : entries_) {
-        if (entry.tap.sinkIndex != info->index || entry.deviceGone || entry.draining || entry.awaitingRevival) continue;
+        if (entry.tap.sinkIndex != info->index || entry.deviceGone || entry.draining || entry.awaitingRevival)
+            continue;
         const pa_volume_t level = pa_cvolume_max(&info->volume);
         const bool muted = info->mute != 0;
         if (level == entry.level && muted == entry.muted) return;
@@ -678,15 +681,17 @@ void PulseAudioTaps::applyLevel(pa_context* context, Entry& entry) {
     // on such a server reads the loudest of what was moved onto it: neither
     // is a level to carry. The device keeps its own volume, so nothing is
     // raised; the processed sound is lowered by both (quieter, never louder).
-    const auto writes = entry.flatDevice ? std::vector<PulseLevelStage>{}
-                                         : pulseLevelStageWrites(entry.stages, entry.level);
+    const auto writes =
+        entry.flatDevice ? std::vector<PulseLevelStage>{} : pulseLevelStageWrites(entry.stages, entry.level);
     for (const PulseLevelStage stage : writes) {
         pa_cvolume volume{};
         if (stage == PulseLevelStage::device) {
             entry.deviceVolumes = pulseVolumesAtLevel(entry.deviceVolumes, entry.level);
-            volume.channels = static_cast<std::uint8_t>(std::min<std::size_t>(entry.deviceVolumes.size(), PA_CHANNELS_MAX));
+            volume.channels =
+                static_cast<std::uint8_t>(std::min<std::size_t>(entry.deviceVolumes.size(), PA_CHANNELS_MAX));
             std::copy_n(entry.deviceVolumes.begin(), volume.channels, volume.values);
-            if (volume.channels > 0) fire(pa_context_set_sink_volume_by_index(context, device, &volume, nullptr, nullptr));
+            if (volume.channels > 0)
+                fire(pa_context_set_sink_volume_by_index(context, device, &volume, nullptr, nullptr));
             entry.stages.device = entry.level;
         } else if (entry.filterGain) {
             entry.filterGain(static_cast<float>(pa_sw_volume_to_linear(pulseInverseVolume(entry.level))));

@@ -26,8 +26,8 @@ namespace kelvane::platform {
 // One process tap as the server holds it: a private null sink that the
 // device's streams play to instead of the device.
 struct PulseTap {
-    std::uint32_t id = 0;       // ours, from 1
-    std::string sinkName;       // the tap's UID
+    std::uint32_t id = 0;  // ours, from 1
+    std::string sinkName;  // the tap's UID
     std::uint32_t sinkIndex = 0;
     std::uint32_t moduleIndex = 0;
     std::string monitorSourceName;
@@ -169,9 +169,9 @@ private:
         PulseTap tap;
         PulseTapSinkSpec spec;
         std::vector<std::uint32_t> excludedProcessIDs;
-        bool deviceGone = false;  // its sink was unloaded when the device went
-        bool draining = false;    // destroyed, its drain not yet done
-        bool madeDefault = false; // the tap sink took the device's place as the default
+        bool deviceGone = false;   // its sink was unloaded when the device went
+        bool draining = false;     // destroyed, its drain not yet done
+        bool madeDefault = false;  // the tap sink took the device's place as the default
         // On a new connection, until revive has made it again: its indices
         // are the old server's, which may name other objects now.
         bool awaitingRevival = false;
@@ -245,10 +245,10 @@ private:
     RecordingReturner recordingReturner_;
     std::uint32_t nextID_ = 1;
     std::map<std::uint32_t, Entry> entries_;
-    pa_context* subscribed_ = nullptr;  // a reference of our own
-    bool sinkAppeared_ = false;         // since revive last looked, with the lock
-    bool revivalFailed_ = false;        // revive is to try again, with the lock
-    bool reconnected_ = false;          // taps await revival on a new connection, with the lock
+    pa_context* subscribed_ = nullptr;    // a reference of our own
+    bool sinkAppeared_ = false;           // since revive last looked, with the lock
+    bool revivalFailed_ = false;          // revive is to try again, with the lock
+    bool reconnected_ = false;            // taps await revival on a new connection, with the lock
     std::vector<pa_operation*> pending_;  // lookups whose callback names this object
     PulseTapGuard guard_;                 // main thread only
 };

@@ -48,7 +48,8 @@ double PulseBridgeClockFollower::observe(std::uint64_t now, double fill) {
         smoothed_ = fill;
         secondStart_ = now;
     }
-    const double weight = settings_.smoothingSeconds > 0.0 ? std::min(1.0, seconds / settings_.smoothingSeconds) : 1.0;
+    const double weight =
+        settings_.smoothingSeconds > 0.0 ? std::min(1.0, seconds / settings_.smoothingSeconds) : 1.0;
     smoothed_ += weight * (fill - smoothed_);
 
     if (!settled_) {
@@ -65,7 +66,8 @@ double PulseBridgeClockFollower::observe(std::uint64_t now, double fill) {
         if (!drained) return answer(integral_);
         settled_ = true;
         smoothed_ = average;
-        target_ = std::max(std::min(average, settings_.highestTargetMicroseconds), settings_.lowestTargetMicroseconds);
+        target_ =
+            std::max(std::min(average, settings_.highestTargetMicroseconds), settings_.lowestTargetMicroseconds);
     }
     // Above the target the device plays slower than the tap records, so the
     // tap's audio is played faster (fewer frames made of each second of it),

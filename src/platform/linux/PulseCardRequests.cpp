@@ -42,10 +42,10 @@ int PulseCardRequests::portProperties(std::uint32_t card, const std::string& por
     if (card == PA_INVALID_INDEX || port.empty()) return session.status() != 0 ? session.status() : PA_ERR_NOENTITY;
     CardPortReply reply;
     reply.port = port;
-    const int status = session.await(
-        session.context()
-            ? pa_context_get_card_info_by_index(session.context(), card, &CardPortReply::trampoline, &reply)
-            : nullptr);
+    const int status =
+        session.await(session.context() ? pa_context_get_card_info_by_index(session.context(), card,
+                                                                            &CardPortReply::trampoline, &reply)
+                                        : nullptr);
     if (status != 0 && status != PA_ERR_NOENTITY) return status;
     if (!reply.found) return PA_ERR_NOENTITY;
     properties = std::move(reply.properties);

@@ -51,7 +51,8 @@ std::vector<std::uint32_t> pulseVolumesAtLevel(const std::vector<std::uint32_t>&
     return {volume.values, volume.values + volume.channels};
 }
 
-std::optional<std::vector<std::uint32_t>> pulseCarriedVolumes(const PulseSinkRecord& from, const PulseSinkRecord& to) {
+std::optional<std::vector<std::uint32_t>> pulseCarriedVolumes(const PulseSinkRecord& from,
+                                                              const PulseSinkRecord& to) {
     if (from.channelVolumes.empty()) return std::nullopt;
     const pa_volume_t level = pulseLoudestVolume(from.channelVolumes);
     const pa_volume_t now = pulseLoudestVolume(to.channelVolumes);

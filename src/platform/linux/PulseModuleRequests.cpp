@@ -52,10 +52,10 @@ int failure(PulseAudioConnection::Session& session) {
 int PulseModuleRequests::load(const std::string& module, const std::string& arguments, std::uint32_t& index) {
     PulseAudioConnection::Session session(connection_);
     IndexReply reply;
-    const int status = session.await(
-        session.context() ? pa_context_load_module(session.context(), module.c_str(), arguments.c_str(),
-                                                   &IndexReply::trampoline, &reply)
-                          : nullptr);
+    const int status =
+        session.await(session.context() ? pa_context_load_module(session.context(), module.c_str(), arguments.c_str(),
+                                                                 &IndexReply::trampoline, &reply)
+                                        : nullptr);
     if (status != 0) return status;
     if (reply.index == PA_INVALID_INDEX) return failure(session);
     index = reply.index;
@@ -65,10 +65,10 @@ int PulseModuleRequests::load(const std::string& module, const std::string& argu
 int PulseModuleRequests::unload(std::uint32_t index) {
     PulseAudioConnection::Session session(connection_);
     ModuleSuccessReply reply;
-    const int status = session.await(
-        session.context()
-            ? pa_context_unload_module(session.context(), index, &ModuleSuccessReply::trampoline, &reply)
-            : nullptr);
+    const int status =
+        session.await(session.context() ? pa_context_unload_module(session.context(), index,
+                                                                   &ModuleSuccessReply::trampoline, &reply)
+                                        : nullptr);
     if (status != 0) return status;
     return reply.succeeded ? 0 : failure(session);
 }

@@ -53,7 +53,8 @@ int PulseSinkInputRequests::sinkInput(std::uint32_t index, PulseSinkInputRecord&
 }
 
 int PulseSinkInputRequests::move(std::uint32_t sinkInput, std::uint32_t sink, std::chrono::milliseconds settleBound) {
-    if (const int error = pulseRequestStreamMove(connection_, &pa_context_move_sink_input_by_index, sinkInput, sink)) {
+    if (const int error =
+            pulseRequestStreamMove(connection_, &pa_context_move_sink_input_by_index, sinkInput, sink)) {
         return error;
     }
     // PulseAudio has moved it by now, so the first look settles it there.

@@ -7,7 +7,8 @@
 
 namespace kelvane::platform {
 
-std::string pulseSinkMonitorName(const PulseSinkRecord& sink, const std::map<std::string, std::string>& portProperties) {
+std::string pulseSinkMonitorName(const PulseSinkRecord& sink,
+                                 const std::map<std::string, std::string>& portProperties) {
     const auto transport = pulseSinkTransport(sink);
     if (transport != PulseSinkTransport::hdmi && transport != PulseSinkTransport::displayPort) return {};
     const auto name = portProperties.find("device.product.name");

@@ -11,6 +11,7 @@ namespace kelvane::platform {
 // port's properties carry it (`device.product.name`, from the monitor's audio
 // descriptor), without the padding some drivers leave around it. Empty for
 // other sinks and when the port carries no name.
-std::string pulseSinkMonitorName(const PulseSinkRecord& sink, const std::map<std::string, std::string>& portProperties);
+std::string pulseSinkMonitorName(const PulseSinkRecord& sink,
+                                 const std::map<std::string, std::string>& portProperties);
 
 }  // namespace kelvane::platform

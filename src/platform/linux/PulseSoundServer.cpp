@@ -19,14 +19,22 @@ namespace {
 
 SinkTransport sinkTransport(PulseSinkTransport transport) {
     switch (transport) {
-        case PulseSinkTransport::builtIn: return SinkTransport::builtIn;
-        case PulseSinkTransport::bluetooth: return SinkTransport::bluetooth;
-        case PulseSinkTransport::usb: return SinkTransport::usb;
-        case PulseSinkTransport::hdmi: return SinkTransport::hdmi;
-        case PulseSinkTransport::displayPort: return SinkTransport::displayPort;
-        case PulseSinkTransport::airPlay: return SinkTransport::airPlay;
-        case PulseSinkTransport::aggregate: return SinkTransport::aggregate;
-        case PulseSinkTransport::unknown: break;
+    case PulseSinkTransport::builtIn:
+        return SinkTransport::builtIn;
+    case PulseSinkTransport::bluetooth:
+        return SinkTransport::bluetooth;
+    case PulseSinkTransport::usb:
+        return SinkTransport::usb;
+    case PulseSinkTransport::hdmi:
+        return SinkTransport::hdmi;
+    case PulseSinkTransport::displayPort:
+        return SinkTransport::displayPort;
+    case PulseSinkTransport::airPlay:
+        return SinkTransport::airPlay;
+    case PulseSinkTransport::aggregate:
+        return SinkTransport::aggregate;
+    case PulseSinkTransport::unknown:
+        break;
     }
     return SinkTransport::unknown;
 }
@@ -156,21 +164,21 @@ void PulseSoundServer::scheduleRetry() {
     timeval when{};
     pa_timeval_add(pa_gettimeofday(&when), static_cast<pa_usec_t>(delay.count()) * PA_USEC_PER_MSEC);
     retry_ = pa_threaded_mainloop_get_api(mainloop_)->time_new(pa_threaded_mainloop_get_api(mainloop_), &when,
-                                                              &PulseSoundServer::retryTrampoline, this);
+                                                               &PulseSoundServer::retryTrampoline, this);
 }
 
 void PulseSoundServer::onContextState() {
     pa_threaded_mainloop_signal(mainloop_, 0);
     switch (pa_context_get_state(context_)) {
-        case PA_CONTEXT_READY:
-            failedAttempts_ = 0;
-            startSync();
-            return;
-        case PA_CONTEXT_FAILED:
-        case PA_CONTEXT_TERMINATED:
-            break;
-        default:
-            return;
+    case PA_CONTEXT_READY:
+        failedAttempts_ = 0;
+        startSync();
+        return;
+    case PA_CONTEXT_FAILED:
+    case PA_CONTEXT_TERMINATED:
+        break;
+    default:
+        return;
     }
     dropContext();
     ++failedAttempts_;
@@ -262,7 +270,7 @@ void PulseSoundServer::checkDefaultNamed() {
     timeval when{};
     pa_timeval_add(pa_gettimeofday(&when), static_cast<pa_usec_t>(delay.count()) * PA_USEC_PER_MSEC);
     renewal_ = pa_threaded_mainloop_get_api(mainloop_)->time_new(pa_threaded_mainloop_get_api(mainloop_), &when,
-                                                                &PulseSoundServer::renewalTrampoline, this);
+                                                                 &PulseSoundServer::renewalTrampoline, this);
 }
 
 // Not a loss of the server: the table is filled again by the new connection,
@@ -284,27 +292,27 @@ void PulseSoundServer::onEvent(pa_subscription_event_type_t type, std::uint32_t 
     const auto facility = type & PA_SUBSCRIPTION_EVENT_FACILITY_MASK;
     const bool removed = (type & PA_SUBSCRIPTION_EVENT_TYPE_MASK) == PA_SUBSCRIPTION_EVENT_REMOVE;
     switch (facility) {
-        case PA_SUBSCRIPTION_EVENT_SINK:
-            if (removed) {
-                sinks_.erase(index);
-                changed();
-            } else {
-                fetchSink(index);
-            }
-            return;
-        case PA_SUBSCRIPTION_EVENT_CARD:
-            if (removed) {
-                cards_.erase(index);
-                changed();
-            } else {
-                fetchCard(index);
-            }
-            return;
-        case PA_SUBSCRIPTION_EVENT_SERVER:
-            fetchServer();
-            return;
-        default:
-            return;
+    case PA_SUBSCRIPTION_EVENT_SINK:
+        if (removed) {
+            sinks_.erase(index);
+            changed();
+        } else {
+            fetchSink(index);
+        }
+        return;
+    case PA_SUBSCRIPTION_EVENT_CARD:
+        if (removed) {
+            cards_.erase(index);
+            changed();
+        } else {
+            fetchCard(index);
+        }
+        return;
+    case PA_SUBSCRIPTION_EVENT_SERVER:
+        fetchServer();
+        return;
+    default:
+        return;
     }
 }
 
@@ -334,7 +342,8 @@ void PulseSoundServer::fetchModule(std::uint32_t index) {
 
 void PulseSoundServer::fetchServer() {
     ++counts_.fetches;
-    if (pa_operation* operation = pa_context_get_server_info(context_, &PulseSoundServer::serverInfoTrampoline<false>, this)) {
+    if (pa_operation* operation =
+            pa_context_get_server_info(context_, &PulseSoundServer::serverInfoTrampoline<false>, this)) {
         pa_operation_unref(operation);
     }
 }

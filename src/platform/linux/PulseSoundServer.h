@@ -130,11 +130,11 @@ private:
     pa_context* context_ = nullptr;
     pa_time_event* retry_ = nullptr;
     pa_time_event* renewal_ = nullptr;
-    unsigned renewals_ = 0;        // since the default last named a sink
-    unsigned failedAttempts_ = 0;  // since the last connection that came up
+    unsigned renewals_ = 0;            // since the default last named a sink
+    unsigned failedAttempts_ = 0;      // since the last connection that came up
     std::uint64_t attemptsEnded_ = 0;  // connections that failed or ended
-    bool synced_ = false;          // the table holds the server's objects
-    unsigned pendingFetches_ = 0;  // of the first fill
+    bool synced_ = false;              // the table holds the server's objects
+    unsigned pendingFetches_ = 0;      // of the first fill
     bool wasReachable_ = false;
     std::atomic<bool> reachable_{false};  // mirrors synced_ for reachableNow
 

@@ -19,7 +19,8 @@ int pulseRequestStreamMove(PulseAudioConnection& connection, PulseStreamMoveCall
     PulseAudioConnection::Session session(connection);
     StreamSuccessReply reply;
     const int status = session.await(
-        session.context() ? call(session.context(), stream, target, &StreamSuccessReply::trampoline, &reply) : nullptr);
+        session.context() ? call(session.context(), stream, target, &StreamSuccessReply::trampoline, &reply)
+                          : nullptr);
     if (status != 0) return status;
     if (reply.succeeded) return 0;
     const int error = pa_context_errno(session.context());

@@ -40,8 +40,8 @@ struct PulseStreamReply {
 };
 
 template <class Info, class Record>
-int pulseListStreams(PulseAudioConnection& connection, PulseStreamListCall<Info> call,
-                     Record (*convert)(const Info&), std::vector<Record>& records) {
+int pulseListStreams(PulseAudioConnection& connection, PulseStreamListCall<Info> call, Record (*convert)(const Info&),
+                     std::vector<Record>& records) {
     PulseAudioConnection::Session session(connection);
     PulseStreamReply<Info, Record> reply{convert, {}};
     const int status = session.await(

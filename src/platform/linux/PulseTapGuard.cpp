@@ -87,8 +87,8 @@ bool PulseTapGuard::ensureRunning() {
     // A process group of its own: a terminal's Ctrl-C that ends us must not
     // end the guard too.
     posix_spawnattr_setpgroup(&attributes, 0);
-    posix_spawnattr_setflags(&attributes,
-                             static_cast<short>(POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP));
+    posix_spawnattr_setflags(
+        &attributes, static_cast<short>(POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP));
 
     const std::string owner = std::to_string(ownerProcessID_);
     std::vector<char*> argv = {const_cast<char*>(program_.c_str()), const_cast<char*>(owner.c_str()), nullptr};

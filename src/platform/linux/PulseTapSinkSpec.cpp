@@ -23,17 +23,17 @@ std::string pulseLiteralPropertyText(std::string_view text) {
     std::string literal;
     for (const char c : text) {
         switch (c) {
-            case '"':
-                literal += "\xEF\xBC\x82";  // U+FF02
-                break;
-            case '\'':
-                literal += "\xEF\xBC\x87";  // U+FF07
-                break;
-            case '\\':
-                literal += "\xEF\xBC\xBC";  // U+FF3C
-                break;
-            default:
-                literal += c;
+        case '"':
+            literal += "\xEF\xBC\x82";  // U+FF02
+            break;
+        case '\'':
+            literal += "\xEF\xBC\x87";  // U+FF07
+            break;
+        case '\\':
+            literal += "\xEF\xBC\xBC";  // U+FF3C
+            break;
+        default:
+            literal += c;
         }
     }
     return literal;

@@ -55,7 +55,8 @@ public:
         if (reply == nullptr) return false;
         bool found = false;
         DBusMessageIter iterator;
-        if (dbus_message_iter_init(reply, &iterator) && dbus_message_iter_get_arg_type(&iterator) == DBUS_TYPE_VARIANT) {
+        if (dbus_message_iter_init(reply, &iterator) &&
+            dbus_message_iter_get_arg_type(&iterator) == DBUS_TYPE_VARIANT) {
             DBusMessageIter inner;
             dbus_message_iter_recurse(&iterator, &inner);
             if (dbus_message_iter_get_arg_type(&inner) == DBUS_TYPE_INT32) {

@@ -25,7 +25,7 @@ struct Query {
     }
 };
 
-} // namespace
+}  // namespace
 
 std::optional<SoundServerIdentity> querySoundServerIdentity(std::chrono::milliseconds bound) {
     const std::unique_ptr<pa_mainloop, decltype(&pa_mainloop_free)> loop(pa_mainloop_new(), &pa_mainloop_free);
@@ -39,7 +39,8 @@ std::optional<SoundServerIdentity> querySoundServerIdentity(std::chrono::millise
     bool asked = false;
     const auto deadline = std::chrono::steady_clock::now() + bound;
     while (!query.done) {
-        const auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::microseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) break;
         const pa_context_state_t state = pa_context_get_state(context.get());
         if (!PA_CONTEXT_IS_GOOD(state)) break;
@@ -58,4 +59,4 @@ std::optional<SoundServerIdentity> querySoundServerIdentity(std::chrono::millise
     return query.identity;
 }
 
-} // namespace kelvane::platform
+}  // namespace kelvane::platform

@@ -19,4 +19,4 @@ struct SoundServerIdentity {
 // `bound`. Blocks the calling thread for at most about `bound`.
 [[nodiscard]] std::optional<SoundServerIdentity> querySoundServerIdentity(std::chrono::milliseconds bound);
 
-} // namespace kelvane::platform
+}  // namespace kelvane::platform

@@ -17,7 +17,7 @@ struct KeySymbolsFree {
     void operator()(xcb_key_symbols_t* symbols) const { xcb_key_symbols_free(symbols); }
 };
 
-} // namespace
+}  // namespace
 
 X11KeyGrabAvailability::X11KeyGrabAvailability(std::string display, std::function<bool()> ownGrab)
     : displayName(std::move(display)), ownGrabActive(std::move(ownGrab)) {}
@@ -59,4 +59,4 @@ bool X11KeyGrabAvailability::keysAreFree() {
     return keysFree;
 }
 
-} // namespace kelvane::platform
+}  // namespace kelvane::platform

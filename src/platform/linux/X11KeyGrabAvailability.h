@@ -26,4 +26,4 @@ private:
     std::function<bool()> ownGrabActive;
 };
 
-} // namespace kelvane::platform
+}  // namespace kelvane::platform

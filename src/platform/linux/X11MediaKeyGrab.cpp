@@ -43,7 +43,9 @@ void X11MediaKeyGrab::stop() {
     handlers = {};
 }
 
-int X11MediaKeyGrab::fileDescriptor() const { return connection == nullptr ? -1 : xcb_get_file_descriptor(connection); }
+int X11MediaKeyGrab::fileDescriptor() const {
+    return connection == nullptr ? -1 : xcb_get_file_descriptor(connection);
+}
 
 void X11MediaKeyGrab::dispatchPending() {
     while (connection != nullptr) {
@@ -160,4 +162,4 @@ void X11MediaKeyGrab::end() {
     }
 }
 
-} // namespace kelvane::platform
+}  // namespace kelvane::platform

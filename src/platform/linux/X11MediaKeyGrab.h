@@ -53,4 +53,4 @@ private:
     void end();
 };
 
-} // namespace kelvane::platform
+}  // namespace kelvane::platform

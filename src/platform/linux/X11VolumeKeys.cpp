@@ -25,7 +25,7 @@ std::uint16_t modifierMaskOf(const xcb_get_modifier_mapping_reply_t* reply, cons
     return 0;
 }
 
-} // namespace
+}  // namespace
 
 std::optional<VolumeKey> volumeKeyOfKeysym(xcb_keysym_t keysym) noexcept {
     switch (keysym) {
@@ -81,4 +81,4 @@ void syncConnection(xcb_connection_t* connection) {
     std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
 }
 
-} // namespace kelvane::platform
+}  // namespace kelvane::platform

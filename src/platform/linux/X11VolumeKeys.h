@@ -17,7 +17,7 @@ inline constexpr xcb_keysym_t keysymAudioLowerVolume = 0x1008FF11;
 inline constexpr xcb_keysym_t keysymAudioRaiseVolume = 0x1008FF13;
 
 inline constexpr std::array<xcb_keysym_t, 3> volumeKeysyms = {keysymAudioMute, keysymAudioLowerVolume,
-                                                               keysymAudioRaiseVolume};
+                                                              keysymAudioRaiseVolume};
 
 // The volume key a keysym names; none for any other keysym.
 [[nodiscard]] std::optional<VolumeKey> volumeKeyOfKeysym(xcb_keysym_t keysym) noexcept;
@@ -34,4 +34,4 @@ inline constexpr std::array<xcb_keysym_t, 3> volumeKeysyms = {keysymAudioMute, k
 // A round trip: every request sent before it has been handled.
 void syncConnection(xcb_connection_t* connection);
 
-} // namespace kelvane::platform
+}  // namespace kelvane::platform

@@ -10,7 +10,7 @@ QString backup(const QString& path, int number) {
     return path + QStringLiteral(".corrupt") + (number == 0 ? QString() : QStringLiteral(".%1").arg(number));
 }
 
-} // namespace
+}  // namespace
 
 CorruptSettingsBackups::Result CorruptSettingsBackups::moveAside(const QString& path, int kept) {
     Result result;
@@ -46,4 +46,4 @@ QString CorruptSettingsBackups::describe(const QString& path, const Result& resu
     return line;
 }
 
-} // namespace kelvane::platform
+}  // namespace kelvane::platform

@@ -15,9 +15,9 @@ public:
 
     struct Result {
         bool moved = false;
-        QString aside;      // where the file went
-        int earlier = 0;    // backups kept from before, now .1 to .earlier
-        QString dropped;    // the oldest backup removed to make room, if any
+        QString aside;    // where the file went
+        int earlier = 0;  // backups kept from before, now .1 to .earlier
+        QString dropped;  // the oldest backup removed to make room, if any
     };
 
     [[nodiscard]] static Result moveAside(const QString& path, int kept = kKept);
@@ -26,4 +26,4 @@ public:
     [[nodiscard]] static QString describe(const QString& path, const Result& result);
 };
 
-} // namespace kelvane::platform
+}  // namespace kelvane::platform

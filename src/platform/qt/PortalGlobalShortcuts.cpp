@@ -63,9 +63,8 @@ void PortalGlobalShortcuts::start(std::vector<Shortcut> shortcuts) {
         return;
     }
     // Whether a portal offers the interface at all: its version property answers.
-    QDBusMessage probe = QDBusMessage::createMethodCall(portalService, portalPath,
-                                                        QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                        QStringLiteral("Get"));
+    QDBusMessage probe = QDBusMessage::createMethodCall(
+        portalService, portalPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     probe << QString::fromLatin1(shortcutsInterface) << QStringLiteral("version");
     auto* pending = new QDBusPendingCallWatcher(bus_.asyncCall(probe), this);
     connect(pending, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* done) {
@@ -77,8 +76,8 @@ void PortalGlobalShortcuts::start(std::vector<Shortcut> shortcuts) {
         // Subscribed before the call: the answer may come before the call's reply.
         bus_.connect(portalService, requestPath(createToken), requestInterface, QStringLiteral("Response"), this,
                      SLOT(handleSessionResponse(uint, QVariantMap)));
-        QDBusMessage create =
-            QDBusMessage::createMethodCall(portalService, portalPath, shortcutsInterface, QStringLiteral("CreateSession"));
+        QDBusMessage create = QDBusMessage::createMethodCall(portalService, portalPath, shortcutsInterface,
+                                                             QStringLiteral("CreateSession"));
         create << QVariantMap{{QStringLiteral("handle_token"), QString::fromLatin1(createToken)},
                               {QStringLiteral("session_handle_token"), QString::fromLatin1(sessionToken)}};
         auto* created = new QDBusPendingCallWatcher(bus_.asyncCall(create), this);
@@ -107,8 +106,8 @@ void PortalGlobalShortcuts::handleSessionResponse(uint response, const QVariantM
                            {{QStringLiteral("description"), shortcut.description},
                             {QStringLiteral("preferred_trigger"), shortcut.preferredTrigger}}});
     }
-    QDBusMessage bind =
-        QDBusMessage::createMethodCall(portalService, portalPath, shortcutsInterface, QStringLiteral("BindShortcuts"));
+    QDBusMessage bind = QDBusMessage::createMethodCall(portalService, portalPath, shortcutsInterface,
+                                                       QStringLiteral("BindShortcuts"));
     bind << QVariant::fromValue(QDBusObjectPath(sessionHandle_)) << QVariant::fromValue(entries) << QString()
          << QVariantMap{{QStringLiteral("handle_token"), QString::fromLatin1(bindToken)}};
     auto* pending = new QDBusPendingCallWatcher(bus_.asyncCall(bind), this);

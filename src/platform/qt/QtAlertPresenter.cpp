@@ -37,4 +37,4 @@ std::int64_t QtAlertPresenter::runModal(const AlertRequest& request) {
     return kAlertFirstButtonReturn + static_cast<std::int64_t>(answer);
 }
 
-} // namespace kelvane::platform
+}  // namespace kelvane::platform

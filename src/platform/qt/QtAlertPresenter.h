@@ -18,4 +18,4 @@ public:
     std::int64_t runModal(const AlertRequest& request) override;
 };
 
-} // namespace kelvane::platform
+}  // namespace kelvane::platform

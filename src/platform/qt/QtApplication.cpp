@@ -11,7 +11,8 @@ QtApplication::QtApplication(int& argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
     QObject::connect(quitSignals_.get(), &QuitSignalNotifier::quitRequested, application_.get(),
                      [this](int) { terminate(); });
-    QObject::connect(application_.get(), &QCoreApplication::aboutToQuit, application_.get(), [this] { willTerminate(); });
+    QObject::connect(application_.get(), &QCoreApplication::aboutToQuit, application_.get(),
+                     [this] { willTerminate(); });
 }
 
 QtApplication::~QtApplication() {
@@ -31,7 +32,8 @@ int QtApplication::run() {
 }
 
 void QtApplication::terminate() {
-    QMetaObject::invokeMethod(application_.get(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        application_.get(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
 }
 
 void QtApplication::willTerminate() {
@@ -40,4 +42,4 @@ void QtApplication::willTerminate() {
     if (willTerminate_) willTerminate_();
 }
 
-} // namespace kelvane::platform
+}  // namespace kelvane::platform

@@ -36,4 +36,4 @@ private:
     bool terminated_ = false;
 };
 
-} // namespace kelvane::platform
+}  // namespace kelvane::platform

@@ -11,4 +11,4 @@ void QtClipboard::setPlainText(const std::string& text) {
     }
 }
 
-} // namespace kelvane::platform
+}  // namespace kelvane::platform

@@ -10,4 +10,4 @@ public:
     void setPlainText(const std::string& text) override;
 };
 
-} // namespace kelvane::platform
+}  // namespace kelvane::platform

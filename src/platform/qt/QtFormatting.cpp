@@ -16,4 +16,4 @@ std::string QtFormatting::freshUUIDText() {
     return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString();
 }
 
-} // namespace kelvane::platform
+}  // namespace kelvane::platform

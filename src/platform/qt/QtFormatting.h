@@ -10,4 +10,4 @@ public:
     std::string freshUUIDText() override;
 };
 
-} // namespace kelvane::platform
+}  // namespace kelvane::platform

@@ -15,7 +15,7 @@ int timerMilliseconds(std::chrono::milliseconds delay) {
     return static_cast<int>(count);
 }
 
-} // namespace
+}  // namespace
 
 QtMainThreadTaskQueue::QtMainThreadTaskQueue() : context_(std::make_unique<QObject>()) {}
 
@@ -40,4 +40,4 @@ void QtMainThreadTaskQueue::postAfter(std::chrono::milliseconds delay, Task task
     }
 }
 
-} // namespace kelvane::platform
+}  // namespace kelvane::platform

@@ -28,4 +28,4 @@ private:
     std::unique_ptr<QObject> context_;
 };
 
-} // namespace kelvane::platform
+}  // namespace kelvane::platform

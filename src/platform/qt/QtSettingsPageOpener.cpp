@@ -43,4 +43,4 @@ bool QtSettingsPageOpener::openSettingsPage(std::string_view address) {
     return true;
 }
 
-} // namespace kelvane::platform
+}  // namespace kelvane::platform

@@ -19,4 +19,4 @@ private:
     QString currentDesktop_;
 };
 
-} // namespace kelvane::platform
+}  // namespace kelvane::platform

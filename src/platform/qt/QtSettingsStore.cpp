@@ -56,7 +56,7 @@ std::optional<double> doubleFrom(const QVariant& value) {
     return std::nullopt;
 }
 
-} // namespace
+}  // namespace
 
 QString QtSettingsStore::defaultPath() {
     QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
@@ -175,7 +175,8 @@ void QtSettingsStore::reloadIfChanged() {
     for (auto change = pending_.constBegin(); change != pending_.constEnd(); ++change) {
         values_.insert(change.key(), change.value());
     }
-    for (auto kept = memory_.constBegin(); kept != memory_.constEnd(); ++kept) values_.insert(kept.key(), kept.value());
+    for (auto kept = memory_.constBegin(); kept != memory_.constEnd(); ++kept)
+        values_.insert(kept.key(), kept.value());
 }
 
 std::optional<QVariant> QtSettingsStore::read(const std::string& key) {
@@ -297,4 +298,4 @@ void QtSettingsStore::keepInMemory(const QHash<QString, QVariant>& values, const
                  qPrintable(QDir::toNativeSeparators(path_)), qPrintable(reason));
 }
 
-} // namespace kelvane::platform
+}  // namespace kelvane::platform

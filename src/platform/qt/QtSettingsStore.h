@@ -117,4 +117,4 @@ private:
     std::thread writer_;
 };
 
-} // namespace kelvane::platform
+}  // namespace kelvane::platform

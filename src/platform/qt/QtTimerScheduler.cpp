@@ -12,7 +12,8 @@ namespace {
 class QtRepeatingTimer : public RepeatingTimer {
 public:
     QtRepeatingTimer(std::chrono::milliseconds interval, std::function<void()> block) : block_(std::move(block)) {
-        const auto count = std::clamp<std::chrono::milliseconds::rep>(interval.count(), 1, std::numeric_limits<int>::max());
+        const auto count =
+            std::clamp<std::chrono::milliseconds::rep>(interval.count(), 1, std::numeric_limits<int>::max());
         timer_.setTimerType(Qt::PreciseTimer);
         timer_.setInterval(static_cast<int>(count));
         QObject::connect(&timer_, &QTimer::timeout, [this] {
@@ -41,11 +42,11 @@ private:
     bool valid_ = true;
 };
 
-} // namespace
+}  // namespace
 
 std::unique_ptr<RepeatingTimer> QtTimerScheduler::scheduleRepeating(std::chrono::milliseconds interval,
                                                                     std::function<void()> block) {
     return std::make_unique<QtRepeatingTimer>(interval, std::move(block));
 }
 
-} // namespace kelvane::platform
+}  // namespace kelvane::platform

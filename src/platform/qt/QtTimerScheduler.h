@@ -11,4 +11,4 @@ public:
                                                                     std::function<void()> block) override;
 };
 
-} // namespace kelvane::platform
+}  // namespace kelvane::platform

@@ -33,4 +33,4 @@ private:
     bool listening_ = false;
 };
 
-} // namespace kelvane::platform
+}  // namespace kelvane::platform

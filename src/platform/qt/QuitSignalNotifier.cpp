@@ -30,7 +30,7 @@ extern "C" void writeSignalByte(int signalNumber) {
     errno = saved;
 }
 
-} // namespace
+}  // namespace
 
 QuitSignalNotifier::QuitSignalNotifier(QObject* parent) : QObject(parent) {
     int fds[2] = {-1, -1};
@@ -75,4 +75,4 @@ void QuitSignalNotifier::drain() {
     }
 }
 
-} // namespace kelvane::platform
+}  // namespace kelvane::platform

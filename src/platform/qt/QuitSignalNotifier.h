@@ -35,4 +35,4 @@ private:
     std::unique_ptr<QSocketNotifier> notifier_;
 };
 
-} // namespace kelvane::platform
+}  // namespace kelvane::platform

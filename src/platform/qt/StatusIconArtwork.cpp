@@ -16,8 +16,8 @@ const QColor accentOnLight = QColor::fromRgbF(0.318f, 0.537f, 0.898f);
 const QColor accentOnDark = QColor::fromRgbF(0.498f, 0.694f, 1.0f);
 
 // The speaker body and cone in a 16-unit square.
-constexpr SpeakerOutline speaker{.back = 1.5, .neck = 4.5, .front = 8.0, .boxTop = 5.5, .boxBottom = 8.5,
-                                 .coneTop = 2.0, .coneBottom = 12.0};
+constexpr SpeakerOutline speaker{
+    .back = 1.5, .neck = 4.5, .front = 8.0, .boxTop = 5.5, .boxBottom = 8.5, .coneTop = 2.0, .coneBottom = 12.0};
 
 // The level along the bottom of the 16-unit square: a faint track, filled in
 // the accent (grey when off), empty when muted.

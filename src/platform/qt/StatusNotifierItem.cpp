@@ -30,13 +30,13 @@ StatusNotifierItem::StatusNotifierItem(QDBusConnection bus, QObject* parent)
       bus_(std::move(bus)),
       serviceName_(QStringLiteral("org.kde.StatusNotifierItem-%1-1").arg(QCoreApplication::applicationPid())) {
     registerStatusNotifierTypes();
-    bus_.registerObject(itemPath, this, QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals |
-                                            QDBusConnection::ExportAllProperties);
+    bus_.registerObject(itemPath, this,
+                        QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals |
+                            QDBusConnection::ExportAllProperties);
     bus_.registerService(serviceName_);
-    watcher_ = new QDBusServiceWatcher(watcherService, bus_,
-                                       QDBusServiceWatcher::WatchForRegistration |
-                                           QDBusServiceWatcher::WatchForUnregistration,
-                                       this);
+    watcher_ = new QDBusServiceWatcher(
+        watcherService, bus_, QDBusServiceWatcher::WatchForRegistration | QDBusServiceWatcher::WatchForUnregistration,
+        this);
     connect(watcher_, &QDBusServiceWatcher::serviceRegistered, this, [this] { registerWithWatcher(); });
     connect(watcher_, &QDBusServiceWatcher::serviceUnregistered, this, [this] {
         registered_ = false;
@@ -82,14 +82,12 @@ void StatusNotifierItem::show(const StatusItemLook& look) {
         overlay.append(StatusNotifierPixmap::fromImage(StatusIconArtwork::renderLevelOverlay(icon, size)));
     }
     const QString name = QString::fromStdString(StatusIconArtwork::themeIconName(icon));
-    const bool iconChanged = pixmaps.size() != pixmaps_.size() ||
-                             [&] {
-                                 for (qsizetype i = 0; i < pixmaps.size(); ++i) {
-                                     if (pixmaps[i].pixels != pixmaps_[i].pixels) return true;
-                                 }
-                                 return false;
-                             }() ||
-                             name != iconName_;
+    const bool iconChanged = pixmaps.size() != pixmaps_.size() || [&] {
+        for (qsizetype i = 0; i < pixmaps.size(); ++i) {
+            if (pixmaps[i].pixels != pixmaps_[i].pixels) return true;
+        }
+        return false;
+    }() || name != iconName_;
     pixmaps_ = std::move(pixmaps);
     overlay_ = std::move(overlay);
     iconName_ = name;

@@ -57,8 +57,8 @@ std::optional<int> x11TrayForegroundLightness() {
         return std::nullopt;
     }
     const auto* rgb = static_cast<const std::uint32_t*>(xcb_get_property_value(property.get()));
-    const QColor foreground = QColor::fromRgba64(static_cast<quint16>(rgb[0]), static_cast<quint16>(rgb[1]),
-                                                 static_cast<quint16>(rgb[2]));
+    const QColor foreground =
+        QColor::fromRgba64(static_cast<quint16>(rgb[0]), static_cast<quint16>(rgb[1]), static_cast<quint16>(rgb[2]));
     return foreground.lightness();
 }
 

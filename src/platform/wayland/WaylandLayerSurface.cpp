@@ -44,7 +44,8 @@ bool WaylandLayerSurface::show(const LayerSurfaceSpec& spec, QSize size) {
     surface_ = native ? static_cast<wl_surface*>(native->nativeResourceForWindow("surface", &window_)) : nullptr;
     if (!surface_) return false;
     const auto layer = static_cast<std::uint32_t>(spec.layer);
-    auto* output = spec.output ? static_cast<wl_output*>(native->nativeResourceForScreen("output", spec.output)) : nullptr;
+    auto* output =
+        spec.output ? static_cast<wl_output*>(native->nativeResourceForScreen("output", spec.output)) : nullptr;
     role_ = zwlr_layer_shell_v1_get_layer_surface(shell_.object(), surface_, output, layer, scope_);
     static const zwlr_layer_surface_v1_listener listener = {&handleConfigure, &handleClosed};
     zwlr_layer_surface_v1_add_listener(role_, &listener, this);

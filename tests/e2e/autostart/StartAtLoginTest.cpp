@@ -62,25 +62,30 @@ TEST(StartAtLoginEndToEnd, TheToggleOverridesThePackagesEntryAndTakesTheOverride
         const QImage before = region(PanelDriver::screenshot(window, shot));
         ASSERT_FALSE(before.isNull());
         PanelDriver::click(window, driver.at("moreChip"));
-        ASSERT_TRUE(KelvaneUnderTest::waitUntil([&] {
-            const QImage now = region(PanelDriver::screenshot(window, shot));
-            return !now.isNull() && now != before;
-        }, 10s)) << "the tray of more actions never opened";
+        ASSERT_TRUE(KelvaneUnderTest::waitUntil(
+            [&] {
+                const QImage now = region(PanelDriver::screenshot(window, shot));
+                return !now.isNull() && now != before;
+            },
+            10s))
+            << "the tray of more actions never opened";
         PanelDriver::click(window, driver.at("trayStartAtLogin"));
     };
     toggle();
     ASSERT_TRUE(KelvaneUnderTest::waitUntil([&] { return std::filesystem::exists(userEntry); }))
-        << "the user's entry never appeared\n" << kelvane.log();
+        << "the user's entry never appeared\n"
+        << kelvane.log();
     EXPECT_NE(text(userEntry).find("\nHidden=true\n"), std::string::npos) << text(userEntry);
     EXPECT_TRUE(reportSays("\n  Start at login: off")) << clipboard();
 
     toggle();
     EXPECT_TRUE(KelvaneUnderTest::waitUntil([&] { return !std::filesystem::exists(userEntry); }))
-        << "the user's entry stayed\n" << text(userEntry) << kelvane.log();
+        << "the user's entry stayed\n"
+        << text(userEntry) << kelvane.log();
     EXPECT_TRUE(reportSays("\n  Start at login: on")) << clipboard();
     EXPECT_TRUE(std::filesystem::exists(systemDirs / "autostart" / "app.kelvane.Kelvane.desktop"))
         << "the package's entry is never touched";
 }
 
-} // namespace
-} // namespace kelvane::testing
+}  // namespace
+}  // namespace kelvane::testing

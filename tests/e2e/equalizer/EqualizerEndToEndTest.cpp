@@ -42,9 +42,9 @@ double designedGainDB(const std::array<double, 5>& gains, double preampDB) {
     double db = preampDB;
     for (std::size_t k = 0; k < 5; ++k) {
         const KVBiquadCoefficients c = KVDesignPeakingBand(48000.0f, kBandHz[k], static_cast<float>(gains[k]));
-        const std::complex<double> h = (static_cast<double>(c.b0) + static_cast<double>(c.b1) * z1 +
-                                        static_cast<double>(c.b2) * z2) /
-                                       (1.0 + static_cast<double>(c.a1) * z1 + static_cast<double>(c.a2) * z2);
+        const std::complex<double> h =
+            (static_cast<double>(c.b0) + static_cast<double>(c.b1) * z1 + static_cast<double>(c.b2) * z2) /
+            (1.0 + static_cast<double>(c.a1) * z1 + static_cast<double>(c.a2) * z2);
         db += 20.0 * std::log10(std::abs(h));
     }
     return db;
@@ -149,11 +149,7 @@ protected:
     // The panel is still up on the equalizer screen and has the keys.
     bool backOnTheEqualizer() const {
         return KelvaneUnderTest::waitUntil(
-            [&] {
-                return panelShown() && hasSize("344x475") &&
-                       focusedWindow() == window;
-            },
-            5s);
+            [&] { return panelShown() && hasSize("344x475") && focusedWindow() == window; }, 5s);
     }
 
     // Presses "r" on the equalizer screen until the question is up; its window, or "" if it
@@ -202,9 +198,12 @@ TEST_F(EqualizerEndToEnd, ShapesTheToneOfAMonitorInSoftwareModeAndKeepsItAcrossA
     std::this_thread::sleep_for(500ms);
 
     // The dial's window (344 x 383): the setup guide was finished before.
-    EXPECT_TRUE(KelvaneUnderTest::waitUntil([&] {
-        return runCommand({"xdotool", "getwindowgeometry", window}).out.find("344x383") != std::string::npos;
-    }, 10s)) << runCommand({"xdotool", "getwindowgeometry", window}).out;
+    EXPECT_TRUE(KelvaneUnderTest::waitUntil(
+        [&] {
+            return runCommand({"xdotool", "getwindowgeometry", window}).out.find("344x383") != std::string::npos;
+        },
+        10s))
+        << runCommand({"xdotool", "getwindowgeometry", window}).out;
     // The equalizer screen: the meters follow the tone.
     QElapsedTimer sinceShown;
     click("eqChip");
@@ -288,5 +287,5 @@ TEST_F(EqualizerEndToEnd, TheResetKeyAsksFirstAndOnlyAYesGivesFlat) {
     EXPECT_NE(text.str().find("flat"), std::string::npos) << text.str();
 }
 
-} // namespace
-} // namespace kelvane::testing
+}  // namespace
+}  // namespace kelvane::testing

@@ -56,12 +56,13 @@ public slots:
     QDBusObjectPath CreateSession(const QVariantMap& options) {
         sessionPath = QStringLiteral("/org/freedesktop/portal/desktop/session/%1/%2")
                           .arg(senderPart(), options.value(QStringLiteral("session_handle_token")).toString());
-        return respond(options, {{QStringLiteral("session_handle"), QVariant::fromValue(QDBusObjectPath(sessionPath))}});
+        return respond(options,
+                       {{QStringLiteral("session_handle"), QVariant::fromValue(QDBusObjectPath(sessionPath))}});
     }
     // Spelt in full: Qt D-Bus finds the slot by the type's registered name.
     QDBusObjectPath BindShortcuts(const QDBusObjectPath& session,
-                                  const QList<kelvane::platform::PortalShortcutEntry>& shortcuts,
-                                  const QString&, const QVariantMap& options) {
+                                  const QList<kelvane::platform::PortalShortcutEntry>& shortcuts, const QString&,
+                                  const QVariantMap& options) {
         if (session.path() != sessionPath) return respond(options, {}, 2);
         for (const auto& entry : shortcuts) {
             bound[entry.id.toStdString()] =

@@ -226,5 +226,5 @@ TEST_F(VolumeKeysTest, AKeyPressShowsOneLevelWindowOrTheDesktopsOwnDisplay) {
     desktop.unregisterService("org.kde.plasmashell");
 }
 
-} // namespace
-} // namespace kelvane::testing
+}  // namespace
+}  // namespace kelvane::testing

@@ -57,13 +57,15 @@ TEST(ProgramOnTheDesktop, TheLoudnessHoldsFromTheStartToAKill) {
     const std::string device = std::to_string(program.server.sinkIndex(hdmi));
     // The first quarter of a recording is left out: a change just made may still be on its way.
     const auto heard = [&] {
-        const auto samples = program.server.recordMonitor(hdmi, [] { std::this_thread::sleep_for(800ms); }, 0ms);
+        const auto samples = program.server.recordMonitor(
+            hdmi, [] { std::this_thread::sleep_for(800ms); }, 0ms);
         const std::size_t quarter = samples.size() / 8 * 2;
-        return loudestWindowRms(std::vector<float>(samples.begin() + static_cast<std::ptrdiff_t>(quarter), samples.end()),
-                                kLevelWindow);
+        return loudestWindowRms(
+            std::vector<float>(samples.begin() + static_cast<std::ptrdiff_t>(quarter), samples.end()), kLevelWindow);
     };
     const auto report = [](const char* change, double before, double after) {
-        std::printf("%-50s RMS %.5f before, %.5f after (%+.2f dB)\n", change, before, after, decibels(after / before));
+        std::printf("%-50s RMS %.5f before, %.5f after (%+.2f dB)\n", change, before, after,
+                    decibels(after / before));
     };
 
     const double direct = heard();
@@ -81,8 +83,8 @@ TEST(ProgramOnTheDesktop, TheLoudnessHoldsFromTheStartToAKill) {
     report("the program starts (the device at 40 %)", direct, through);
 
     ASSERT_EQ(kill(program.pid(), SIGKILL), 0);
-    ASSERT_TRUE(program.waitFor([&] { return !tapSinkIndex(program.server) && streamsOn(program.server, device) == 1; },
-                                15s))
+    ASSERT_TRUE(
+        program.waitFor([&] { return !tapSinkIndex(program.server) && streamsOn(program.server, device) == 1; }, 15s))
         << program.server.pactl({"list", "short", "sinks"}) << program.server.pactl({"list", "short", "sink-inputs"});
     EXPECT_NEAR(program.sinkPercent(hdmi), 40.0, 1.0) << "the level left on the device";
     const double after = heard();

@@ -102,8 +102,11 @@ TEST(PanelOnX11, ArrowMeetsTheIconAndThePanelHasNoTaskbarEntry) {
             ASSERT_TRUE(frame.has_value());
             iconCentre = frame->x + frame->width / 2.0;
             const std::string centre = std::to_string(static_cast<int>(iconCentre));
-            ASSERT_TRUE(program.repeatUntil([&] { xdotool({"mousemove", centre, "12", "click", "1"}); },
-                                            [&] { return program.panelFrame().has_value(); }))
+            ASSERT_TRUE(program.repeatUntil(
+                [&] {
+                    xdotool({"mousemove", centre, "12", "click", "1"});
+                },
+                [&] { return program.panelFrame().has_value(); }))
                 << program.log();
         } else {
             ASSERT_TRUE(program.waitFor([&] { return program.itemService().has_value(); })) << program.log();
@@ -113,10 +116,13 @@ TEST(PanelOnX11, ArrowMeetsTheIconAndThePanelHasNoTaskbarEntry) {
         }
         const auto panel = *program.panelFrame();
         std::optional<double> tip;
-        EXPECT_TRUE(program.waitFor([&] {
-            tip = arrowTipX(program, panel, std::atoi(c.scale));
-            return tip && std::abs(*tip - iconCentre) <= 4;
-        }, 5s)) << "tip " << tip.value_or(-1) << ", icon centre " << iconCentre;
+        EXPECT_TRUE(program.waitFor(
+            [&] {
+                tip = arrowTipX(program, panel, std::atoi(c.scale));
+                return tip && std::abs(*tip - iconCentre) <= 4;
+            },
+            5s))
+            << "tip " << tip.value_or(-1) << ", icon centre " << iconCentre;
         EXPECT_TRUE(skipsTaskbarAndPager(WindowFrame::shownPanelWindow()));
         EXPECT_EQ(program.terminate(), 0);
         if (tray) tray->stop(SIGTERM);

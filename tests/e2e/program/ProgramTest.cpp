@@ -103,7 +103,10 @@ TEST(ProgramOnTheDesktop, TrayItemShowsTheVolumeAndOpensThePanel) {
     frame = *program.panelFrame();
     EXPECT_EQ(frame.x, screenWidth - 344 - 8);
     EXPECT_TRUE(program.repeatUntil(
-        [] { xdotool({"mousemove", "40", std::to_string(screenHeight - 40), "click", "1"}); }, closed));
+        [] {
+            xdotool({"mousemove", "40", std::to_string(screenHeight - 40), "click", "1"});
+        },
+        closed));
 
     // One wheel notch up is one step of 1/16.
     program.scroll(120, QStringLiteral("vertical"));
@@ -155,11 +158,11 @@ TEST(ProgramOnTheDesktop, ASoundServerThatIsGoneIsSaidAndTheTrayIsBackWhenItRetu
     program.server.start();
     EXPECT_TRUE(program.waitFor([&] { return toolTip(program).description == "100%"; }))
         << toolTip(program).description.toStdString() << program.log();
-    std::printf("said gone %lld ms after the stop, back %lld ms after the start\n",
-                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(goneAfter).count()),
-                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                           std::chrono::steady_clock::now() - since)
-                                           .count()));
+    std::printf(
+        "said gone %lld ms after the stop, back %lld ms after the start\n",
+        static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(goneAfter).count()),
+        static_cast<long long>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - since).count()));
     EXPECT_TRUE(program.panelFrame().has_value());
     EXPECT_EQ(program.terminate(), 0);
 }
@@ -196,7 +199,8 @@ TEST(ProgramOnTheDesktop, TheSoftwareLevelComesBackAtTheNextStart) {
         std::ofstream(program.folder + "/config/kelvane/kelvane.conf", std::ios::app) << c.storedLine;
         auto tone = program.server.startTone(hdmi, Tone{.frequencyHz = 440, .seconds = 60, .amplitude = 0.5});
         const auto heard = [&] {
-            const auto samples = program.server.recordMonitor(hdmi, [] { std::this_thread::sleep_for(600ms); }, 0ms);
+            const auto samples = program.server.recordMonitor(
+                hdmi, [] { std::this_thread::sleep_for(600ms); }, 0ms);
             return loudestWindowRms(samples, kLevelWindow);
         };
         const auto tapSinks = [&] {
@@ -253,7 +257,8 @@ TEST(ProgramOnTheDesktop, SoftwareVolumeFollowsTheDialAndEndsCleanlyOnSigterm) {
     std::string heard;
     bool holds = false;
     for (int attempt = 0; attempt < 5 && !holds; ++attempt) {
-        const auto samples = program.server.recordMonitor(hdmi, [] { std::this_thread::sleep_for(800ms); }, 0ms);
+        const auto samples = program.server.recordMonitor(
+            hdmi, [] { std::this_thread::sleep_for(800ms); }, 0ms);
         const double rms = loudestWindowRms(samples, samples.size() / 4 / 2 * 2);
         heard += (attempt == 0 ? "" : ", ") + std::to_string(rms);
         holds = std::fabs(rms - halved) <= 0.1 * halved;
@@ -281,14 +286,17 @@ TEST(ProgramOnTheDesktop, QuitFromThePanelRestoresTheOutput) {
     ASSERT_TRUE(program.waitFor(tapSinks)) << program.log();
     program.activate(600, 5);
     ASSERT_TRUE(program.waitFor([&] { return program.panelFrame().has_value(); }));
-    EXPECT_TRUE(program.repeatUntil([] { xdotool({"key", "ctrl+q"}); }, [&] { return program.hasExited(); }))
+    EXPECT_TRUE(program.repeatUntil(
+        [] {
+            xdotool({"key", "ctrl+q"});
+        },
+        [&] { return program.hasExited(); }))
         << program.log();
     EXPECT_FALSE(tapSinks()) << program.server.pactl({"list", "short", "sinks"});
     // The tone plays on the monitor itself again.
     // (`pactl list short sink-inputs`: index, sink index, client, ...)
     const std::string inputs = program.server.pactl({"list", "short", "sink-inputs"});
-    EXPECT_NE(inputs.find("\t" + std::to_string(program.server.sinkIndex(hdmi)) + "\t"), std::string::npos)
-        << inputs;
+    EXPECT_NE(inputs.find("\t" + std::to_string(program.server.sinkIndex(hdmi)) + "\t"), std::string::npos) << inputs;
 }
 
 TEST(ProgramOnTheDesktop, DockedIconInAnXEmbedTrayOpensThePanelUnderIt) {
@@ -318,9 +326,13 @@ TEST(ProgramOnTheDesktop, DockedIconInAnXEmbedTrayOpensThePanelUnderIt) {
             }
         }
         return contrast > 120;
-    })) << "glyph against the tray: " << contrast;
-    ASSERT_TRUE(program.repeatUntil([] { xdotool({"mousemove", std::to_string(screenWidth - 12), "12", "click", "1"}); },
-                                    [&] { return program.panelFrame().has_value(); }))
+    })) << "glyph against the tray: "
+        << contrast;
+    ASSERT_TRUE(program.repeatUntil(
+        [] {
+            xdotool({"mousemove", std::to_string(screenWidth - 12), "12", "click", "1"});
+        },
+        [&] { return program.panelFrame().has_value(); }))
         << program.log();
     const auto frame = *program.panelFrame();
     EXPECT_GE(frame.y, 23);

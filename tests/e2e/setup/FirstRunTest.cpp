@@ -37,7 +37,8 @@ TEST(FirstRun, AFreshSettingsFileOpensTheSetupGuideOnceAndDoneRecordsIt) {
     ASSERT_TRUE(KelvaneUnderTest::waitUntil([] { return !xdotool({"search", "--class", "trayer"}).out.empty(); }));
 
     ASSERT_TRUE(kelvane.launch()) << kelvane.log();
-    const int setupWindowHeight = static_cast<int>(std::lround(KelvanePanelGeometry::windowHeight(KelvanePanelGeometry::setupContentHeight)));
+    const int setupWindowHeight =
+        static_cast<int>(std::lround(KelvanePanelGeometry::windowHeight(KelvanePanelGeometry::setupContentHeight)));
     const auto setupShown = [&] {
         const auto panel = WindowFrame::ofShownPanel();
         return panel && panel->height == setupWindowHeight;
@@ -46,8 +47,8 @@ TEST(FirstRun, AFreshSettingsFileOpensTheSetupGuideOnceAndDoneRecordsIt) {
     // twelve tries; otherwise the first click on the icon opens it.
     if (!KelvaneUnderTest::waitUntil(setupShown, std::chrono::seconds(5))) {
         const auto icon = xdotool({"search", "--class", "trayer"}).out;
-        ASSERT_TRUE(xdotool({"mousemove", "--window", icon.substr(0, icon.find('\n')), "8", "8", "click", "1"})
-                        .succeeded());
+        ASSERT_TRUE(
+            xdotool({"mousemove", "--window", icon.substr(0, icon.find('\n')), "8", "8", "click", "1"}).succeeded());
     }
     ASSERT_TRUE(KelvaneUnderTest::waitUntil(setupShown)) << "the setup guide did not open\n" << kelvane.log();
 
@@ -65,8 +66,7 @@ TEST(FirstRun, AFreshSettingsFileOpensTheSetupGuideOnceAndDoneRecordsIt) {
         (void)KelvaneUnderTest::waitUntil(completed, std::chrono::seconds(3));
     }
     EXPECT_TRUE(completed()) << settingsText(kelvane);
-    EXPECT_TRUE(KelvaneUnderTest::waitUntil([&] { return !setupShown(); }))
-        << "Done returns to the dial";
+    EXPECT_TRUE(KelvaneUnderTest::waitUntil([&] { return !setupShown(); })) << "Done returns to the dial";
     EXPECT_EQ(kelvane.quit(), 0);
 
     ASSERT_TRUE(kelvane.launch()) << kelvane.log();
@@ -78,5 +78,5 @@ TEST(FirstRun, AFreshSettingsFileOpensTheSetupGuideOnceAndDoneRecordsIt) {
                                        << settingsText(kelvane) << kelvane.log();
 }
 
-} // namespace
-} // namespace kelvane::testing
+}  // namespace
+}  // namespace kelvane::testing

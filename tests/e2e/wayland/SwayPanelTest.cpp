@@ -59,9 +59,9 @@ public:
         char temporary[] = "/tmp/kelvane-sway-XXXXXX";
         if (mkdtemp(temporary) == nullptr) return;
         folder = temporary;
-        std::ofstream(folder + "/sway.conf") << "output HEADLESS-1 resolution " << screenWidth << "x" << screenHeight
-                                             << "\nbar {\n    position " << barPosition
-                                             << "\n    status_command cat\n    swaybar_command " << folder << "/swaybar\n}\n";
+        std::ofstream(folder + "/sway.conf")
+            << "output HEADLESS-1 resolution " << screenWidth << "x" << screenHeight << "\nbar {\n    position "
+            << barPosition << "\n    status_command cat\n    swaybar_command " << folder << "/swaybar\n}\n";
         // sway runs the bar's command without a shell.
         std::ofstream(folder + "/swaybar") << "#!/bin/sh\nexec swaybar -d \"$@\"\n";
         fs::permissions(folder + "/swaybar", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
@@ -85,7 +85,8 @@ public:
                "for _ in $(seq 200); do grep -q ready \"$1/input.log\" && break; sleep 0.05; done\n"
                // The cursor rests at the left, away from where the panel goes.
                "SWAYSOCK=\"$(ls \"$1\"/sway-ipc.*.sock | head -n 1)\" swaymsg -q seat - cursor set 40 "
-            << screenHeight / 2 << " || true\n"
+            << screenHeight / 2
+            << " || true\n"
                "export QT_QPA_PLATFORM=wayland XDG_SESSION_TYPE=wayland\n"
                "printf 'export WAYLAND_DISPLAY=%s DBUS_SESSION_BUS_ADDRESS=%q\\n' \"$WAYLAND_DISPLAY\" "
                "\"$DBUS_SESSION_BUS_ADDRESS\" >\"$1/env\"\n"
@@ -112,8 +113,8 @@ public:
         fs::copy_file(KELVANE_TEST_HIDDEN_GLOBAL, folder + "/bin/kelvane-test-hidden-global",
                       fs::copy_options::overwrite_existing, ignored);
         if (geteuid() == 0) runCommand({"chown", "-R", "nobody:nogroup", folder});
-        session_ = std::make_unique<BackgroundProcess>(
-            asSessionUser({"bash", folder + "/session.sh", folder, program(), hiddenGlobal, firstRun ? "first" : ""}));
+        session_ = std::make_unique<BackgroundProcess>(asSessionUser(
+            {"bash", folder + "/session.sh", folder, program(), hiddenGlobal, firstRun ? "first" : ""}));
     }
     ~SwaySession() {
         // The program, the compositor (its bar goes with it) and the bus, by the ids the session wrote.
@@ -121,12 +122,14 @@ public:
         std::vector<pid_t> started;
         for (pid_t pid = 0; pids >> pid;) started.push_back(pid);
         for (auto it = started.rbegin(); it != started.rend(); ++it) kill(*it, SIGTERM);
-        waitFor([&] {
-            for (const pid_t pid : started) {
-                if (kill(pid, 0) == 0) return false;
-            }
-            return true;
-        }, 5s);
+        waitFor(
+            [&] {
+                for (const pid_t pid : started) {
+                    if (kill(pid, 0) == 0) return false;
+                }
+                return true;
+            },
+            5s);
         for (const pid_t pid : started) kill(pid, SIGKILL);
         session_.reset();
         std::error_code ignored;
@@ -150,13 +153,15 @@ public:
     bool click(QPoint at) const {
         return run("swaymsg -q seat - cursor set " + std::to_string(at.x()) + " " + std::to_string(at.y()) +
                    " && swaymsg -q seat - cursor press button1 && swaymsg -q seat - cursor release button1"
-                   " && swaymsg -q seat - cursor set 40 " + std::to_string(screenHeight / 2))
+                   " && swaymsg -q seat - cursor set 40 " +
+                   std::to_string(screenHeight / 2))
             .succeeded();
     }
     [[nodiscard]] std::size_t clicksHeardByBar() const {
         const std::string text = log("sway.log");
         std::size_t count = 0;
-        for (std::size_t at = text.find("Clicked on"); at != std::string::npos; at = text.find("Clicked on", at + 1)) {
+        for (std::size_t at = text.find("Clicked on"); at != std::string::npos;
+             at = text.find("Clicked on", at + 1)) {
             ++count;
         }
         return count;
@@ -244,8 +249,9 @@ struct BarCase {
 // again, and a click elsewhere closes it.
 TEST(PanelOnWayland, TheTrayOpensALayerAtTheBarsCornerThatEscapeAndAClickElsewhereClose) {
     const bool tools =
-        runCommand({"sh", "-c", "command -v sway && command -v grim && command -v wtype && command -v setpriv"}).succeeded() &&
-                       fs::exists("/usr/lib/x86_64-linux-gnu/qt6/plugins/platforms/libqwayland-generic.so");
+        runCommand({"sh", "-c", "command -v sway && command -v grim && command -v wtype && command -v setpriv"})
+            .succeeded() &&
+        fs::exists("/usr/lib/x86_64-linux-gnu/qt6/plugins/platforms/libqwayland-generic.so");
     if (!tools) {
         if (std::getenv("CI") != nullptr) FAIL() << "sway, grim, wtype, setpriv or Qt's Wayland plugin is missing";
         GTEST_SKIP() << "sway, grim, wtype, setpriv or Qt's Wayland plugin is missing";
@@ -254,8 +260,10 @@ TEST(PanelOnWayland, TheTrayOpensALayerAtTheBarsCornerThatEscapeAndAClickElsewhe
         SCOPED_TRACE(std::string("bar at the ") + bar.position);
         SwaySession sway(bar.position);
         ASSERT_FALSE(sway.folder.empty());
-        ASSERT_TRUE(waitFor([&] { return sway.log("sway.log").find("Registering Status Notifier Item") != std::string::npos; }))
-            << sway.log("sway.log") << sway.log("kelvane.log");
+        ASSERT_TRUE(waitFor([&] {
+            return sway.log("sway.log").find("Registering Status Notifier Item") != std::string::npos;
+        })) << sway.log("sway.log")
+            << sway.log("kelvane.log");
 
         // The bar is black; the icon sits at its right end and stands out.
         QImage desktop;
@@ -277,16 +285,16 @@ TEST(PanelOnWayland, TheTrayOpensALayerAtTheBarsCornerThatEscapeAndAClickElsewhe
 
         // The right half of the desktop beside the bar, where the panel belongs; the
         // cursor rests in the left half.
-        const QRect desk = bar.bottom ? QRect(screenWidth / 2, 0, screenWidth / 2, rows.first)
-                                      : QRect(screenWidth / 2, rows.last + 1, screenWidth / 2, screenHeight - rows.last - 1);
-        const auto cardIn = [&](const QImage& image) {
-            return paintedBoxIn(image, background, desk);
-        };
+        const QRect desk = bar.bottom
+                               ? QRect(screenWidth / 2, 0, screenWidth / 2, rows.first)
+                               : QRect(screenWidth / 2, rows.last + 1, screenWidth / 2, screenHeight - rows.last - 1);
+        const auto cardIn = [&](const QImage& image) { return paintedBoxIn(image, background, desk); };
         // Shown and drawn in full, transparent around the card: its rounded corners show the desktop.
         const auto shown = [&](QImage& image) {
             image = sway.screenshot("panel");
             const QRect card = image.isNull() ? QRect() : cardIn(image);
-            return card.width() >= 300 && card.height() >= 290 && image.pixel(card.left(), card.top()) == background.rgb() &&
+            return card.width() >= 300 && card.height() >= 290 &&
+                   image.pixel(card.left(), card.top()) == background.rgb() &&
                    image.pixel(card.right(), card.bottom()) == background.rgb();
         };
         const auto gone = [&] {
@@ -303,7 +311,8 @@ TEST(PanelOnWayland, TheTrayOpensALayerAtTheBarsCornerThatEscapeAndAClickElsewhe
             });
         };
 
-        ASSERT_TRUE(clickGlyph()) << sway.log("pointer.log") << sway.run("swaymsg -t get_seats").out << glyph->x() << "," << glyph->y();
+        ASSERT_TRUE(clickGlyph()) << sway.log("pointer.log") << sway.run("swaymsg -t get_seats").out << glyph->x()
+                                  << "," << glyph->y();
         QImage panel;
         ASSERT_TRUE(waitFor([&] { return shown(panel); })) << sway.log("kelvane.log");
         const QRect card = cardIn(panel);
@@ -329,7 +338,8 @@ TEST(PanelOnWayland, TheTrayOpensALayerAtTheBarsCornerThatEscapeAndAClickElsewhe
         })) << sway.log("kelvane.log");
 
         // It opens again, and a click on the desktop closes it.
-        ASSERT_TRUE(clickGlyph()) << sway.log("pointer.log") << sway.run("swaymsg -t get_seats").out << glyph->x() << "," << glyph->y();
+        ASSERT_TRUE(clickGlyph()) << sway.log("pointer.log") << sway.run("swaymsg -t get_seats").out << glyph->x()
+                                  << "," << glyph->y();
         ASSERT_TRUE(waitFor([&] { return shown(panel); })) << sway.log("kelvane.log");
         EXPECT_TRUE(waitFor([&] {
             (void)sway.click(QPoint(screenWidth / 4, desk.center().y()));
@@ -343,8 +353,9 @@ TEST(PanelOnWayland, TheTrayOpensALayerAtTheBarsCornerThatEscapeAndAClickElsewhe
 // Done brings the dial, and the shorter panel keeps its corner; Escape closes it.
 TEST(PanelOnWayland, TheFirstRunGuideOpensInTheCornerWhichTheDialKeepsAfterIt) {
     const bool tools =
-        runCommand({"sh", "-c", "command -v sway && command -v grim && command -v wtype && command -v setpriv"}).succeeded() &&
-                       fs::exists("/usr/lib/x86_64-linux-gnu/qt6/plugins/platforms/libqwayland-generic.so");
+        runCommand({"sh", "-c", "command -v sway && command -v grim && command -v wtype && command -v setpriv"})
+            .succeeded() &&
+        fs::exists("/usr/lib/x86_64-linux-gnu/qt6/plugins/platforms/libqwayland-generic.so");
     if (!tools) {
         if (std::getenv("CI") != nullptr) FAIL() << "sway, grim, wtype, setpriv or Qt's Wayland plugin is missing";
         GTEST_SKIP() << "sway, grim, wtype, setpriv or Qt's Wayland plugin is missing";
@@ -357,17 +368,20 @@ TEST(PanelOnWayland, TheFirstRunGuideOpensInTheCornerWhichTheDialKeepsAfterIt) {
     // The card in the right half beside the bar, once it is between `low` and `high` tall
     // and transparent around.
     const auto cardOfHeight = [&](int low, int high, std::chrono::milliseconds timeout = 15s) {
-        return waitFor([&] {
-            image = sway.screenshot("panel");
-            if (image.isNull()) return false;
-            background = QColor(image.pixel(screenWidth / 2, screenHeight / 2));
-            const BarRows bar = barRows(image, background);
-            card = paintedBoxIn(image, background, QRect(screenWidth / 2, bar.last + 1, screenWidth / 2, screenHeight));
-            // Drawn in full: its rounded corners show the desktop.
-            return card.height() >= low && card.height() <= high &&
-                   image.pixel(card.left(), card.top()) == background.rgb() &&
-                   image.pixel(card.right(), card.bottom()) == background.rgb();
-        }, timeout);
+        return waitFor(
+            [&] {
+                image = sway.screenshot("panel");
+                if (image.isNull()) return false;
+                background = QColor(image.pixel(screenWidth / 2, screenHeight / 2));
+                const BarRows bar = barRows(image, background);
+                card = paintedBoxIn(image, background,
+                                    QRect(screenWidth / 2, bar.last + 1, screenWidth / 2, screenHeight));
+                // Drawn in full: its rounded corners show the desktop.
+                return card.height() >= low && card.height() <= high &&
+                       image.pixel(card.left(), card.top()) == background.rgb() &&
+                       image.pixel(card.right(), card.bottom()) == background.rgb();
+            },
+            timeout);
     };
     ASSERT_TRUE(cardOfHeight(460, 472)) << card.height() << sway.log("kelvane.log");
     const BarRows bar = barRows(image, background);
@@ -382,11 +396,15 @@ TEST(PanelOnWayland, TheFirstRunGuideOpensInTheCornerWhichTheDialKeepsAfterIt) {
 
     EXPECT_TRUE(waitFor([&] {
         (void)sway.run("wtype -k Escape");
-        return waitFor([&] {
-            const QImage closed = sway.screenshot("closed");
-            return !closed.isNull() &&
-                   paintedBoxIn(closed, background, QRect(screenWidth / 2, bar.last + 1, screenWidth / 2, screenHeight)).isNull();
-        }, 2s);
+        return waitFor(
+            [&] {
+                const QImage closed = sway.screenshot("closed");
+                return !closed.isNull() &&
+                       paintedBoxIn(closed, background,
+                                    QRect(screenWidth / 2, bar.last + 1, screenWidth / 2, screenHeight))
+                           .isNull();
+            },
+            2s);
     })) << sway.log("kelvane.log");
 }
 
@@ -396,16 +414,19 @@ TEST(PanelOnWayland, TheFirstRunGuideOpensInTheCornerWhichTheDialKeepsAfterIt) {
 // does a click on the desktop, which takes the focus from it.
 TEST(PanelOnWayland, WithoutLayerShellThePanelFloatsCentredAndClosesOnEscapeAndOnFocusLoss) {
     const bool tools =
-        runCommand({"sh", "-c", "command -v sway && command -v grim && command -v wtype && command -v setpriv"}).succeeded() &&
-                       fs::exists("/usr/lib/x86_64-linux-gnu/qt6/plugins/platforms/libqwayland-generic.so");
+        runCommand({"sh", "-c", "command -v sway && command -v grim && command -v wtype && command -v setpriv"})
+            .succeeded() &&
+        fs::exists("/usr/lib/x86_64-linux-gnu/qt6/plugins/platforms/libqwayland-generic.so");
     if (!tools) {
         if (std::getenv("CI") != nullptr) FAIL() << "sway, grim, wtype, setpriv or Qt's Wayland plugin is missing";
         GTEST_SKIP() << "sway, grim, wtype, setpriv or Qt's Wayland plugin is missing";
     }
     SwaySession sway("top", "zwlr_layer_shell_v1");
     ASSERT_FALSE(sway.folder.empty());
-    ASSERT_TRUE(waitFor([&] { return sway.log("sway.log").find("Registering Status Notifier Item") != std::string::npos; }))
-        << sway.log("sway.log") << sway.log("kelvane.log") << sway.log("hidden.log");
+    ASSERT_TRUE(waitFor([&] {
+        return sway.log("sway.log").find("Registering Status Notifier Item") != std::string::npos;
+    })) << sway.log("sway.log")
+        << sway.log("kelvane.log") << sway.log("hidden.log");
 
     QImage desktop;
     ASSERT_TRUE(waitFor([&] { return !(desktop = sway.screenshot("desktop")).isNull(); }));

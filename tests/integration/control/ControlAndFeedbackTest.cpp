@@ -151,5 +151,5 @@ TEST_F(ControlAndFeedbackTest, TheDesktopsOwnDisplayGetsThePercentInstead) {
     QDBusConnection::disconnectFromBus("desktop");
 }
 
-} // namespace
-} // namespace kelvane::testing
+}  // namespace
+}  // namespace kelvane::testing

@@ -24,7 +24,8 @@ TEST(KelvaneBackendOnPulse, TellsTheProgramOnceTheSoundPathIsBackAfterARestart) 
     PrivatePulseServer server;
     std::atomic<int> revived{0};
     KelvaneBackend backend(std::make_shared<InMemoryEQProfileStore>(),
-                           std::make_shared<platform::FakeKeyGrabAvailability>(), [&revived] { revived.fetch_add(1); });
+                           std::make_shared<platform::FakeKeyGrabAvailability>(),
+                           [&revived] { revived.fetch_add(1); });
     ASSERT_EQ(backend.controller().state().mode.kind(), ControlMode::Kind::softwareTap);
     EXPECT_EQ(revived.load(), 0);
 

@@ -81,7 +81,8 @@ TEST(MonitorHardwareMode, AMonitorThatStopsAnsweringHandsTheCommandToSoftwareVol
     const std::vector<std::string> taps = rig.tapSinks();
     ASSERT_EQ(taps.size(), 1u);
     EXPECT_TRUE(pollUntil([&] { return rig.sinkOfStream(playing.stream) == rig.server.sinkIndex(taps[0]); }));
-    EXPECT_TRUE(rig.hears(hdmi, tone.amplitude / std::sqrt(2.0), amplitudeAtVolume(0.5625), 0.03 * amplitudeAtVolume(0.5625)));
+    EXPECT_TRUE(rig.hears(hdmi, tone.amplitude / std::sqrt(2.0), amplitudeAtVolume(0.5625),
+                          0.03 * amplitudeAtVolume(0.5625)));
 
     EXPECT_EQ(controller.exportedDiagnostics(),
               "[warning] ddcCommandFailed: Monitor hardware volume failed, so Kelvane switched to software volume. "
@@ -114,12 +115,14 @@ TEST(MonitorHardwareMode, SwitchingToSoftwareProcessingCarriesTheVolumeOverToThe
     const std::vector<std::string> taps = rig.tapSinks();
     ASSERT_EQ(taps.size(), 1u);
     EXPECT_TRUE(pollUntil([&] { return rig.sinkOfStream(playing.stream) == rig.server.sinkIndex(taps[0]); }));
-    EXPECT_TRUE(rig.hears(hdmi, tone.amplitude / std::sqrt(2.0), amplitudeAtVolume(0.5), 0.03 * amplitudeAtVolume(0.5)));
+    EXPECT_TRUE(
+        rig.hears(hdmi, tone.amplitude / std::sqrt(2.0), amplitudeAtVolume(0.5), 0.03 * amplitudeAtVolume(0.5)));
 
     // From now on commands go to the pipeline, not to the monitor, although it still answers.
     EXPECT_EQ(controller.handle(VolumeCommand::stepUp()).state().mode, ControlMode::softwareTap(rig.deviceID(hdmi)));
     EXPECT_TRUE(monitor->writtenValues.empty());
-    EXPECT_TRUE(rig.hears(hdmi, tone.amplitude / std::sqrt(2.0), amplitudeAtVolume(0.5625), 0.03 * amplitudeAtVolume(0.5625)));
+    EXPECT_TRUE(rig.hears(hdmi, tone.amplitude / std::sqrt(2.0), amplitudeAtVolume(0.5625),
+                          0.03 * amplitudeAtVolume(0.5625)));
     playing.player->stop(SIGTERM);
 }
 

@@ -51,9 +51,7 @@ protected:
         });
     }
     // The streams and sinks as the server lists them, for a failure's message.
-    std::string listing() {
-        return rig.server.pactl({"list", "sinks"}) + rig.server.pactl({"list", "sink-inputs"});
-    }
+    std::string listing() { return rig.server.pactl({"list", "sinks"}) + rig.server.pactl({"list", "sink-inputs"}); }
 
     ControllerOnPulse rig{hdmi};
     KelvaneController& controller = rig.controller();
@@ -117,7 +115,8 @@ TEST(OneLevelPathChanges, KeepTheLoudness) {
             const auto taps = rig.tapSinks();
             // The bridge plays into the device as a stream of its own; a
             // filter of PipeWire's graph is linked to it instead.
-            const bool graph = rig.hardware.softwarePath() == platform::PulseAudioHardware::SoftwarePath::pipeWireGraph;
+            const bool graph =
+                rig.hardware.softwarePath() == platform::PulseAudioHardware::SoftwarePath::pipeWireGraph;
             return taps.size() == 1 && rig.streamsOn(taps.front()).size() == 1 &&
                    rig.streamsOn(hdmi).size() == (graph ? 0u : 1u);
         });
@@ -174,7 +173,8 @@ TEST(OneLevelPathChanges, KeepTheLoudness) {
         c.before(rig);
         if (::testing::Test::HasFatalFailure()) return;
         const double before = rig.steadyRms(hdmi);
-        EXPECT_NEAR(before / rmsOf(tone), amplitudeAtVolume(0.4), 0.03 * amplitudeAtVolume(0.4)) << "the level before the change";
+        EXPECT_NEAR(before / rmsOf(tone), amplitudeAtVolume(0.4), 0.03 * amplitudeAtVolume(0.4))
+            << "the level before the change";
         c.change(rig);
         if (::testing::Test::HasFatalFailure()) return;
         const double after = rig.steadyRms(hdmi);
@@ -231,13 +231,15 @@ TEST(OneLevelStreamsThatNameTheDevice, AreNeverAboveTheLevel) {
         // moved stream changes path (seen: up to 0.8 dB on PulseAudio), by up
         // to 9 % of a jump that may span twice the amplitude. A device at its
         // own volume would be 31 dB over.
-        {"at 30 %", VolumeSnapshot(0.3, false), shortTone.amplitude * amplitudeAtVolume(0.3) * std::pow(10.0, 2.0 / 20)},
+        {"at 30 %", VolumeSnapshot(0.3, false),
+         shortTone.amplitude * amplitudeAtVolume(0.3) * std::pow(10.0, 2.0 / 20)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         ControllerOnPulse rig{hdmi};
         KelvaneController& controller = rig.controller();
-        ASSERT_EQ(controller.handle(VolumeCommand::setLevel(c.level.level)).kind(), VolumeCommandResult::Kind::applied);
+        ASSERT_EQ(controller.handle(VolumeCommand::setLevel(c.level.level)).kind(),
+                  VolumeCommandResult::Kind::applied);
         if (c.level.isMuted) {
             ASSERT_TRUE(controller.handle(VolumeCommand::toggleMute()).state().volume.isMuted);
         }

@@ -70,9 +70,8 @@ std::unique_ptr<BackgroundProcess> startToDefault(const PrivatePulseServer& serv
     std::ofstream(file, std::ios::binary)
         .write(reinterpret_cast<const char*>(samples.data()), static_cast<std::streamsize>(samples.size() * 4));
     return std::make_unique<BackgroundProcess>(
-        std::vector<std::string>{"pacat", "--playback", "--server=" + server.address(), "--raw",
-                                 "--format=float32le", "--rate=48000", "--channels=2", "--latency-msec=10",
-                                 file.string()});
+        std::vector<std::string>{"pacat", "--playback", "--server=" + server.address(), "--raw", "--format=float32le",
+                                 "--rate=48000", "--channels=2", "--latency-msec=10", file.string()});
 }
 
 // The same, returning once it has finished.
@@ -105,7 +104,8 @@ protected:
     // Waits until every stream but ours plays on the tap, then as long as a
     // stream just moved takes to play steadily.
     bool streamsOnTheTap(std::size_t count) {
-        const bool moved = eventually([&] { return watcher.countOn(tapSink) == count && watcher.countOn(hdmi()) == 0; });
+        const bool moved =
+            eventually([&] { return watcher.countOn(tapSink) == count && watcher.countOn(hdmi()) == 0; });
         std::this_thread::sleep_for(300ms);
         return moved;
     }
@@ -113,7 +113,8 @@ protected:
 
     // RMS of the loudest 50 ms at the device's monitor over the next `duration`.
     double heardRms(std::chrono::milliseconds duration) {
-        const auto samples = server.recordMonitor(kHdmi, [&] { std::this_thread::sleep_for(duration); }, 0ms);
+        const auto samples = server.recordMonitor(
+            kHdmi, [&] { std::this_thread::sleep_for(duration); }, 0ms);
         return loudestWindowRms(samples, kLevelWindow);
     }
 
@@ -129,7 +130,7 @@ TEST_F(PipeWireGraphSession, TheGraphIsChosenOnlyWhenOurPipeWireConnectionReache
     std::filesystem::create_directories(elsewhere);
     struct Case {
         const char* name;
-        std::optional<std::string> runtimeDirectory;  // none: the server's own
+        std::optional<std::string> runtimeDirectory;                  // none: the server's own
         platform::PulseAudioHardware::PipeWireLibrarySource library;  // none: the system's
         Path expected;
     };
@@ -230,7 +231,8 @@ TEST_F(PipeWireGraphSession, RecordingsOfTheDevicesMonitorStayThereAndHearThePro
                                (server.folder() / "recorder.log").string());
     ASSERT_TRUE(eventually([&] {
         const auto sources = recordingSources(server);
-        return std::count_if(sources.begin(), sources.end(), [&](const auto& r) { return r.second == hdmiMonitor; }) >= 2;
+        return std::count_if(sources.begin(), sources.end(),
+                             [&](const auto& r) { return r.second == hdmiMonitor; }) >= 2;
     }));
     const auto before = recordingSources(server);
     startSession(0.5f);
@@ -263,15 +265,16 @@ TEST_F(PipeWireGraphSession, ANewStreamIsProcessedFromItsFirstSample) {
     const Tone loud{.frequencyHz = 1000.0, .seconds = 0.6, .amplitude = 0.8};
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
-        const auto samples =
-            server.recordMonitor(kHdmi, [&] { playToDefault(server, loud, "first-sample-" + std::to_string(round)); });
+        const auto samples = server.recordMonitor(
+            kHdmi, [&] { playToDefault(server, loud, "first-sample-" + std::to_string(round)); });
         float loudest = 0.0f;
         for (const float sample : samples) loudest = std::max(loudest, std::fabs(sample));
         EXPECT_LT(loudest, kInaudible);
     }
     // The same stream without the session is heard: the recording would have caught it.
     endSession();
-    const auto samples = server.recordMonitor(kHdmi, [&] { playToDefault(server, loud, "first-sample-unprocessed"); });
+    const auto samples =
+        server.recordMonitor(kHdmi, [&] { playToDefault(server, loud, "first-sample-unprocessed"); });
     float loudest = 0.0f;
     for (const float sample : samples) loudest = std::max(loudest, std::fabs(sample));
     EXPECT_NEAR(loudest, loud.amplitude, 0.05);

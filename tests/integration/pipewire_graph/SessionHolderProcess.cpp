@@ -26,8 +26,8 @@ struct SessionHolder {
         const char* report = std::getenv("KELVANE_TEST_HOLD_SESSION_REPORT");
         if (device == nullptr || report == nullptr) return;
         // Never freed: the process is killed.
-        auto* hardware = new platform::PulseAudioHardware(platform::PulseAudioConnection::Timing{},
-                                                          KELVANE_TAP_GUARD_PROGRAM);
+        auto* hardware =
+            new platform::PulseAudioHardware(platform::PulseAudioConnection::Timing{}, KELVANE_TAP_GUARD_PROGRAM);
         KVInstallAudioHardware(hardware);
         KVSoftwareVolumeSession* session = nullptr;
         char message[256] = {};

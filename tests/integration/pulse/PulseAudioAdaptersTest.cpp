@@ -25,7 +25,9 @@ using Clock = std::chrono::steady_clock;
 
 class PulseAdapters : public ::testing::Test {
 protected:
-    PulseAdapters() { server.setChangeObserver([this] { (void)sound.settle(); }); }
+    PulseAdapters() {
+        server.setChangeObserver([this] { (void)sound.settle(); });
+    }
     ~PulseAdapters() override { server.setChangeObserver({}); }
 
     // A device's identity is its sink's name.
@@ -70,10 +72,10 @@ TEST_F(PulseAdapters, DescribesTheDefaultSinkAndSeesItChange) {
 
     const AudioOutputDevice headset = useDefault(PrivatePulseServer::kUsbHeadset);
     EXPECT_EQ(headset, (AudioOutputDevice{.id = deviceID(PrivatePulseServer::kUsbHeadset),
-                                                  .name = "Test USB Headset",
-                                                  .transport = AudioTransport::usb,
-                                                  .supportsNativeVolume = true,
-                                                  .coreAudioUID = PrivatePulseServer::kUsbHeadset}));
+                                          .name = "Test USB Headset",
+                                          .transport = AudioTransport::usb,
+                                          .supportsNativeVolume = true,
+                                          .coreAudioUID = PrivatePulseServer::kUsbHeadset}));
 }
 
 TEST_F(PulseAdapters, EachKindOfSinkMapsToItsTransportAndVolumeSupport) {
@@ -163,10 +165,10 @@ TEST_F(PulseAdapters, MonitorWithHardwareVolumeOffersItsVolume) {
         // Nothing without sound hardware can stand in, so this is not a fault.
         GTEST_SKIP() << "PipeWire offers no sink with hardware volume without sound hardware";
     }
-    const std::uint32_t tunnel = server.loadModule(
-        "module-tunnel-sink", "server=" + server.address() +
-                                  " sink=kelvane_test_null sink_name=kelvane_test_hw_hdmi"
-                                  " sink_properties=device.profile.name=hdmi-stereo");
+    const std::uint32_t tunnel =
+        server.loadModule("module-tunnel-sink", "server=" + server.address() +
+                                                    " sink=kelvane_test_null sink_name=kelvane_test_hw_hdmi"
+                                                    " sink_properties=device.profile.name=hdmi-stereo");
     const auto device = useDefault("kelvane_test_hw_hdmi");
     EXPECT_EQ(device.transport, AudioTransport::hdmi);
     EXPECT_TRUE(device.supportsNativeVolume);

@@ -44,8 +44,8 @@ std::vector<std::string> overBudget() {
          [](ControllerOnPulse& r) { (void)r.controller().handle(VolumeCommand::stepUp()); }, 1, 0, 1},
         {"a key that changes mute",
          [](ControllerOnPulse& r) { (void)r.controller().handle(VolumeCommand::toggleMute()); }, 2, 0, 2},
-        {"a volume changed by pactl",
-         [&speakers](ControllerOnPulse& r) { r.server.setSinkVolume(speakers, "30%"); }, 0, 1, 1},
+        {"a volume changed by pactl", [&speakers](ControllerOnPulse& r) { r.server.setSinkVolume(speakers, "30%"); },
+         0, 1, 1},
         {"a default changed by pactl",
          [](ControllerOnPulse& r) { r.server.setDefaultSink(PrivatePulseServer::kUsbHeadset); }, 0, 1, 2},
     };

@@ -24,7 +24,8 @@ double sliderOf(const PrivatePulseServer& server, const std::string& sink) {
     return static_cast<double>(loudest) / PA_VOLUME_NORM;
 }
 double heardRms(const PrivatePulseServer& server) {
-    const auto samples = server.recordMonitor(hdmi, [] { std::this_thread::sleep_for(600ms); }, 0ms);
+    const auto samples = server.recordMonitor(
+        hdmi, [] { std::this_thread::sleep_for(600ms); }, 0ms);
     return loudestWindowRms(samples, kLevelWindow);
 }
 

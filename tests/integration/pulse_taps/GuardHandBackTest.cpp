@@ -25,7 +25,8 @@ double sliderOf(const PrivatePulseServer& server, const std::string& sink) {
     return static_cast<double>(loudest) / PA_VOLUME_NORM;
 }
 double heardRms(const PrivatePulseServer& server) {
-    const auto samples = server.recordMonitor(hdmi, [] { std::this_thread::sleep_for(600ms); }, 0ms);
+    const auto samples = server.recordMonitor(
+        hdmi, [] { std::this_thread::sleep_for(600ms); }, 0ms);
     return loudestWindowRms(samples, kLevelWindow);
 }
 
@@ -84,8 +85,8 @@ TEST(GuardHandBack, TheDeviceTakesTheTapSinksLevelBeforeTheStreamsReturn) {
         EXPECT_NEAR(sliderOf(server, hdmi), c.level, 0.01);
         const double after = heardRms(server);
         EXPECT_NEAR(after / unprocessed, amplitudeAtVolume(c.level), 0.03 * amplitudeAtVolume(c.level));
-        std::printf("%-50s RMS %.5f before, %.5f through the tap, %.5f after the guard (%+.2f dB)\n", c.label,
-                    before, through, after, decibels(after / through));
+        std::printf("%-50s RMS %.5f before, %.5f through the tap, %.5f after the guard (%+.2f dB)\n", c.label, before,
+                    through, after, decibels(after / through));
         server.setSinkVolume(hdmi, "40%");
     }
     player->stop(SIGTERM);

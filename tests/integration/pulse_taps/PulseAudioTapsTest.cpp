@@ -34,7 +34,8 @@ protected:
     std::uint32_t hdmi() const { return server_->sinkIndex(PrivatePulseServer::kHdmiMonitor); }
 
     // Starts a tone on `sink` and waits until its stream shows; answers it.
-    platform::PulseSinkInputRecord playOn(const std::string& sink, std::vector<std::unique_ptr<BackgroundProcess>>& players) {
+    platform::PulseSinkInputRecord playOn(const std::string& sink,
+                                          std::vector<std::unique_ptr<BackgroundProcess>>& players) {
         const auto before = watcher_.all();
         players.push_back(server_->startTone(sink, kLongTone));
         platform::PulseSinkInputRecord appeared;
@@ -85,9 +86,9 @@ TEST_F(PulseTaps, HoldsTheDeviceStreamsFollowsNewOnesAndGivesThemBack) {
     EXPECT_EQ(watcher_.countOn(hdmi()), 0u);
 
     AudioStreamDescription format;
-    ASSERT_EQ(platform::readProperty(hardware, tap, platform::globalAddress(platform::kAudioPropertyTapFormat),
-                                     &format),
-              kAudioNoError);
+    ASSERT_EQ(
+        platform::readProperty(hardware, tap, platform::globalAddress(platform::kAudioPropertyTapFormat), &format),
+        kAudioNoError);
     EXPECT_EQ(format, (AudioStreamDescription{48000.0, platform::kAudioFormatLinearPCM,
                                               platform::kAudioFormatFlagIsFloat, 2, 32}));
     const std::string listing = server_->pactl({"list", "sinks"});
@@ -191,7 +192,8 @@ TEST_F(PulseTaps, DestroyingTheLayerGivesEveryStreamBack) {
         PulseAudioHardware hardware;
         AudioObjectID tap = 0;
         ASSERT_EQ(hardware.createProcessTap(tapOn(PrivatePulseServer::kDisplayPortMonitor), &tap), kAudioNoError);
-        EXPECT_TRUE(eventually([&] { return sinkOf(stream.index) != server_->sinkIndex(PrivatePulseServer::kDisplayPortMonitor); }));
+        EXPECT_TRUE(eventually(
+            [&] { return sinkOf(stream.index) != server_->sinkIndex(PrivatePulseServer::kDisplayPortMonitor); }));
     }
     EXPECT_EQ(sinkOf(stream.index), server_->sinkIndex(PrivatePulseServer::kDisplayPortMonitor));
 }
@@ -200,9 +202,10 @@ TEST_F(PulseTaps, WhenTheDeviceGoesItsStreamsGoOnElsewhereAndNothingOfOursPlays)
     // A monitor of its own, so that unplugging it leaves the standard ones.
     const std::string monitor = "kelvane_test_unplugged_hdmi";
     const std::uint32_t module = server_->loadModule(
-        "module-null-sink", "sink_name=" + monitor +
-                                " rate=48000 channels=2 sink_properties='device.description=\"Test Unplugged Monitor\" "
-                                "device.bus=\"pci\" device.profile.name=\"hdmi-stereo\"'");
+        "module-null-sink",
+        "sink_name=" + monitor +
+            " rate=48000 channels=2 sink_properties='device.description=\"Test Unplugged Monitor\" "
+            "device.bus=\"pci\" device.profile.name=\"hdmi-stereo\"'");
     std::vector<std::unique_ptr<BackgroundProcess>> players;
     const auto stream = playOn(monitor, players);
 

@@ -47,7 +47,9 @@ platform::PulseAudioConnection::Timing audioTiming() {
 double cpuSeconds() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+    const auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
@@ -60,9 +62,9 @@ TEST(PulseBridgeFigures, DelayAndCostWhileATonePlays) {
     request.deviceSinkName = PrivatePulseServer::kHdmiMonitor;
     ASSERT_EQ(taps.create(request, id), 0);
     const auto tap = *taps.tap(id);
-    platform::PulseAudioBridge bridge(connection, 1,
-                                      {tap.monitorSourceName, tap.sinkName, tap.deviceSinkName, tap.rate,
-                                       tap.channels, tap.channelMap});
+    platform::PulseAudioBridge bridge(
+        connection, 1,
+        {tap.monitorSourceName, tap.sinkName, tap.deviceSinkName, tap.rate, tap.channels, tap.channelMap});
     bridge.setIOProc(&copyThrough, nullptr);
     ASSERT_EQ(bridge.start(), 0);
     std::this_thread::sleep_for(3s);  // past the settling of the rate control
@@ -139,8 +141,8 @@ TEST(PulseBridgeFigures, FreshSessionsKeepPlaying) {
         bool toneFirst;  // the stream plays before the tap is made, else it starts on the running bridge
     };
     constexpr int kSessions = 5;
-    for (const Case& scenario : {Case{"stream moved as the tap is made", true},
-                                 Case{"new stream moved onto a running bridge", false}}) {
+    for (const Case& scenario :
+         {Case{"stream moved as the tap is made", true}, Case{"new stream moved onto a running bridge", false}}) {
         SCOPED_TRACE(scenario.name);
         for (int session = 0; session < kSessions; ++session) {
             const auto losses = runFreshBridgeSession(server, connection, taps, PrivatePulseServer::kHdmiMonitor,

@@ -42,9 +42,9 @@ std::unique_ptr<BackgroundProcess> playToDefault(const PrivatePulseServer& serve
     const auto file = server.folder() / (stem + ".raw");
     std::ofstream(file, std::ios::binary)
         .write(reinterpret_cast<const char*>(samples.data()), static_cast<std::streamsize>(samples.size() * 4));
-    return std::make_unique<BackgroundProcess>(std::vector<std::string>{
-        "pacat", "--playback", "--server=" + server.address(), "--raw", "--format=float32le", "--rate=48000",
-        "--channels=2", "--latency-msec=10", file.string()});
+    return std::make_unique<BackgroundProcess>(
+        std::vector<std::string>{"pacat", "--playback", "--server=" + server.address(), "--raw", "--format=float32le",
+                                 "--rate=48000", "--channels=2", "--latency-msec=10", file.string()});
 }
 
 float peakOf(const std::vector<float>& samples) {
@@ -108,7 +108,8 @@ TEST_F(PulseRecovery, AServerFrozenDuringAWriteIsHeardAtTheSessionsGainOnceItRes
 
     const auto resumed = std::chrono::steady_clock::now();
     EXPECT_TRUE(eventually([&] { return std::fabs(rmsOnHdmi(300ms) / unprocessed - 0.5) < 0.02; }, 5s));
-    std::cout << "processed audio back " << std::chrono::duration<double>(std::chrono::steady_clock::now() - resumed).count()
+    std::cout << "processed audio back "
+              << std::chrono::duration<double>(std::chrono::steady_clock::now() - resumed).count()
               << " s after the server resumed\n";
     EXPECT_EQ(watcher_.countOn(server_->sinkIndex(session.uid)), 1u);
     player->stop(SIGTERM);
@@ -146,7 +147,8 @@ TEST_F(PulseRecovery, NewStreamsAfterARestartPlayProcessedOnceTheTapIsBack) {
     EXPECT_TRUE(eventually([&] {
         heard = rmsOnHdmi(400ms) / (tone.amplitude / std::sqrt(2.0));
         return std::fabs(heard - 0.5) < 0.02;
-    })) << "heard at " << heard << " of the tone";
+    })) << "heard at "
+        << heard << " of the tone";
     after->stop(SIGTERM);
 }
 
@@ -160,8 +162,8 @@ TEST_F(PulseRecovery, ARefreshRightAfterARestartFindsTheTapBack) {
     server_->stop();
     server_->start();
     platform::AudioPropertyValue alive;
-    ASSERT_EQ(hardware.getPropertyData(session.aggregate, platform::globalAddress(platform::kAudioPropertyDeviceIsAlive),
-                                       nullptr, &alive),
+    ASSERT_EQ(hardware.getPropertyData(
+                  session.aggregate, platform::globalAddress(platform::kAudioPropertyDeviceIsAlive), nullptr, &alive),
               kAudioNoError);
     EXPECT_EQ(alive, platform::AudioPropertyValue{std::uint32_t{1}});
     EXPECT_EQ(sinkNamesStartingWith(*server_, "kelvane_tap_"), std::vector<std::string>{session.uid});
@@ -237,7 +239,8 @@ int silentBlocksIn(const std::vector<float>& samples) {
     std::vector<std::size_t> quiet;
     for (std::size_t block = 0; block * kBlock + kBlock <= samples.size(); ++block) {
         float peak = 0.0f;
-        for (std::size_t i = block * kBlock; i < block * kBlock + kBlock; ++i) peak = std::max(peak, std::fabs(samples[i]));
+        for (std::size_t i = block * kBlock; i < block * kBlock + kBlock; ++i)
+            peak = std::max(peak, std::fabs(samples[i]));
         if (peak >= 0.02f) {
             sounded = true;
             lastSound = block;
@@ -322,23 +325,23 @@ TEST_F(PulseRecovery, NoStreamIsStrandedWhenTheOwnerGoesDuringAStallOrARestart) 
         ASSERT_TRUE(eventually([&] { return watcher_.countOn(server_->sinkIndex(tap)) == 1; }));
 
         switch (c.ending) {
-            case Ending::shutdownDuringStall:
-                server_->freeze();
-                kill(holder.process->pid(), SIGUSR1);
-                EXPECT_EQ(holder.process->wait(20s), 0);
-                break;
-            case Ending::killedDuringStall:
-                server_->freeze();
-                holder.process->stop(SIGKILL);
-                std::this_thread::sleep_for(500ms);  // the guard meets the frozen server
-                break;
-            case Ending::killedWhileServerDown:
-                server_->stop();
-                holder.process->stop(SIGKILL);
-                std::this_thread::sleep_for(300ms);
-                server_->start();
-                player = server_->startTone(PrivatePulseServer::kHdmiMonitor, {.seconds = 60.0, .amplitude = 0.1});
-                break;
+        case Ending::shutdownDuringStall:
+            server_->freeze();
+            kill(holder.process->pid(), SIGUSR1);
+            EXPECT_EQ(holder.process->wait(20s), 0);
+            break;
+        case Ending::killedDuringStall:
+            server_->freeze();
+            holder.process->stop(SIGKILL);
+            std::this_thread::sleep_for(500ms);  // the guard meets the frozen server
+            break;
+        case Ending::killedWhileServerDown:
+            server_->stop();
+            holder.process->stop(SIGKILL);
+            std::this_thread::sleep_for(300ms);
+            server_->start();
+            player = server_->startTone(PrivatePulseServer::kHdmiMonitor, {.seconds = 60.0, .amplitude = 0.1});
+            break;
         }
         server_->thaw();
         EXPECT_TRUE(eventually([&] { return sinkNamesStartingWith(*server_, "kelvane_tap_").empty(); }, 15s));

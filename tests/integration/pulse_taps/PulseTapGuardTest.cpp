@@ -141,8 +141,8 @@ TEST_F(PulseTapGuardTest, AKilledOwnersTapsAreDrainedAtOnceAndOnlyTheirs) {
     const auto back = Clock::now();
     EXPECT_TRUE(eventually([&] { return sinkNamesStartingWith(*server_, "kelvane_tap_").size() == 1; }));
     EXPECT_TRUE(eventually([&] { return !isGuardOf(holderGuard, holderPid); }));
-    std::cout << "audio back on the device "
-              << std::chrono::duration<double, std::milli>(back - killed).count() << " ms after SIGKILL\n";
+    std::cout << "audio back on the device " << std::chrono::duration<double, std::milli>(back - killed).count()
+              << " ms after SIGKILL\n";
 
     EXPECT_EQ(sinkOf(ourStream), ourTapSink);
     EXPECT_EQ(sinkNamesStartingWith(*server_, "kelvane_tap_"), std::vector<std::string>{tapUID(hardware, ours)});
@@ -157,8 +157,8 @@ TEST_F(PulseTapGuardTest, RunsWhileATapExistsAndNoLonger) {
     };
     for (const Case& c : {Case{"taps destroyed", false}, Case{"layer destroyed", true}}) {
         SCOPED_TRACE(c.name);
-        auto hardware = std::make_unique<PulseAudioHardware>(platform::PulseAudioConnection::Timing{},
-                                                             KELVANE_TAP_GUARD_PROGRAM);
+        auto hardware =
+            std::make_unique<PulseAudioHardware>(platform::PulseAudioConnection::Timing{}, KELVANE_TAP_GUARD_PROGRAM);
         EXPECT_EQ(hardware->taps().guardProcessID(), -1);
         AudioObjectID first = 0;
         AudioObjectID second = 0;
@@ -207,9 +207,10 @@ TEST_F(PulseTapGuardTest, AGuardDrainsNothingWhileItsOwnerLives) {
     EXPECT_EQ(sinkNamesStartingWith(*server_, "kelvane_tap_"), std::vector<std::string>{tapUID(hardware, tap)});
 
     // Misuse is refused before it touches the server.
-    for (const std::vector<std::string>& arguments :
-         {std::vector<std::string>{KELVANE_TAP_GUARD_PROGRAM}, {KELVANE_TAP_GUARD_PROGRAM, "0"},
-          {KELVANE_TAP_GUARD_PROGRAM, "12x"}, {KELVANE_TAP_GUARD_PROGRAM, "1", "2"}}) {
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{KELVANE_TAP_GUARD_PROGRAM},
+                                                      {KELVANE_TAP_GUARD_PROGRAM, "0"},
+                                                      {KELVANE_TAP_GUARD_PROGRAM, "12x"},
+                                                      {KELVANE_TAP_GUARD_PROGRAM, "1", "2"}}) {
         EXPECT_EQ(runCommand(arguments, 5s).exitCode, 2) << arguments.size();
     }
     EXPECT_EQ(sinkOf(stream), tapSink);

@@ -27,8 +27,8 @@ TEST(SoftwareVolumeSessionOnPulse, ScalesWhatIsPlayedToTheDeviceAndGivesItBack) 
 
     KVSoftwareVolumeSession* session = nullptr;
     char message[256] = {};
-    ASSERT_TRUE(KVSoftwareVolumeSessionCreate(PrivatePulseServer::kHdmiMonitor, 0.5f, &session, message,
-                                              sizeof message))
+    ASSERT_TRUE(
+        KVSoftwareVolumeSessionCreate(PrivatePulseServer::kHdmiMonitor, 0.5f, &session, message, sizeof message))
         << message;
     ASSERT_NE(session, nullptr);
     ASSERT_EQ(sinkNamesStartingWith(server, "kelvane_tap_").size(), 1u);

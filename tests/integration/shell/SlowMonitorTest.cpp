@@ -32,7 +32,8 @@ class SlowBusLayer final : public platform::I2CBusLayer {
 public:
     SlowBusLayer(platform::I2CBusLayer& inner, std::chrono::milliseconds delay) : inner_(inner), delay_(delay) {}
     std::vector<platform::I2CBus> buses() override { return inner_.buses(); }
-    std::unique_ptr<platform::I2CConnection> open(const platform::I2CBus& bus, platform::I2CStatus* failure) override {
+    std::unique_ptr<platform::I2CConnection> open(const platform::I2CBus& bus,
+                                                  platform::I2CStatus* failure) override {
         auto connection = inner_.open(bus, failure);
         if (!connection) return nullptr;
         return std::make_unique<Connection>(std::move(connection), delay_);
@@ -61,14 +62,14 @@ private:
 // output whose every transaction takes 1.5 s, built on the control thread.
 class SlowMonitorBackend final : public ControlBackend {
 public:
-    explicit SlowMonitorBackend(std::shared_ptr<platform::EmulatedMonitor> monitor)
-        : slowBuses_(buses_, 1500ms) {
+    explicit SlowMonitorBackend(std::shared_ptr<platform::EmulatedMonitor> monitor) : slowBuses_(buses_, 1500ms) {
         buses_.addBus("i2c-4", std::move(monitor));
         displays_->displays = {{1, "card0-eDP-1", true, "i2c-3", ""}, {2, "card0-HDMI-A-1", false, "i2c-4", ""}};
         keyGrab_->keysFree = true;
         KVInstallAudioHardware(&hardware_);
         KVInstallI2CBusLayer(&slowBuses_);
-        adapters_ = makeKelvaneAdapters({hardware_, sound_, displays_, keyGrab_}, std::make_shared<InMemoryEQProfileStore>());
+        adapters_ =
+            makeKelvaneAdapters({hardware_, sound_, displays_, keyGrab_}, std::make_shared<InMemoryEQProfileStore>());
         controller_ = makeKelvaneController(adapters_);
     }
     ~SlowMonitorBackend() override {
@@ -85,7 +86,8 @@ private:
     platform::FakeI2CBusLayer buses_;
     SlowBusLayer slowBuses_;
     std::shared_ptr<platform::FakeDisplayList> displays_ = std::make_shared<platform::FakeDisplayList>();
-    std::shared_ptr<platform::FakeKeyGrabAvailability> keyGrab_ = std::make_shared<platform::FakeKeyGrabAvailability>();
+    std::shared_ptr<platform::FakeKeyGrabAvailability> keyGrab_ =
+        std::make_shared<platform::FakeKeyGrabAvailability>();
     KelvaneAdapterSet adapters_;
     std::unique_ptr<KelvaneController> controller_;
 };
@@ -145,8 +147,8 @@ TEST(SlowMonitor, PanelKeepsDrawingAndADragEndsAtItsLastPositionWithoutABacklog)
 
     // The last position wins; the ones in between were dropped, not queued.
     ASSERT_TRUE(pumpUntil([&] { return status.lastState().volume.level > 0.89; }, 60s));
-    const auto written = control.call<std::vector<std::uint16_t>>(
-        [monitor](KelvaneController&) { return monitor->writtenValues; });
+    const auto written =
+        control.call<std::vector<std::uint16_t>>([monitor](KelvaneController&) { return monitor->writtenValues; });
     ASSERT_FALSE(written.empty());
     EXPECT_EQ(written.back(), 90);
     EXPECT_LE(written.size(), 3u) << "a backlog of DDC writes";

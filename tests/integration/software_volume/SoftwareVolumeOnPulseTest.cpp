@@ -32,16 +32,17 @@ double decibels(double ratio) { return 20.0 * std::log10(ratio); }
 double magnitude(const KVBiquadCoefficients& c, double frequencyHz) {
     const std::complex<double> z1 = std::polar(1.0, -2.0 * std::numbers::pi * frequencyHz / sampleRate);
     const std::complex<double> z2 = z1 * z1;
-    const std::complex<double> numerator = static_cast<double>(c.b0) + static_cast<double>(c.b1) * z1 +
-                                           static_cast<double>(c.b2) * z2;
-    const std::complex<double> denominator =
-        1.0 + static_cast<double>(c.a1) * z1 + static_cast<double>(c.a2) * z2;
+    const std::complex<double> numerator =
+        static_cast<double>(c.b0) + static_cast<double>(c.b1) * z1 + static_cast<double>(c.b2) * z2;
+    const std::complex<double> denominator = 1.0 + static_cast<double>(c.a1) * z1 + static_cast<double>(c.a2) * z2;
     return std::abs(numerator / denominator);
 }
 
 class SoftwareVolumeOnPulse : public ::testing::Test {
 protected:
-    SoftwareVolumeOnPulse() { server.setChangeObserver([this] { (void)sound.settle(); }); }
+    SoftwareVolumeOnPulse() {
+        server.setChangeObserver([this] { (void)sound.settle(); });
+    }
     ~SoftwareVolumeOnPulse() override { server.setChangeObserver({}); }
 
     static constexpr const char* hdmiSink = PrivatePulseServer::kHdmiMonitor;
@@ -83,12 +84,14 @@ protected:
 
     // RMS of the loudest 50 ms of what reaches the HDMI sink's monitor in the next `duration`.
     double recordedRms(std::chrono::milliseconds duration) {
-        const auto samples = server.recordMonitor(hdmiSink, [&] { std::this_thread::sleep_for(duration); }, 0ms);
+        const auto samples = server.recordMonitor(
+            hdmiSink, [&] { std::this_thread::sleep_for(duration); }, 0ms);
         return loudestWindowRms(samples, kLevelWindow);
     }
     // The same for two tones that beat: the median 50 ms (Tone.h says why).
     double recordedRmsOfTwoTones(std::chrono::milliseconds duration) {
-        const auto samples = server.recordMonitor(hdmiSink, [&] { std::this_thread::sleep_for(duration); }, 0ms);
+        const auto samples = server.recordMonitor(
+            hdmiSink, [&] { std::this_thread::sleep_for(duration); }, 0ms);
         return medianWindowRms(samples, kLevelWindow);
     }
 

@@ -152,9 +152,8 @@ TEST_F(LogindWakeTest, NoSystemBusMeansNoWakeEvents) {
 
 TEST_F(LogindWakeTest, AScreenAddedOrRemovedIsAScreensWake) {
     QTemporaryDir nowhere;
-    QtWakeNotifications wake(QDBusConnection::connectToBus(QStringLiteral("unix:path=") + nowhere.path() +
-                                                               QStringLiteral("/no_socket"),
-                                                           QStringLiteral("screens")));
+    QtWakeNotifications wake(QDBusConnection::connectToBus(
+        QStringLiteral("unix:path=") + nowhere.path() + QStringLiteral("/no_socket"), QStringLiteral("screens")));
     int screenWakes = 0;
     wake.setScreensDidWakeHandler([&] { ++screenWakes; });
     auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
@@ -165,5 +164,5 @@ TEST_F(LogindWakeTest, AScreenAddedOrRemovedIsAScreensWake) {
     QDBusConnection::disconnectFromBus(QStringLiteral("screens"));
 }
 
-} // namespace
-} // namespace kelvane::platform
+}  // namespace
+}  // namespace kelvane::platform

@@ -36,8 +36,9 @@ public:
     bool grab(xcb_keysym_t keysym, std::uint16_t modifiers) {
         bool all = true;
         for (const auto code : keycodes(keysym)) {
-            auto* error = xcb_request_check(connection, xcb_grab_key_checked(connection, 1, root, modifiers, code,
-                                                                             XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+            auto* error =
+                xcb_request_check(connection, xcb_grab_key_checked(connection, 1, root, modifiers, code,
+                                                                   XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
             all = all && error == nullptr;
             std::free(error);
         }
@@ -55,7 +56,9 @@ private:
     xcb_connection_t* connection;
     xcb_window_t root = 0;
 
-    void xcb_aux_sync() { std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr)); }
+    void xcb_aux_sync() {
+        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    }
 
     std::vector<xcb_keycode_t> keycodes(xcb_keysym_t keysym) {
         std::vector<xcb_keycode_t> codes;
@@ -146,4 +149,4 @@ TEST_F(X11KeyGrabAvailabilityTest, NoXServerMeansNotFree) {
     EXPECT_FALSE(keyGrab.keysAreFree());
 }
 
-} // namespace
+}  // namespace

@@ -88,8 +88,7 @@ protected:
         if (std::getenv("DISPLAY") == nullptr) {
             return;
         }
-        for (int attempt = 0; attempt < 100 && (keepsServerUp == nullptr || !keepsServerUp->connected());
-             ++attempt) {
+        for (int attempt = 0; attempt < 100 && (keepsServerUp == nullptr || !keepsServerUp->connected()); ++attempt) {
             keepsServerUp = std::make_unique<OtherX11Program>();
             std::this_thread::sleep_for(20ms);
         }
@@ -118,7 +117,7 @@ TEST_F(X11MediaKeyGrabTest, GrabbedKeysReachOnlyUs) {
     xdotool({"key", "XF86AudioRaiseVolume", "XF86AudioLowerVolume", "XF86AudioMute"});
     ASSERT_TRUE(tap.pump([&] { return tap.events.size() >= 6; }));
     const std::vector<VolumeKeyEvent> expected{
-        {VolumeKey::volumeUp, true},   {VolumeKey::volumeUp, false}, {VolumeKey::volumeDown, true},
+        {VolumeKey::volumeUp, true},    {VolumeKey::volumeUp, false}, {VolumeKey::volumeDown, true},
         {VolumeKey::volumeDown, false}, {VolumeKey::mute, true},      {VolumeKey::mute, false},
     };
     EXPECT_EQ(tap.events, expected);
@@ -211,5 +210,5 @@ TEST_F(X11MediaKeyGrabTest, LostDisplayEndsTheGrabWithoutCrashing) {
     EXPECT_FALSE(noServer.start());
 }
 
-} // namespace
-} // namespace kelvane::platform
+}  // namespace
+}  // namespace kelvane::platform

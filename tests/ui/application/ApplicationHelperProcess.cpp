@@ -62,5 +62,5 @@ struct ApplicationHelper {
 
 const ApplicationHelper helper;
 
-} // namespace
-} // namespace kelvane::testing
+}  // namespace
+}  // namespace kelvane::testing

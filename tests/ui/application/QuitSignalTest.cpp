@@ -81,5 +81,5 @@ TEST(QuitSignal, ClosingTheLastWindowDoesNotQuit) {
     EXPECT_EQ(readAll(application.log()), "window closed\nlaunched\nstill running\nwill-terminate\nexit 0\n");
 }
 
-} // namespace
-} // namespace kelvane::testing
+}  // namespace
+}  // namespace kelvane::testing

@@ -19,9 +19,7 @@ QString withImports(const QString& body) {
 }
 
 // QML stores colours in 8 bits a channel.
-QString argb(const QColor& colour) {
-    return colour.name(QColor::HexArgb);
-}
+QString argb(const QColor& colour) { return colour.name(QColor::HexArgb); }
 
 QString argbOf(QQuickItem* item) {
     return item == nullptr ? QString("no item") : argb(item->property("color").value<QColor>());
@@ -118,12 +116,12 @@ TEST(EQBandColumnView, DragsSendTheSnappedGainOnEveryMove) {
     QQuickItem* track = scene.find("track");
     ASSERT_NE(track, nullptr);
     ASSERT_EQ(track->height(), 122.0);
-    scene.press(track, {11, 61});       // the middle: 0
-    scene.moveTo(track, {11, 60});      // one point up: still 0, sent again
-    scene.moveTo(track, {11, -50});     // above the track: the upper bound
-    scene.moveTo(track, {30, 400});     // below and beside: the lower bound
-    scene.moveTo(track, {11, 30.5});    // a quarter down: +6
-    scene.release(track, {11, 30.5});   // nothing extra at the end
+    scene.press(track, {11, 61});      // the middle: 0
+    scene.moveTo(track, {11, 60});     // one point up: still 0, sent again
+    scene.moveTo(track, {11, -50});    // above the track: the upper bound
+    scene.moveTo(track, {30, 400});    // below and beside: the lower bound
+    scene.moveTo(track, {11, 30.5});   // a quarter down: +6
+    scene.release(track, {11, 30.5});  // nothing extra at the end
     EXPECT_EQ(sent(scene), QList<double>({0.0, 0.0, 12.0, -12.0, 6.0}));
 }
 
@@ -248,5 +246,5 @@ TEST(EQClipPillView, RedWhileClipping) {
     EXPECT_EQ(argbOf(scene.find("clipText")), danger);
 }
 
-} // namespace
-} // namespace kelvane
+}  // namespace
+}  // namespace kelvane

@@ -72,7 +72,9 @@ protected:
         state = std::make_unique<GlassDialViewState>(snapshot, SetupGuideSnapshot{});
         state->showEqualizer();
         state->onEQToggle = [this](bool enabled) { calls.push_back(enabled ? "toggle on" : "toggle off"); };
-        state->onEQPreset = [this](EQPresetName preset) { calls.push_back("preset " + std::string(rawValue(preset))); };
+        state->onEQPreset = [this](EQPresetName preset) {
+            calls.push_back("preset " + std::string(rawValue(preset)));
+        };
         state->onEQBandChange = [this](std::int64_t id, double gain) {
             calls.push_back("band " + std::to_string(id) + " " + std::to_string(gain));
         };
@@ -81,8 +83,7 @@ protected:
         state->onDismissBoostHint = [this] { calls.push_back("dismiss hint"); };
         state->onSwitchToSoftwareProcessing = [this] { calls.push_back("switch to software"); };
         state->onScreenChanged = [this] { calls.push_back("screen changed"); };
-        scene = std::make_unique<QmlScene>(screenSource,
-                                           QVariantMap{{"viewState", QVariant::fromValue(state.get())}},
+        scene = std::make_unique<QmlScene>(screenSource, QVariantMap{{"viewState", QVariant::fromValue(state.get())}},
                                            QSizeF(344, 502), false);
         ASSERT_NE(scene->root(), nullptr) << scene->errors().toStdString();
     }
@@ -125,7 +126,8 @@ TEST_F(EqualizerScreen, AvailableBodyShowsTheProfile) {
     EXPECT_EQ(test::findItem(item("band_3"), "gain")->property("text").toString(), "-3");
     EXPECT_EQ(test::findItem(item("band_2"), "label")->property("text").toString(), "MID");
     EXPECT_EQ(test::findItem(item("band_2"), "hz")->property("text").toString(), "1k");
-    EXPECT_EQ(test::compareWithReference(scene->render().copy(0, 0, 344, 464), "equalizer_available").toStdString(), "");
+    EXPECT_EQ(test::compareWithReference(scene->render().copy(0, 0, 344, 464), "equalizer_available").toStdString(),
+              "");
 }
 
 // "-12" sits level with the sliders' bottom, clear of the first band's "LOW" below it.
@@ -267,7 +269,8 @@ TEST_F(EqualizerScreen, BoostHintGrowsTheCardAndGoesAfterFourSeconds) {
     ASSERT_NO_FATAL_FAILURE(show(snapshot));
     EXPECT_EQ(scene->root()->height(), 502.0);
     EXPECT_TRUE(shown("boostHint"));
-    EXPECT_EQ(test::compareWithReference(scene->render().copy(0, 0, 344, 502), "equalizer_boost_hint").toStdString(), "");
+    EXPECT_EQ(test::compareWithReference(scene->render().copy(0, 0, 344, 502), "equalizer_boost_hint").toStdString(),
+              "");
     mainThread.advanceBy(3999ms);
     EXPECT_TRUE(calls.empty());
     mainThread.advanceBy(1ms);
@@ -311,5 +314,5 @@ TEST_F(EqualizerScreen, BoostHintTornDownWithTheViewDismisses) {
     EXPECT_EQ(calls, std::vector<std::string>{"dismiss hint"});
 }
 
-} // namespace
-} // namespace kelvane
+}  // namespace
+}  // namespace kelvane

@@ -40,11 +40,9 @@ QString referencesFolder() {
 }
 
 // Failed renders go to the working folder (the build tree), never the sources.
-QString actualPath(const QString& name) {
-    return QDir::current().filePath(name + ".actual.png");
-}
+QString actualPath(const QString& name) { return QDir::current().filePath(name + ".actual.png"); }
 
-} // namespace
+}  // namespace
 
 QmlScene::QmlScene(const QString& source, const QVariantMap& properties, QSizeF size, bool sizeRoot) {
     application();
@@ -74,9 +72,7 @@ QmlScene::QmlScene(const QString& source, const QVariantMap& properties, QSizeF 
     settle();
 }
 
-QmlScene::~QmlScene() {
-    delete root_;
-}
+QmlScene::~QmlScene() { delete root_; }
 
 QQuickItem* findItem(QQuickItem* item, const QString& objectName) {
     if (item == nullptr) {
@@ -94,9 +90,7 @@ QQuickItem* findItem(QQuickItem* item, const QString& objectName) {
     return nullptr;
 }
 
-QQuickItem* QmlScene::find(const QString& objectName) const {
-    return findItem(root_, objectName);
-}
+QQuickItem* QmlScene::find(const QString& objectName) const { return findItem(root_, objectName); }
 
 void QmlScene::settle() {
     for (int i = 0; i < 3; ++i) {
@@ -115,17 +109,11 @@ void QmlScene::send(QEvent::Type type, QQuickItem* item, QPointF at, Qt::MouseBu
     QCoreApplication::sendEvent(window_.get(), &event);
 }
 
-void QmlScene::press(QQuickItem* item, QPointF at) {
-    send(QEvent::MouseButtonPress, item, at, Qt::LeftButton);
-}
+void QmlScene::press(QQuickItem* item, QPointF at) { send(QEvent::MouseButtonPress, item, at, Qt::LeftButton); }
 
-void QmlScene::moveTo(QQuickItem* item, QPointF at) {
-    send(QEvent::MouseMove, item, at, Qt::LeftButton);
-}
+void QmlScene::moveTo(QQuickItem* item, QPointF at) { send(QEvent::MouseMove, item, at, Qt::LeftButton); }
 
-void QmlScene::release(QQuickItem* item, QPointF at) {
-    send(QEvent::MouseButtonRelease, item, at, Qt::NoButton);
-}
+void QmlScene::release(QQuickItem* item, QPointF at) { send(QEvent::MouseButtonRelease, item, at, Qt::NoButton); }
 
 void QmlScene::click(QQuickItem* item) {
     const QPointF centre(item->width() / 2, item->height() / 2);
@@ -154,7 +142,10 @@ QString compareWithReference(const QImage& render, const QString& name, int chan
     if (reference.size() != render.size()) {
         render.save(actualPath(name));
         return QStringLiteral("size %1x%2, reference %3x%4")
-            .arg(render.width()).arg(render.height()).arg(reference.width()).arg(reference.height());
+            .arg(render.width())
+            .arg(render.height())
+            .arg(reference.width())
+            .arg(reference.height());
     }
     qint64 differing = 0;
     for (int y = 0; y < render.height(); ++y) {
@@ -173,9 +164,11 @@ QString compareWithReference(const QImage& render, const QString& name, int chan
     if (fraction > maxDifferingFraction) {
         render.save(actualPath(name));
         return QStringLiteral("%1 of the pixels differ (at most %2 allowed); render in %3")
-            .arg(fraction).arg(maxDifferingFraction).arg(actualPath(name));
+            .arg(fraction)
+            .arg(maxDifferingFraction)
+            .arg(actualPath(name));
     }
     return {};
 }
 
-} // namespace kelvane::test
+}  // namespace kelvane::test

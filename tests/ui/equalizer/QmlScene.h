@@ -59,4 +59,4 @@ private:
 [[nodiscard]] QString compareWithReference(const QImage& render, const QString& name, int channelThreshold = 32,
                                            double maxDifferingFraction = 0.005);
 
-} // namespace kelvane::test
+}  // namespace kelvane::test

@@ -32,7 +32,10 @@ TEST(PanelViews, WindowHeightFollowsTheScreen) {
         {"setup guide", GlassDialViewState::Screen::setup, {}, 481},
         {"equalizer unavailable", GlassDialViewState::Screen::equalizer, {.eqAvailable = false}, 311},
         {"equalizer", GlassDialViewState::Screen::equalizer, {.eqAvailable = true}, 475},
-        {"equalizer with the boost hint", GlassDialViewState::Screen::equalizer, {.eqAvailable = true, .boostHint = true}, 513},
+        {"equalizer with the boost hint",
+         GlassDialViewState::Screen::equalizer,
+         {.eqAvailable = true, .boostHint = true},
+         513},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -193,7 +196,8 @@ TEST(PanelViews, RenderedDialMatchesItsReferences) {
     const std::vector<Case> cases{
         {"dial_software_50", {.percent = 50}},
         {"dial_muted", {.percent = 40, .muted = true}},
-        {"dial_hardware_0_off", {.percent = 0, .enabled = false, .mode = GlassDialModeKind::hardware, .ddcAvailable = true}},
+        {"dial_hardware_0_off",
+         {.percent = 0, .enabled = false, .mode = GlassDialModeKind::hardware, .ddcAvailable = true}},
     };
     PanelViewFixture panel;
     const bool update = std::getenv("KELVANE_UPDATE_REFERENCES") != nullptr;

@@ -96,7 +96,8 @@ TEST_F(QtDesktopServicesTest, AlertShowsItsTextsAsPlainText) {
 TEST_F(QtDesktopServicesTest, TimeInTheFixedPatternAndFreshUpperCaseUUIDs) {
     QtFormatting formatting;
     const QString time = QString::fromStdString(formatting.localTimeText("HH:mm:ss"));
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^([01][0-9]|2[0-3]):[0-5][0-9]:[0-5][0-9]$")).match(time).hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^([01][0-9]|2[0-3]):[0-5][0-9]:[0-5][0-9]$")).match(time).hasMatch())
         << time.toStdString();
 
     const QRegularExpression uuid(
@@ -124,8 +125,9 @@ protected:
     void install(const QString& program) {
         QFile script(bin.path() + QLatin1Char('/') + program);
         ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write("#!/bin/sh\necho \"${QT_WAYLAND_USE_BYPASSWINDOWMANAGERHINT-unset}\" > \"$0.env\"\n"
-                     "for a in \"$@\"; do echo \"$a\"; done > \"$0.args.tmp\"\n/bin/mv \"$0.args.tmp\" \"$0.args\"\n");
+        script.write(
+            "#!/bin/sh\necho \"${QT_WAYLAND_USE_BYPASSWINDOWMANAGERHINT-unset}\" > \"$0.env\"\n"
+            "for a in \"$@\"; do echo \"$a\"; done > \"$0.args.tmp\"\n/bin/mv \"$0.args.tmp\" \"$0.args\"\n");
         script.close();
         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
@@ -185,5 +187,5 @@ TEST_F(SettingsPageOpenerTest, NothingToStartSaysOneLine) {
     EXPECT_FALSE(QFile::exists(bin.path() + QStringLiteral("/pavucontrol.args")));
 }
 
-} // namespace
-} // namespace kelvane::platform
+}  // namespace
+}  // namespace kelvane::platform

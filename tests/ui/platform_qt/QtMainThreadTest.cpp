@@ -121,5 +121,5 @@ TEST_F(QtMainThreadTest, ATimerMayEndItselfFromItsBlock) {
     EXPECT_EQ(fired, 2);
 }
 
-} // namespace
-} // namespace kelvane::platform
+}  // namespace
+}  // namespace kelvane::platform

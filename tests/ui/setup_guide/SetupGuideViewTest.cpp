@@ -34,12 +34,14 @@ public:
         window = std::make_unique<QQuickWindow>();
         window->resize(344, 470);
         component = std::make_unique<QQmlComponent>(&engine);
-        component->setData("import QtQuick\nimport Kelvane 1.0\nSetupGuideView {}\n", kelvaneViewUrl(QStringLiteral("test.qml")));
+        component->setData("import QtQuick\nimport Kelvane 1.0\nSetupGuideView {}\n",
+                           kelvaneViewUrl(QStringLiteral("test.qml")));
         if (!component->isReady()) {
             qWarning("%s", qPrintable(component->errorString()));
             return;
         }
-        root = qobject_cast<QQuickItem*>(component->createWithInitialProperties({{"viewState", QVariant::fromValue(&state)}}));
+        root = qobject_cast<QQuickItem*>(
+            component->createWithInitialProperties({{"viewState", QVariant::fromValue(&state)}}));
         if (root == nullptr) qWarning("%s", qPrintable(component->errorString()));
         if (root != nullptr) {
             root->setParentItem(window->contentItem());
@@ -111,17 +113,32 @@ TEST(SetupGuideView, RowsFollowTheStateAndButtonsReachTheViewState) {
         std::vector<std::string> callsAfterClicks;  // keyboard button, audio button, Done
     };
     const std::vector<Case> cases{
-        {"keys free, nothing yet, switchable monitor", dial(true, true),
+        {"keys free, nothing yet, switchable monitor",
+         dial(true, true),
          guide("Volume keys free, waiting for a key press", "Ready when software mode starts", "Try Software Mode"),
-         "No volume key events captured yet", "Volume keys free, waiting for a key press", true, "Try Software Mode",
-         false, {"requestVolumeKeys", "switchToSoftwareProcessing", "finishSetup"}},
-        {"key seen, built-in speakers", dial(true, false),
+         "No volume key events captured yet",
+         "Volume keys free, waiting for a key press",
+         true,
+         "Try Software Mode",
+         false,
+         {"requestVolumeKeys", "switchToSoftwareProcessing", "finishSetup"}},
+        {"key seen, built-in speakers",
+         dial(true, false),
          guide("Volume keys free, waiting for a key press", "Not needed for this output", "Open Sound Settings"),
-         "Volume Up key at 14:03:07", "Listening - Volume Up key at 14:03:07", false, "Sound Settings", true,
+         "Volume Up key at 14:03:07",
+         "Listening - Volume Up key at 14:03:07",
+         false,
+         "Sound Settings",
+         true,
          {"requestVolumeKeys", "finishSetup"}},
-        {"control off, monitor without switch", dial(false, false),
+        {"control off, monitor without switch",
+         dial(false, false),
          guide("Needed for the volume keys", "Ready when software mode starts", "Open Sound Settings"),
-         "No volume key events captured yet", "Off while Kelvane is disabled", false, "Sound Settings", false,
+         "No volume key events captured yet",
+         "Off while Kelvane is disabled",
+         false,
+         "Sound Settings",
+         false,
          {"requestVolumeKeys", "openAudioSettings", "finishSetup"}},
     };
     for (const auto& c : cases) {
@@ -182,5 +199,5 @@ TEST(SetupGuideView, OnWaylandTheKeyboardStepNamesTheCommands) {
     qunsetenv("XDG_SESSION_TYPE");
 }
 
-} // namespace
-} // namespace kelvane
+}  // namespace
+}  // namespace kelvane

@@ -128,7 +128,8 @@ TEST(StatusMenuSetupFlow, RequestingTheKeysOpensTheShortcutsPageAndRetriesUntilG
         PermissionStatus keys;
         int staleMarks;  // once for the request, once per retry
     };
-    for (const Case& c : {Case{"keys free", PermissionStatus::granted, 2}, Case{"keys taken", PermissionStatus::denied, 31}}) {
+    for (const Case& c :
+         {Case{"keys free", PermissionStatus::granted, 2}, Case{"keys taken", PermissionStatus::denied, 31}}) {
         FlowRig rig(true, c.keys);
         rig.status->requestVolumeKeys();
         EXPECT_EQ(rig.pages->opened, std::vector<std::string>{"settings:keyboard-shortcuts"}) << c.name;
@@ -181,7 +182,8 @@ TEST(StatusMenuSetupFlow, ActionsSayWhatTheyDidOrWhyNot) {
         std::string notice;
     };
     const std::vector<Case> cases{
-        {"sound settings from the tray", [&] { rig.status->openRelevantSettings(); }, "No sound settings program found"},
+        {"sound settings from the tray", [&] { rig.status->openRelevantSettings(); },
+         "No sound settings program found"},
         {"the setup guide's sound settings", [&] { rig.status->openAudioSettings(); },
          "No sound settings program found"},
         {"the setup guide's keyboard shortcuts", [&] { rig.status->requestVolumeKeys(); },
@@ -216,9 +218,9 @@ TEST(StatusMenuSetupFlow, ResetAsksOnlyForAChangedProfileAndCancelKeepsIt) {
     rig.status->resetEQ(true);
     EXPECT_EQ(saves(), savesBefore) << "Cancel leaves the profile";
     ASSERT_EQ(rig.alert->shown.size(), 1U);
-    EXPECT_EQ(rig.alert->shown[0], (platform::AlertRequest{"Reset equalizer?",
-                                                           "This restores the Flat preset for the current output.",
-                                                           {"Reset", "Cancel"}}));
+    EXPECT_EQ(rig.alert->shown[0],
+              (platform::AlertRequest{
+                  "Reset equalizer?", "This restores the Flat preset for the current output.", {"Reset", "Cancel"}}));
     rig.status->resetEQ(false);
     EXPECT_EQ(rig.alert->shown.size(), 1U) << "the footer's reset never asks";
     EXPECT_GT(saves(), savesBefore) << "and resets";
@@ -236,5 +238,5 @@ TEST(StatusMenuSetupFlow, AClosedPanelTakesNoKeyNotEvenTheQuitChord) {
     EXPECT_FALSE(quit);
 }
 
-} // namespace
-} // namespace kelvane::testing
+}  // namespace
+}  // namespace kelvane::testing

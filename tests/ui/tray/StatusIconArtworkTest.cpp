@@ -39,13 +39,15 @@ int meanLightness(const QImage& image) {
 }
 
 TEST(StatusIconArtwork, WavesFollowTheLevel) {
-    const std::vector<std::pair<std::int64_t, int>> cases{{0, 0}, {1, 1}, {33, 1}, {34, 2}, {66, 2}, {67, 3}, {100, 3}};
+    const std::vector<std::pair<std::int64_t, int>> cases{{0, 0},  {1, 1},  {33, 1}, {34, 2},
+                                                          {66, 2}, {67, 3}, {100, 3}};
     for (const auto& [level, waves] : cases) EXPECT_EQ(StatusIconArtwork::waveCount(level), waves) << level;
 }
 
 TEST(StatusIconArtwork, SizesAreClampedToTraySlots) {
     const StatusIconLook look{"speaker.wave.2.fill", 50, true, false};
-    for (const auto& [asked, made] : std::vector<std::pair<int, int>>{{8, 16}, {16, 16}, {22, 22}, {48, 48}, {96, 48}}) {
+    for (const auto& [asked, made] :
+         std::vector<std::pair<int, int>>{{8, 16}, {16, 16}, {22, 22}, {48, 48}, {96, 48}}) {
         const QImage image = StatusIconArtwork::render(look, asked);
         EXPECT_EQ(image.size(), QSize(made, made)) << asked;
     }
@@ -101,7 +103,7 @@ TEST(StatusIconArtwork, GlyphFollowsTheTraysTextColour) {
         {128, std::nullopt, true},
         {127, std::nullopt, false},
         {0, std::nullopt, false},
-        {std::nullopt, 0x35, true},   // XFCE's dark panel
+        {std::nullopt, 0x35, true},  // XFCE's dark panel
         {std::nullopt, 127, true},
         {std::nullopt, 128, false},
         {std::nullopt, 0xdc, false},  // a light GTK tray
@@ -111,7 +113,8 @@ TEST(StatusIconArtwork, GlyphFollowsTheTraysTextColour) {
         EXPECT_EQ(StatusIconArtwork::darkPanel(c.foreground, c.background), c.dark)
             << c.foreground.value_or(-1) << " " << c.background.value_or(-1);
     }
-    const QImage onXfce = StatusIconArtwork::render({"speaker.wave.2.fill", 70, true, StatusIconArtwork::darkPanel({})}, 22);
+    const QImage onXfce =
+        StatusIconArtwork::render({"speaker.wave.2.fill", 70, true, StatusIconArtwork::darkPanel({})}, 22);
     EXPECT_GT(meanLightness(onXfce), 170);
 }
 

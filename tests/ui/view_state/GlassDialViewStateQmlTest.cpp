@@ -62,7 +62,8 @@ protected:
         QQmlComponent component(engine.get());
         component.setData(kProbe, QUrl(QStringLiteral("qrc:/probe.qml")));
         ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
-        view.reset(component.createWithInitialProperties({{QStringLiteral("viewState"), QVariant::fromValue(state.get())}}));
+        view.reset(
+            component.createWithInitialProperties({{QStringLiteral("viewState"), QVariant::fromValue(state.get())}}));
         ASSERT_NE(view, nullptr) << component.errorString().toStdString();
     }
 
@@ -155,5 +156,5 @@ TEST_F(ViewStateQmlTest, ViewsActThroughTheOperations) {
     EXPECT_EQ(read("focusedBand").toLongLong(), 0);
 }
 
-} // namespace
-} // namespace kelvane
+}  // namespace
+}  // namespace kelvane

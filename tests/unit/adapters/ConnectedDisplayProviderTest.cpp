@@ -64,10 +64,14 @@ TEST_F(ConnectedDisplayProviderTest, OnlyHDMIAndDisplayPortOutputsGetTheFirstExt
     };
     const DisplayControlTarget left{"5", "External Display", true, true};
     const Case cases[] = {
-        {AudioTransport::hdmi, left},          {AudioTransport::displayPort, left},
-        {AudioTransport::usb, std::nullopt},   {AudioTransport::builtIn, std::nullopt},
-        {AudioTransport::bluetooth, std::nullopt}, {AudioTransport::airPlay, std::nullopt},
-        {AudioTransport::aggregate, std::nullopt}, {AudioTransport::unknown, std::nullopt},
+        {AudioTransport::hdmi, left},
+        {AudioTransport::displayPort, left},
+        {AudioTransport::usb, std::nullopt},
+        {AudioTransport::builtIn, std::nullopt},
+        {AudioTransport::bluetooth, std::nullopt},
+        {AudioTransport::airPlay, std::nullopt},
+        {AudioTransport::aggregate, std::nullopt},
+        {AudioTransport::unknown, std::nullopt},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(provider.displayTarget(output(c.transport)), c.expected) << static_cast<int>(c.transport);
@@ -154,9 +158,7 @@ protected:
     ConnectedDisplayProvider provider{displays, cache, &sound};
     NativeDDCVolumeController controller{cache};
 
-    void carries(const std::string& monitorName) {
-        sound.addSink({.name = "42", .monitorName = monitorName});
-    }
+    void carries(const std::string& monitorName) { sound.addSink({.name = "42", .monitorName = monitorName}); }
 };
 
 TEST_F(PlayingMonitorTest, TheMonitorNamedByTheOutputIsTargetedReadAndSet) {
@@ -175,7 +177,7 @@ TEST_F(PlayingMonitorTest, TheMonitorNamedByTheOutputIsTargetedReadAndSet) {
         {"lg hdr 4k\n  ", "9", 70, right},
         {"Some Television", "5", 10, left},  // no match: the specified order
         {"", "5", 10, left},
-        {"Built-in", "5", 10, left},         // built-in panels are never the target
+        {"Built-in", "5", 10, left},  // built-in panels are never the target
     };
     for (const auto& c : cases) {
         carries(c.carried);
@@ -248,11 +250,11 @@ TEST_F(PlayingMonitorTest, AVolumeKeyForAMonitorThatDoesNotAnswerGetsSoftwareVol
     carries("LG HDR 4K");
     kelvane::testing::RecordingPorts ports;
     ports.audioDevices->device = output(AudioTransport::displayPort);
-    kelvane::KelvaneController kelvane(ports.audioDevices, std::make_shared<ConnectedDisplayProvider>(displays, cache, &sound),
-                                       ports.permissions, ports.systemVolume,
-                                       std::make_shared<NativeDDCVolumeController>(cache), ports.softwareVolume,
-                                       ports.eqProfileStore, kelvane::ModeSelector(), kelvane::VolumeReducer(0.0625),
-                                       VolumeSnapshot::defaultAudible());
+    kelvane::KelvaneController kelvane(
+        ports.audioDevices, std::make_shared<ConnectedDisplayProvider>(displays, cache, &sound), ports.permissions,
+        ports.systemVolume, std::make_shared<NativeDDCVolumeController>(cache), ports.softwareVolume,
+        ports.eqProfileStore, kelvane::ModeSelector(), kelvane::VolumeReducer(0.0625),
+        VolumeSnapshot::defaultAudible());
     const auto result = kelvane.handle(kelvane::VolumeCommand::stepUp());
     EXPECT_EQ(result.state().mode.kind(), kelvane::ControlMode::Kind::softwareTap);
     EXPECT_EQ(ports.log->count("softwareVolume.setVolume("), 1u);
@@ -294,4 +296,4 @@ TEST(ConnectedDisplayProviderAccess, BusesThatCannotBeOpenedAreTold) {
     }
 }
 
-} // namespace
+}  // namespace

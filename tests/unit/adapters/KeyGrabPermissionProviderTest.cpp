@@ -24,4 +24,4 @@ TEST(KeyGrabPermissionProviderTest, KeysAreGrantedWhileFree) {
     EXPECT_EQ(withoutKeyGrab.currentPermissionState(), (PermissionState{PermissionStatus::denied}));
 }
 
-} // namespace
+}  // namespace

@@ -60,8 +60,8 @@ protected:
 TEST_F(NativeDDCBurst, AHeldKeySendsOneWritePerPacingSlotAndNoReads) {
     press(0.5625);
     // The first press finds the monitor: the empty bus three times, then one read and one write.
-    EXPECT_EQ(kinds(), (std::vector<std::string>{"i2c-4 read", "i2c-4 read", "i2c-4 read", "i2c-5 read",
-                                                 "i2c-5 write"}));
+    EXPECT_EQ(kinds(),
+              (std::vector<std::string>{"i2c-4 read", "i2c-4 read", "i2c-4 read", "i2c-5 read", "i2c-5 write"}));
     const auto firstPressDone = buses.transactions.size();
     std::vector<ManualClock::TimePoint> writes;
     for (int step = 1; step <= 10; ++step) {
@@ -113,4 +113,4 @@ TEST_F(NativeDDCBurst, AFailedWriteForgetsTheValueButNotWhichBusAnswered) {
     EXPECT_EQ(kinds(from), (std::vector<std::string>{"i2c-5 read"})) << "the answering bus is still tried first";
 }
 
-} // namespace
+}  // namespace

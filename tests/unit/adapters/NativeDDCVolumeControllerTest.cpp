@@ -58,7 +58,7 @@ TEST_F(NativeDDCVolumeControllerTest, ReadsTheMonitorAsALevel) {
     const Case cases[] = {
         {35, 100, VolumeSnapshot(0.35, false)},
         {0, 100, VolumeSnapshot(0.0, true)},
-        {35, 0, VolumeSnapshot(0.35, false)},   // maximum 0 scales as 100
+        {35, 0, VolumeSnapshot(0.35, false)},  // maximum 0 scales as 100
         {15, 30, VolumeSnapshot(0.5, false)},
         {120, 100, VolumeSnapshot(1.0, false)},  // beyond the maximum stays at full scale
     };
@@ -133,4 +133,4 @@ TEST_F(NativeDDCVolumeControllerTest, MutedThenReadBackIsMutedAtZero) {
     EXPECT_EQ(controller.readVolume(anyDisplay), VolumeSnapshot(0.0, true));
 }
 
-} // namespace
+}  // namespace

@@ -152,5 +152,5 @@ TEST_F(SettingsEQProfileStoreTest, AProfileThatCannotBeEncodedWritesNothing) {
     EXPECT_EQ(store.profile("k"), good);
 }
 
-} // namespace
-} // namespace kelvane
+}  // namespace
+}  // namespace kelvane

@@ -57,7 +57,8 @@ TEST(SettingsSoftwareLevelStore, ARunOfChangesIsWrittenOnceAndReadBackAtTheNextS
     platform::FakeSettingsStore settings;
     {
         SettingsSoftwareLevelStore store(settings, kNever);
-        for (int step = 0; step <= 50; ++step) store.saveSoftwareLevel(VolumeSnapshot(1.0 - step * 0.01, false), kOutput);
+        for (int step = 0; step <= 50; ++step)
+            store.saveSoftwareLevel(VolumeSnapshot(1.0 - step * 0.01, false), kOutput);
         store.saveSoftwareLevel(VolumeSnapshot(0.5, true), kOutput);
         // Seen at once, written later.
         EXPECT_EQ(store.softwareLevel(kOutput), VolumeSnapshot(0.5, true));
@@ -80,5 +81,5 @@ TEST(SettingsSoftwareLevelStore, WritesOnItsOwnOnceTheChangesPause) {
     EXPECT_EQ(settings.doubleValue(kLevelKey), 0.44);
 }
 
-} // namespace
-} // namespace kelvane
+}  // namespace
+}  // namespace kelvane

@@ -120,7 +120,8 @@ TEST_F(AudioAdapters, TransportsMapAndHDMIOrDisplayPortNeedAHardwareVolume) {
         sink.hardwareVolume = c.hardwareVolume;
         const auto device = OutputDeviceProvider::deviceOf(sink);
         EXPECT_EQ(device.transport, c.transport) << static_cast<int>(c.sink);
-        EXPECT_EQ(device.supportsNativeVolume, c.supportsNativeVolume) << static_cast<int>(c.sink) << c.hardwareVolume;
+        EXPECT_EQ(device.supportsNativeVolume, c.supportsNativeVolume)
+            << static_cast<int>(c.sink) << c.hardwareVolume;
     }
 }
 

@@ -298,5 +298,5 @@ TEST(ControllerCommands, ShutdownOnlyStopsThePipelines) {
     EXPECT_TRUE(controller.isEnabled());
 }
 
-} // namespace
-} // namespace kelvane::testing
+}  // namespace
+}  // namespace kelvane::testing

@@ -16,12 +16,12 @@ namespace {
 using P = PermissionStatus;
 
 TEST(DiagnosticsExport, LineFormat) {
-    EXPECT_EQ(diagnosticExportLine(DiagnosticIssue{
-                  DiagnosticCode::volumeKeysTaken, DiagnosticSeverity::warning,
-                  "Keyboard volume keys cannot be captured yet.",
-                  "Free the volume keys for Kelvane in the keyboard shortcut settings."}),
-              "[warning] volumeKeysTaken: Keyboard volume keys cannot be captured yet. "
-              "Suggestion: Free the volume keys for Kelvane in the keyboard shortcut settings.");
+    EXPECT_EQ(
+        diagnosticExportLine(DiagnosticIssue{DiagnosticCode::volumeKeysTaken, DiagnosticSeverity::warning,
+                                             "Keyboard volume keys cannot be captured yet.",
+                                             "Free the volume keys for Kelvane in the keyboard shortcut settings."}),
+        "[warning] volumeKeysTaken: Keyboard volume keys cannot be captured yet. "
+        "Suggestion: Free the volume keys for Kelvane in the keyboard shortcut settings.");
     EXPECT_EQ(diagnosticExportLine(DiagnosticIssue{DiagnosticCode::commandIgnored, DiagnosticSeverity::error,
                                                    "Volume command failed.", std::nullopt}),
               "[error] commandIgnored: Volume command failed.");
@@ -51,8 +51,8 @@ struct ExportCase {
 TEST(ControllerDiagnosticsExport, Reports) {
     const std::vector<ExportCase> cases{
         {"built-in output in system mode",
-         [](RecordingPorts& ports) { ports.audioDevices->device = builtInSpeakers(); },
-         [](KelvaneController&) {}, "[info] eqUnavailable: EQ is unavailable in system volume mode."},
+         [](RecordingPorts& ports) { ports.audioDevices->device = builtInSpeakers(); }, [](KelvaneController&) {},
+         "[info] eqUnavailable: EQ is unavailable in system volume mode."},
         {"HDMI output that may switch",
          [](RecordingPorts& ports) { ports.audioDevices->device = hdmiMonitorWithVolume(); },
          [](KelvaneController&) {},
@@ -66,8 +66,7 @@ TEST(ControllerDiagnosticsExport, Reports) {
          },
          [](KelvaneController&) {}, "[info] eqUnavailable: EQ is unavailable in DDC/CI hardware mode."},
         {"software mode with the equalizer off",
-         [](RecordingPorts& ports) { ports.audioDevices->device = hdmiMonitor(); },
-         [](KelvaneController&) {},
+         [](RecordingPorts& ports) { ports.audioDevices->device = hdmiMonitor(); }, [](KelvaneController&) {},
          "[info] ddcUnavailable: This display does not expose DDC/CI volume control. Suggestion: Kelvane will try "
          "software volume instead.\n"
          "[info] softwareFallbackActive: Software volume fallback is active for this HDMI or DisplayPort output. "
@@ -98,8 +97,7 @@ TEST(ControllerDiagnosticsExport, Reports) {
          "Choose a built-in, USB, Bluetooth, HDMI, or DisplayPort output.\n"
          "[warning] commandIgnored: Volume command ignored because this output is not controllable.\n"
          "[info] eqUnavailable: EQ is unavailable in the current output does not support software processing."},
-        {"disabled",
-         [](RecordingPorts& ports) { ports.audioDevices->device = builtInSpeakers(); },
+        {"disabled", [](RecordingPorts& ports) { ports.audioDevices->device = builtInSpeakers(); },
          [](KelvaneController& controller) { static_cast<void>(controller.setEnabled(false)); },
          "[info] eqUnavailable: EQ is unavailable in the current output does not support software processing."},
     };
@@ -115,5 +113,5 @@ TEST(ControllerDiagnosticsExport, Reports) {
     }
 }
 
-} // namespace
-} // namespace kelvane::testing
+}  // namespace
+}  // namespace kelvane::testing

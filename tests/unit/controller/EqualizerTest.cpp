@@ -285,7 +285,7 @@ TEST(ControllerEqualizer, EditsAreSavedInEveryModeAndPushedOnlyInSoftwareMode) {
         EXPECT_EQ(ports.eqProfileStore->store.profile(outputKey(testCase.device)), expected);
         const std::vector<std::string> pushes = ports.log->callsStartingWith("softwareVolume.setEQProfile(");
         if (testCase.pushed) {
-            ASSERT_EQ(pushes.size(), 2U); // the refresh's, then the edit's
+            ASSERT_EQ(pushes.size(), 2U);  // the refresh's, then the edit's
             EXPECT_EQ(pushes.back(), "softwareVolume.setEQProfile(flat on 0 dB [0 0 0 0 0], 42)");
             EXPECT_EQ(ports.softwareVolume->appliedProfile, expected);
         } else {
@@ -332,5 +332,5 @@ TEST(ControllerEqualizer, EditsWhileDisabledAreSavedButNotPushed) {
     EXPECT_EQ(ports.log->count("softwareVolume.setEQProfile("), 0U);
 }
 
-} // namespace
-} // namespace kelvane::testing
+}  // namespace
+}  // namespace kelvane::testing

@@ -242,8 +242,7 @@ TEST(ControllerRefresh, EqualizerDiagnosticAndSwitchOffer) {
         {"HDMI without pipeline", hdmiMonitor(), std::nullopt, false, true, K::unavailable, D::outputUnsupported,
          false},
         {"disabled HDMI", hdmiMonitor(), displayWithoutDDC(), true, false, K::disabled, D::outputUnsupported, true},
-        {"disabled built-in", builtInSpeakers(), std::nullopt, true, false, K::disabled, D::outputUnsupported,
-         false},
+        {"disabled built-in", builtInSpeakers(), std::nullopt, true, false, K::disabled, D::outputUnsupported, false},
     };
     for (const ProcessingCase& testCase : cases) {
         SCOPED_TRACE(testCase.name);
@@ -348,5 +347,5 @@ TEST(ControllerRefresh, PreferenceIsAskedOnlyForHDMIAndDisplayPort) {
     EXPECT_EQ(controller.refresh().mode, ControlMode::softwareTap("43"));
 }
 
-} // namespace
-} // namespace kelvane::testing
+}  // namespace
+}  // namespace kelvane::testing

@@ -51,9 +51,7 @@ private:
 
     bool chance(double probability) { return std::bernoulli_distribution(probability)(random_); }
 
-    std::size_t pick(std::size_t count) {
-        return std::uniform_int_distribution<std::size_t>(0, count - 1)(random_);
-    }
+    std::size_t pick(std::size_t count) { return std::uniform_int_distribution<std::size_t>(0, count - 1)(random_); }
 
     double uniform(double low, double high) { return std::uniform_real_distribution<double>(low, high)(random_); }
 
@@ -106,16 +104,16 @@ private:
             ports_.softwareVolume->volume = randomVolume();
             break;
         case 6:
-            ports_.softwareVolume->levels =
-                SoundLevelSnapshot(wildNumber(-1, 2), wildNumber(-1, 2), wildNumber(-1, 2), wildNumber(-1, 2),
-                                   chance(0.2));
+            ports_.softwareVolume->levels = SoundLevelSnapshot(wildNumber(-1, 2), wildNumber(-1, 2),
+                                                               wildNumber(-1, 2), wildNumber(-1, 2), chance(0.2));
             break;
         case 7:
             seedRawProfile();
             break;
         default:
             // The core only ever sets the preference; a wiped settings store clears it.
-            for (const auto& entry : std::map<std::string, bool>(ports_.eqProfileStore->store.softwarePreferences())) {
+            for (const auto& entry :
+                 std::map<std::string, bool>(ports_.eqProfileStore->store.softwarePreferences())) {
                 ports_.eqProfileStore->store.setSoftwareProcessingPreferred(false, entry.first);
             }
             break;
@@ -124,8 +122,8 @@ private:
 
     // Only operations that may fail are made to fail.
     void toggleFailure() {
-        const KelvaneError error = chance(0.5) ? KelvaneError::commandFailed("Soak failure.")
-                                               : KelvaneError::unsupportedDevice();
+        const KelvaneError error =
+            chance(0.5) ? KelvaneError::commandFailed("Soak failure.") : KelvaneError::unsupportedDevice();
         const bool fail = chance(0.4);
         const auto toggle = [&](RecordingPort& port, const char* operation) {
             if (fail) {
@@ -251,8 +249,8 @@ private:
         case 10:
             operation_ = chance(0.5) ? "setEQEnabled" : "resetEQProfile";
             kind = Kind::equalizer;
-            returned = operation_ == "setEQEnabled" ? controller_.setEQEnabled(chance(0.5))
-                                                    : controller_.resetEQProfile();
+            returned =
+                operation_ == "setEQEnabled" ? controller_.setEQEnabled(chance(0.5)) : controller_.resetEQProfile();
             break;
         case 11:
             operation_ = "dismissEQBoostHint";
@@ -392,5 +390,5 @@ TEST(ControllerSoak, RandomOperationsKeepTheInvariants) {
     }
 }
 
-} // namespace
-} // namespace kelvane::testing
+}  // namespace
+}  // namespace kelvane::testing

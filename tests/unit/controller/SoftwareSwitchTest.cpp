@@ -66,9 +66,8 @@ TEST(ControllerSoftwareSwitch, UnmutingAfterTheSwitchReturnsToTheEarlierLevel) {
 }
 
 TEST(ControllerSoftwareSwitch, OnlyHDMIAndDisplayPortOutputsCanSwitch) {
-    for (const std::optional<AudioOutputDevice>& device : {std::optional(builtInSpeakers()),
-                                                            std::optional(fixedVolumeUSB()),
-                                                            std::optional<AudioOutputDevice>()}) {
+    for (const std::optional<AudioOutputDevice>& device :
+         {std::optional(builtInSpeakers()), std::optional(fixedVolumeUSB()), std::optional<AudioOutputDevice>()}) {
         SCOPED_TRACE(device ? device->name : "no device");
         RecordingPorts ports;
         ports.audioDevices->device = device;
@@ -112,5 +111,5 @@ TEST(ControllerSoftwareSwitch, AFailedStartIsReported) {
     }
 }
 
-} // namespace
-} // namespace kelvane::testing
+}  // namespace
+}  // namespace kelvane::testing

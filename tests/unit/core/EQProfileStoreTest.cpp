@@ -60,5 +60,5 @@ TEST(OutputKey, PrefersANonEmptyUID) {
     }
 }
 
-} // namespace
-} // namespace kelvane
+}  // namespace
+}  // namespace kelvane

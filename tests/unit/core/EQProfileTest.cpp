@@ -36,8 +36,8 @@ TEST(EQBand, DefaultLayout) {
         std::string hz;
     };
     const std::vector<Row> rows{
-        {0, 60, "LOW", "60"}, {1, 250, "L-MID", "250"}, {2, 1000, "MID", "1k"}, {3, 4000, "H-MID", "4k"},
-        {4, 12000, "HIGH", "12k"},
+        {0, 60, "LOW", "60"},     {1, 250, "L-MID", "250"},  {2, 1000, "MID", "1k"},
+        {3, 4000, "H-MID", "4k"}, {4, 12000, "HIGH", "12k"},
     };
     ASSERT_EQ(EQBand::defaults().size(), rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -208,5 +208,5 @@ TEST(EQProfile, OperationsNormaliseAProfileThatWasNotBuiltByTheModel) {
     expectDefaultLayout(enabled);
 }
 
-} // namespace
-} // namespace kelvane
+}  // namespace
+}  // namespace kelvane

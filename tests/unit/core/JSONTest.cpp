@@ -87,9 +87,9 @@ TEST(JSON, ReadingIsLiteral) {
         const char* text;
         std::int64_t id;
     };
-    for (const IDCase& c : {IDCase{"9223372036854775807", std::numeric_limits<std::int64_t>::max()},
-                            IDCase{"-9223372036854775808", std::numeric_limits<std::int64_t>::min()},
-                            IDCase{"0", 0}}) {
+    for (const IDCase& c :
+         {IDCase{"9223372036854775807", std::numeric_limits<std::int64_t>::max()},
+          IDCase{"-9223372036854775808", std::numeric_limits<std::int64_t>::min()}, IDCase{"0", 0}}) {
         auto withID = json::parse(storedProfile);
         withID["bands"][0]["id"] = json::parse(c.text);
         EXPECT_EQ(withID.get<EQProfile>().bands[0].id, c.id) << c.text;
@@ -100,7 +100,7 @@ TEST(JSON, MalformedEQProfileFailsTheWholeRead) {
     struct Case {
         std::string name;
         json::json_pointer pointer;
-        json replacement; // discarded member when null
+        json replacement;  // discarded member when null
     };
     const std::vector<Case> cases{
         {"missing enabled", json::json_pointer("/enabled"), nullptr},
@@ -174,7 +174,7 @@ TEST(JSON, MalformedControlModeFails) {
     const std::string countMessage = "Invalid number of keys found, expected one.";
     struct Case {
         const char* text;
-        std::string message; // empty: any message
+        std::string message;  // empty: any message
     };
     const std::vector<Case> cases{
         {R"({})", countMessage},
@@ -224,8 +224,7 @@ TEST(JSON, OtherRecordsRoundTrip) {
 
     const SoundLevelSnapshot levels(0.1, 0.2, 0.3, 0.4, true);
     EXPECT_EQ(roundTrip(levels), levels);
-    EXPECT_EQ(json(levels),
-              json::parse(R"({"levelL":0.1,"levelR":0.2,"peakL":0.3,"peakR":0.4,"clipping":true})"));
+    EXPECT_EQ(json(levels), json::parse(R"({"levelL":0.1,"levelR":0.2,"peakL":0.3,"peakR":0.4,"clipping":true})"));
 
     const DiagnosticIssue withSuggestion{DiagnosticCode::ddcCommandFailed, DiagnosticSeverity::warning, "Failed.",
                                          "Try again."};
@@ -260,9 +259,9 @@ TEST(JSON, MalformedRecordsFail) {
     }
     EXPECT_THROW((void)json::parse(R"({})").get<PermissionState>(), JSONDecodeError);
     EXPECT_THROW((void)json::parse(R"({"volumeKeys":"maybe"})").get<PermissionState>(), JSONDecodeError);
-    EXPECT_THROW((void)json::parse(R"({"code":"eqUnavailable","severity":"fatal","message":"m"})")
-                     .get<DiagnosticIssue>(),
-                 JSONDecodeError);
+    EXPECT_THROW(
+        (void)json::parse(R"({"code":"eqUnavailable","severity":"fatal","message":"m"})").get<DiagnosticIssue>(),
+        JSONDecodeError);
     EXPECT_THROW((void)json::parse(R"({"level":"0.5","isMuted":false})").get<VolumeSnapshot>(), JSONDecodeError);
     EXPECT_THROW((void)json::parse(R"({"levelL":0,"levelR":0,"peakL":0,"peakR":0})").get<SoundLevelSnapshot>(),
                  JSONDecodeError);
@@ -272,5 +271,5 @@ TEST(JSON, MalformedRecordsFail) {
     EXPECT_THROW((void)processing.get<AudioProcessingState>(), JSONDecodeError);
 }
 
-} // namespace
-} // namespace kelvane
+}  // namespace
+}  // namespace kelvane

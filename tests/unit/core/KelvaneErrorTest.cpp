@@ -56,5 +56,5 @@ TEST(KelvaneError, EqualityComparesCaseAndMessage) {
     EXPECT_NE(KelvaneError::commandFailed(""), KelvaneError::noOutputDevice());
 }
 
-} // namespace
-} // namespace kelvane
+}  // namespace
+}  // namespace kelvane

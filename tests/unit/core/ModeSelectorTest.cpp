@@ -48,13 +48,13 @@ std::optional<DisplayControlTarget> makeDisplay(Display display) {
 
 struct SelectCase {
     std::string name;
-    std::optional<AudioTransport> transport; // absent: no device
+    std::optional<AudioTransport> transport;  // absent: no device
     bool prefersSoftware;
     bool nativeVolume;
     Display display;
     bool softwareAvailable;
     ControlMode mode;
-    std::vector<DiagnosticIssue> issues; // without the volume keys' issue
+    std::vector<DiagnosticIssue> issues;  // without the volume keys' issue
 };
 
 using R = UnavailableReason;
@@ -66,11 +66,23 @@ TEST(ModeSelector, DecisionTable) {
     const auto ddc = ControlMode::hardwareDDC("7");
     const auto tap = ControlMode::softwareTap("42");
     const std::vector<SelectCase> cases{
-        {"no device", std::nullopt, true, true, Display::usable, true, ControlMode::unavailable(R::noOutputDevice),
+        {"no device",
+         std::nullopt,
+         true,
+         true,
+         Display::usable,
+         true,
+         ControlMode::unavailable(R::noOutputDevice),
          {M1}},
         // HDMI/DP with the software preference
-        {"preferred, no pipeline", T::hdmi, true, true, Display::usable, false,
-         ControlMode::unavailable(R::softwareFallbackUnavailable), {M7}},
+        {"preferred, no pipeline",
+         T::hdmi,
+         true,
+         true,
+         Display::usable,
+         false,
+         ControlMode::unavailable(R::softwareFallbackUnavailable),
+         {M7}},
         {"preferred, pipeline", T::hdmi, true, true, Display::usable, true, tap, {M3}},
         {"preferred on DisplayPort", T::displayPort, true, false, Display::none, true, tap, {M3}},
         // HDMI/DP ladder
@@ -78,26 +90,74 @@ TEST(ModeSelector, DecisionTable) {
         {"native volume without anything else", T::displayPort, false, true, Display::none, false, sys, {}},
         {"DDC display", T::hdmi, false, false, Display::usable, false, ddc, {}},
         {"DDC on DisplayPort", T::displayPort, false, false, Display::usable, true, ddc, {}},
-        {"no DDC, no pipeline", T::hdmi, false, false, Display::none, false,
-         ControlMode::unavailable(R::softwareFallbackUnavailable), {M5, M7}},
-        {"DDC without volume command falls through", T::hdmi, false, false, Display::ddcWithoutVolume, true, tap,
+        {"no DDC, no pipeline",
+         T::hdmi,
+         false,
+         false,
+         Display::none,
+         false,
+         ControlMode::unavailable(R::softwareFallbackUnavailable),
+         {M5, M7}},
+        {"DDC without volume command falls through",
+         T::hdmi,
+         false,
+         false,
+         Display::ddcWithoutVolume,
+         true,
+         tap,
          {M5, M6}},
-        {"volume command without DDC falls through", T::hdmi, false, false, Display::volumeWithoutDDC, true, tap,
+        {"volume command without DDC falls through",
+         T::hdmi,
+         false,
+         false,
+         Display::volumeWithoutDDC,
+         true,
+         tap,
          {M5, M6}},
         {"no display falls through", T::displayPort, false, false, Display::none, true, tap, {M5, M6}},
         // other transports
         {"built-in", T::builtIn, false, true, Display::none, false, sys, {}},
         {"USB with preference and DDC display stays native", T::usb, true, true, Display::usable, true, sys, {}},
-        {"fixed USB refused despite preference and pipeline", T::usb, true, false, Display::usable, true,
-         ControlMode::unavailable(R::fixedVolumeDeviceUnsupported), {M8}},
-        {"fixed Bluetooth", T::bluetooth, false, false, Display::none, false,
-         ControlMode::unavailable(R::fixedVolumeDeviceUnsupported), {M8}},
-        {"fixed AirPlay", T::airPlay, false, false, Display::none, true,
-         ControlMode::unavailable(R::fixedVolumeDeviceUnsupported), {M8}},
-        {"fixed aggregate", T::aggregate, false, false, Display::usable, true,
-         ControlMode::unavailable(R::fixedVolumeDeviceUnsupported), {M8}},
-        {"fixed unknown", T::unknown, false, false, Display::none, true,
-         ControlMode::unavailable(R::fixedVolumeDeviceUnsupported), {M8}},
+        {"fixed USB refused despite preference and pipeline",
+         T::usb,
+         true,
+         false,
+         Display::usable,
+         true,
+         ControlMode::unavailable(R::fixedVolumeDeviceUnsupported),
+         {M8}},
+        {"fixed Bluetooth",
+         T::bluetooth,
+         false,
+         false,
+         Display::none,
+         false,
+         ControlMode::unavailable(R::fixedVolumeDeviceUnsupported),
+         {M8}},
+        {"fixed AirPlay",
+         T::airPlay,
+         false,
+         false,
+         Display::none,
+         true,
+         ControlMode::unavailable(R::fixedVolumeDeviceUnsupported),
+         {M8}},
+        {"fixed aggregate",
+         T::aggregate,
+         false,
+         false,
+         Display::usable,
+         true,
+         ControlMode::unavailable(R::fixedVolumeDeviceUnsupported),
+         {M8}},
+        {"fixed unknown",
+         T::unknown,
+         false,
+         false,
+         Display::none,
+         true,
+         ControlMode::unavailable(R::fixedVolumeDeviceUnsupported),
+         {M8}},
     };
 
     const ModeSelector selector;
@@ -145,11 +205,10 @@ TEST(ModeSelector, UnreachableBusesAreNamedInsteadOfTheDisplay) {
 TEST(ModeSelector, UsesWhateverDisplayItIsGiven) {
     const AudioOutputDevice device{"42", "Monitor", AudioTransport::hdmi, false, std::nullopt};
     const DisplayControlTarget unrelated{"900", "Another screen", true, true};
-    const auto selection =
-        ModeSelector().selectMode(device, unrelated, PermissionState::allGranted(), false, false);
+    const auto selection = ModeSelector().selectMode(device, unrelated, PermissionState::allGranted(), false, false);
     EXPECT_EQ(selection.mode, ControlMode::hardwareDDC("900"));
     EXPECT_TRUE(selection.diagnostics.empty());
 }
 
-} // namespace
-} // namespace kelvane
+}  // namespace
+}  // namespace kelvane

@@ -20,35 +20,19 @@ constexpr double huge = std::numeric_limits<double>::max();
 
 struct ClampCase {
     double input;
-    double volume;   // VolumeSnapshot::clamp
-    double gain;     // EQBand::clampGain
-    double preamp;   // EQProfile::clampPreamp
+    double volume;  // VolumeSnapshot::clamp
+    double gain;    // EQBand::clampGain
+    double preamp;  // EQProfile::clampPreamp
 };
 
 TEST(Normalisation, VolumeGainAndPreampFollowTheirRanges) {
     const std::vector<ClampCase> cases{
-        {0.0, 0.0, 0.0, 0.0},
-        {0.3, 0.3, 0.5, 0.5},
-        {-0.2, 0.0, 0.0, 0.0},
-        {1.7, 1.0, 1.5, 1.5},
-        {2.26, 1.0, 2.5, 2.5},
-        {2.24, 1.0, 2.0, 2.0},
-        {2.25, 1.0, 2.5, 2.5},
-        {-2.25, 0.0, -2.5, -2.5},
-        {0.25, 0.25, 0.5, 0.5},
-        {-0.25, 0.0, -0.5, -0.5},
-        {0.74, 0.74, 0.5, 0.5},
-        {-0.1, 0.0, 0.0, 0.0},
-        {6.3, 1.0, 6.5, 6.0},
-        {9.0, 1.0, 9.0, 6.0},
-        {13.0, 1.0, 12.0, 6.0},
-        {-12.3, 0.0, -12.0, -12.0},
-        {-40.0, 0.0, -12.0, -12.0},
-        {huge, 1.0, 12.0, 6.0},
-        {-huge, 0.0, -12.0, -12.0},
-        {nan, 0.0, 0.0, 0.0},
-        {inf, 0.0, 0.0, 0.0},
-        {-inf, 0.0, 0.0, 0.0},
+        {0.0, 0.0, 0.0, 0.0},       {0.3, 0.3, 0.5, 0.5},     {-0.2, 0.0, 0.0, 0.0},      {1.7, 1.0, 1.5, 1.5},
+        {2.26, 1.0, 2.5, 2.5},      {2.24, 1.0, 2.0, 2.0},    {2.25, 1.0, 2.5, 2.5},      {-2.25, 0.0, -2.5, -2.5},
+        {0.25, 0.25, 0.5, 0.5},     {-0.25, 0.0, -0.5, -0.5}, {0.74, 0.74, 0.5, 0.5},     {-0.1, 0.0, 0.0, 0.0},
+        {6.3, 1.0, 6.5, 6.0},       {9.0, 1.0, 9.0, 6.0},     {13.0, 1.0, 12.0, 6.0},     {-12.3, 0.0, -12.0, -12.0},
+        {-40.0, 0.0, -12.0, -12.0}, {huge, 1.0, 12.0, 6.0},   {-huge, 0.0, -12.0, -12.0}, {nan, 0.0, 0.0, 0.0},
+        {inf, 0.0, 0.0, 0.0},       {-inf, 0.0, 0.0, 0.0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.input);
@@ -91,5 +75,5 @@ TEST(Constants, Values) {
     EXPECT_FALSE(unavailable.boostHintVisible);
 }
 
-} // namespace
-} // namespace kelvane
+}  // namespace
+}  // namespace kelvane

@@ -30,5 +30,5 @@ TEST(SoftwareVolumeControlling, DefaultsActAsAPipelineWithoutEqualizerOrMeters) 
     EXPECT_EQ(port.readVolume(device), VolumeSnapshot::fullScale());
 }
 
-} // namespace
-} // namespace kelvane
+}  // namespace
+}  // namespace kelvane

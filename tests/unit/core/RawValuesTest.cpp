@@ -42,14 +42,13 @@ TEST(RawValues, EveryEnumerationUsesItsCaseNames) {
         {"noOutputDevice", "kelvaneDisabled", "fixedVolumeDeviceUnsupported", "softwareFallbackUnavailable"},
         parseUnavailableReason);
     expectRawValues<EQPresetName>({"flat", "voice", "movie", "music", "night", "custom"}, parseEQPresetName);
-    expectRawValues<AudioProcessingDiagnostic>({"softwareAvailable", "ddcHardwareMode", "systemVolumeMode",
-                                                "outputUnsupported", "unknown"},
-                                               parseAudioProcessingDiagnostic);
+    expectRawValues<AudioProcessingDiagnostic>(
+        {"softwareAvailable", "ddcHardwareMode", "systemVolumeMode", "outputUnsupported", "unknown"},
+        parseAudioProcessingDiagnostic);
     expectRawValues<DiagnosticSeverity>({"info", "warning", "error"}, parseDiagnosticSeverity);
     expectRawValues<DiagnosticCode>({"noOutputDevice", "volumeKeysTaken", "ddcUnavailable", "ddcCommandFailed",
-                                     "softwareFallbackActive", "softwareFallbackUnavailable",
-                                     "audioProcessingActive", "eqUnavailable", "commandIgnored",
-                                     "i2cAccessMissing"},
+                                     "softwareFallbackActive", "softwareFallbackUnavailable", "audioProcessingActive",
+                                     "eqUnavailable", "commandIgnored", "i2cAccessMissing"},
                                     parseDiagnosticCode);
     EXPECT_EQ(parseAudioTransport("HDMI"), std::nullopt);
 }
@@ -81,5 +80,5 @@ TEST(AudioProcessingDiagnostic, ReasonTexts) {
     }
 }
 
-} // namespace
-} // namespace kelvane
+}  // namespace
+}  // namespace kelvane

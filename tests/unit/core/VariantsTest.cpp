@@ -68,5 +68,5 @@ TEST(VolumeCommandResult, BothVariantsCarryTheState) {
     EXPECT_NE(ignored, VolumeCommandResult::ignored(UnavailableReason::noOutputDevice, state));
 }
 
-} // namespace
-} // namespace kelvane
+}  // namespace
+}  // namespace kelvane

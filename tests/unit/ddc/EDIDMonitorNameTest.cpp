@@ -45,7 +45,13 @@ TEST(EDIDMonitorName, ReadsTheNameDescriptorWhereverItSits) {
         {"third descriptor", dell, "DELL U2720Q"},
         {"second descriptor", lg, "LG HDR 4K"},
         {"thirteen characters", full, "Odyssey G7 32"},
-        {"with an extension block after it", [&] { Bytes b = lg; b.resize(256, 0x00); return b; }(), "LG HDR 4K"},
+        {"with an extension block after it",
+         [&] {
+             Bytes b = lg;
+             b.resize(256, 0x00);
+             return b;
+         }(),
+         "LG HDR 4K"},
         {"no name descriptor", nameless, ""},
         {"checksum fails", broken, ""},
         {"header missing", withByte(dell, 0, 0x01), ""},
@@ -58,7 +64,9 @@ TEST(EDIDMonitorName, ReadsTheNameDescriptorWhereverItSits) {
 }
 
 TEST(EDIDMonitorName, DropsWhatIsNotPrintableAndTrailingPadding) {
-    auto descriptor = edidTextDescriptor(nameTag, "AB\x01" "C  ");
+    auto descriptor = edidTextDescriptor(nameTag,
+                                         "AB\x01"
+                                         "C  ");
     EXPECT_EQ(edidMonitorName(edidBlock("DEL", 1, {edidDetailedTiming1080p(), descriptor})), "ABC");
 }
 
@@ -83,4 +91,4 @@ TEST(EDIDMonitorName, NamesMatchWithoutCaseOrSurroundingSpace) {
     }
 }
 
-} // namespace
+}  // namespace

@@ -20,8 +20,8 @@ using Bytes = std::vector<std::uint8_t>;
 const Bytes getRequest = {0x51, 0x82, 0x01, 0x62, 0xDE};
 
 Bytes setRequest(std::uint16_t value) {
-    Bytes bytes = {0x51, 0x84, 0x03, 0x62, static_cast<std::uint8_t>(value >> 8),
-                   static_cast<std::uint8_t>(value & 0xFF)};
+    Bytes bytes = {
+        0x51, 0x84, 0x03, 0x62, static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value & 0xFF)};
     std::uint8_t checksum = 0x6E;
     for (const auto byte : bytes) checksum = static_cast<std::uint8_t>(checksum ^ byte);
     bytes.push_back(checksum);
@@ -183,4 +183,4 @@ TEST_F(KVDDCBusWalk, SetGoesOnlyToABusThatJustAnsweredARead) {
     EXPECT_TRUE(garbled->writtenValues.empty());
 }
 
-} // namespace
+}  // namespace

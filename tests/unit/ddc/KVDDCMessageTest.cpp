@@ -48,9 +48,16 @@ TEST(KVDDCMessage, ChecksumCountsTheDestinationAddress) {
 // the checksum 0x50 XOR the ten bytes before it.
 Bytes reply(std::uint16_t maximum, std::uint16_t current, std::uint8_t result = 0x00, std::size_t leading = 0) {
     Bytes bytes(leading, 0x6F);
-    Bytes body = {0x6E, 0x88, 0x02, result, 0x62, 0x00,
-                  static_cast<std::uint8_t>(maximum >> 8), static_cast<std::uint8_t>(maximum & 0xFF),
-                  static_cast<std::uint8_t>(current >> 8), static_cast<std::uint8_t>(current & 0xFF)};
+    Bytes body = {0x6E,
+                  0x88,
+                  0x02,
+                  result,
+                  0x62,
+                  0x00,
+                  static_cast<std::uint8_t>(maximum >> 8),
+                  static_cast<std::uint8_t>(maximum & 0xFF),
+                  static_cast<std::uint8_t>(current >> 8),
+                  static_cast<std::uint8_t>(current & 0xFF)};
     std::uint8_t checksum = 0x50;
     for (const auto byte : body) checksum = static_cast<std::uint8_t>(checksum ^ byte);
     body.push_back(checksum);
@@ -153,4 +160,4 @@ TEST(KVDDCMessage, NeverReadsPastAShortReply) {
     EXPECT_EQ(KVDDCCheckGetReply(nullptr, 16, nullptr), KVDDCReplyUnreadable);
 }
 
-} // namespace
+}  // namespace

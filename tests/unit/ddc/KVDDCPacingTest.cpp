@@ -69,9 +69,9 @@ TEST_F(PacedMonitor, PacedEveryMessageKeepsTheGapAndNothingIsRefused) {
     // A read lasts its 50 ms reply delay; every message after the first waits
     // the whole gap, since nothing else passed in between.
     const std::vector<Duration> expected = {
-        50ms,                // read
-        50ms, 50ms, 50ms,    // gap, read; gap, set
-        50ms, 50ms, 50ms,    // gap, read; gap, set
+        50ms,              // read
+        50ms, 50ms, 50ms,  // gap, read; gap, set
+        50ms, 50ms, 50ms,  // gap, read; gap, set
     };
     EXPECT_EQ(clock.sleeps, expected);
 }
@@ -91,17 +91,13 @@ TEST_F(PacedMonitor, RetriesKeepTheSpacingAndGiveUpAfterThree) {
         std::size_t refused;         // NAKed on request before it answers
         std::size_t corruptReplies;  // replies with one bit flipped
         bool reads;
-        std::size_t getRequests;     // acknowledged by the monitor
+        std::size_t getRequests;  // acknowledged by the monitor
     };
     const Case cases[] = {
-        {"answers at once", 0, 0, true, 1},
-        {"wakes after one refusal", 1, 0, true, 1},
-        {"wakes after two refusals", 2, 0, true, 1},
-        {"still asleep after three", 3, 0, false, 0},
-        {"one corrupt reply", 0, 1, true, 2},
-        {"two corrupt replies", 0, 2, true, 3},
-        {"three corrupt replies", 0, 3, false, 3},
-        {"a refusal, then a corrupt reply", 1, 1, true, 2},
+        {"answers at once", 0, 0, true, 1},          {"wakes after one refusal", 1, 0, true, 1},
+        {"wakes after two refusals", 2, 0, true, 1}, {"still asleep after three", 3, 0, false, 0},
+        {"one corrupt reply", 0, 1, true, 2},        {"two corrupt replies", 0, 2, true, 3},
+        {"three corrupt replies", 0, 3, false, 3},   {"a refusal, then a corrupt reply", 1, 1, true, 2},
     };
     for (const auto& c : cases) {
         ManualClock caseClock;
@@ -183,4 +179,4 @@ TEST(KVDDCWalkOrder, TheNamedBusGoesFirstAndTheReportSaysWhoAnswered) {
     EXPECT_EQ(report.denied, 1u);
 }
 
-} // namespace
+}  // namespace

@@ -114,11 +114,16 @@ TEST(LinuxI2CBusLayer, DisplayAdapterNames) {
         bool display;
     };
     const Case cases[] = {
-        {"NVIDIA i2c adapter 1 at 1:00.0", true}, {"nvkm-0000:01:00.0-bus-0005", true},
-        {"AMDGPU DM i2c hw bus 2", true},         {"AMDGPU DM aux hw bus 1", true},
-        {"i915 gmbus dpb", true},                 {"DPDDC-B", true},
-        {"Radeon i2c bit bus 0x90", true},        {"SMBus I801 adapter at efa0", false},
-        {"Synopsys DesignWare I2C adapter", false}, {"", false},
+        {"NVIDIA i2c adapter 1 at 1:00.0", true},
+        {"nvkm-0000:01:00.0-bus-0005", true},
+        {"AMDGPU DM i2c hw bus 2", true},
+        {"AMDGPU DM aux hw bus 1", true},
+        {"i915 gmbus dpb", true},
+        {"DPDDC-B", true},
+        {"Radeon i2c bit bus 0x90", true},
+        {"SMBus I801 adapter at efa0", false},
+        {"Synopsys DesignWare I2C adapter", false},
+        {"", false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(LinuxI2CBusLayer::isDisplayAdapterName(c.name), c.display) << c.name;
@@ -147,7 +152,8 @@ TEST(LinuxDisplayList, ConnectedConnectorsWithBuiltInPanelsBusesAndMonitorNames)
     tree.addConnector(Connector(1, "LVDS-1").id(41));
     tree.addConnector(Connector(1, "DSI-1").id(42));
     tree.addConnector(Connector(1, "DP-3").id(43).ddc(12).withEdid(kelvane::testing::edidBlock(
-        "GSM", 0x5B09, {kelvane::testing::edidDetailedTiming1080p(), kelvane::testing::edidTextDescriptor(0xFC, "LG HDR 4K")})));
+        "GSM", 0x5B09,
+        {kelvane::testing::edidDetailedTiming1080p(), kelvane::testing::edidTextDescriptor(0xFC, "LG HDR 4K")})));
     LinuxDisplayList displays(tree.sysfs(), tree.dev());
     EXPECT_EQ(displays.onlineDisplays(), (std::vector<OnlineDisplay>{
                                              {77, "card0-eDP-1", true, "i2c-3", ""},
@@ -195,4 +201,4 @@ TEST(LinuxDisplayList, WithoutDrmConnectorsTheDisplayBusesAreTheDisplays) {
     EXPECT_EQ(names(layer.buses()), (std::vector<std::string>{"i2c-2", "i2c-7"}));
 }
 
-} // namespace
+}  // namespace

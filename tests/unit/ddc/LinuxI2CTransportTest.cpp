@@ -34,8 +34,8 @@ public:
     bool writeAcknowledged = true;  // false: the monitor does not acknowledge (EREMOTEIO)
     bool readWorks = true;
     std::size_t readShortBy = 0;
-    int lockBusyTimes = 0;           // EWOULDBLOCK this often before the lock is granted
-    int lockError = 0;               // a node that cannot be locked at all
+    int lockBusyTimes = 0;  // EWOULDBLOCK this often before the lock is granted
+    int lockError = 0;      // a node that cannot be locked at all
     Bytes replyBytes = {0x6E, 0x88, 0x02, 0x00, 0x62, 0x00, 0x00, 0x64, 0x00, 0x23, 0x00};
 
     std::vector<std::string> log;
@@ -161,7 +161,7 @@ TEST(LinuxI2CTransport, OpenFailuresSayWhy) {
         I2CStatus status;
     };
     const Case cases[] = {
-        {ENOENT, I2CStatus::missingNode},  {ENODEV, I2CStatus::missingNode}, {EACCES, I2CStatus::accessDenied},
+        {ENOENT, I2CStatus::missingNode}, {ENODEV, I2CStatus::missingNode}, {EACCES, I2CStatus::accessDenied},
         {EPERM, I2CStatus::accessDenied}, {EIO, I2CStatus::openFailed},
     };
     for (const auto& c : cases) {
@@ -185,14 +185,26 @@ TEST(LinuxI2CTransport, WriteAndReadPathsAndTheirFallback) {
         std::vector<std::string> calls;  // between open and close
     };
     const std::vector<std::string> plainPath = {"lock", "slave 55", "write 5", "read 16", "unlock"};
-    const std::vector<std::string> combinedPath = {"lock",    "slave 55", "rdwr write 55 5", "rdwr read 55 16",
+    const std::vector<std::string> combinedPath = {"lock", "slave 55", "rdwr write 55 5", "rdwr read 55 16",
                                                    "unlock"};
     const Case cases[] = {
         {"plain write and read", true, true, true, true, 0, I2CStatus::ok, plainPath},
         {"only I2C_RDWR", false, true, true, true, 0, I2CStatus::ok, combinedPath},
-        {"no acknowledgement on either path", true, true, false, true, 0, I2CStatus::writeFailed,
+        {"no acknowledgement on either path",
+         true,
+         true,
+         false,
+         true,
+         0,
+         I2CStatus::writeFailed,
          {"lock", "slave 55", "write 5", "rdwr write 55 5", "unlock"}},
-        {"neither path served", false, false, true, true, 0, I2CStatus::writeFailed,
+        {"neither path served",
+         false,
+         false,
+         true,
+         true,
+         0,
+         I2CStatus::writeFailed,
          {"lock", "slave 55", "rdwr write 55 5", "unlock"}},
         {"plain read fails", true, true, true, false, 0, I2CStatus::readFailed, plainPath},
         {"plain read comes short", true, true, true, true, 5, I2CStatus::readFailed, plainPath},
@@ -257,7 +269,8 @@ TEST(LinuxI2CTransport, AnotherProgramsLockIsWaitedForWithinABound) {
     Transport unlockable;
     unlockable.node.lockError = EINVAL;
     auto unlockedConnection = unlockable.open();
-    EXPECT_EQ(unlockable.get(*unlockedConnection, reply), I2CStatus::ok) << "a node that cannot be locked is used unlocked";
+    EXPECT_EQ(unlockable.get(*unlockedConnection, reply), I2CStatus::ok)
+        << "a node that cannot be locked is used unlocked";
 }
 
-} // namespace
+}  // namespace

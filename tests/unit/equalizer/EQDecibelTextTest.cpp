@@ -47,5 +47,5 @@ TEST(EQDecibelText, HugeWholeValuesPrintWithoutOverflow) {
     EXPECT_EQ(eqBandDBString(-1e19, false), "-10000000000000000000");
 }
 
-} // namespace
-} // namespace kelvane
+}  // namespace
+}  // namespace kelvane

@@ -18,11 +18,21 @@ std::string row(double level, double peak, std::int64_t count) {
     std::string out;
     for (std::int64_t i = 0; i < count; ++i) {
         switch (segments.segment(i)) {
-        case S::unlit: out += '.'; break;
-        case S::green: out += 'g'; break;
-        case S::amber: out += 'a'; break;
-        case S::red: out += 'r'; break;
-        case S::peak: out += 'P'; break;
+        case S::unlit:
+            out += '.';
+            break;
+        case S::green:
+            out += 'g';
+            break;
+        case S::amber:
+            out += 'a';
+            break;
+        case S::red:
+            out += 'r';
+            break;
+        case S::peak:
+            out += 'P';
+            break;
         }
     }
     return out;
@@ -64,8 +74,7 @@ TEST(EQMeterSegments, ColourBandsStayAtFixedIndicesForOtherCounts) {
 TEST(EQMeterSegments, ValuesOutsideFullScaleStayOnTheRow) {
     EXPECT_EQ(row(2.0, 5.0, 24), "gggggggggggggggggaaaarrP");
     EXPECT_EQ(row(-1.0, -1.0, 24), "........................");
-    EXPECT_EQ(row(std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 4),
-              "....");
+    EXPECT_EQ(row(std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 4), "....");
 }
 
 TEST(EQMeterSegments, Colours) {
@@ -106,5 +115,5 @@ TEST(EQMeterSegments, AccessibleValueReadsTheHigherPeak) {
     }
 }
 
-} // namespace
-} // namespace kelvane
+}  // namespace
+}  // namespace kelvane

@@ -122,7 +122,10 @@ TEST(EQSliderMapping, AccessibilityAdjustmentsStopAtTheFixedCaps) {
         double down;
     };
     const std::vector<Case> cases{
-        {0.0, 0.5, -0.5}, {12.0, 12.0, 11.5}, {-12.0, -11.5, -12.0}, {11.75, 12.0, 11.25},
+        {0.0, 0.5, -0.5},
+        {12.0, 12.0, 11.5},
+        {-12.0, -11.5, -12.0},
+        {11.75, 12.0, 11.25},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.gain);
@@ -138,7 +141,10 @@ TEST(EQSliderMapping, PreampAdjustmentsStayInItsRange) {
         double down;
     };
     const std::vector<Case> cases{
-        {0.0, 0.5, -0.5}, {6.0, 6.0, 5.5}, {-12.0, -11.5, -12.0}, {-2.0, -1.5, -2.5},
+        {0.0, 0.5, -0.5},
+        {6.0, 6.0, 5.5},
+        {-12.0, -11.5, -12.0},
+        {-2.0, -1.5, -2.5},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.preamp);
@@ -155,5 +161,5 @@ TEST(EQSliderMapping, SpokenNamesAndValues) {
     EXPECT_EQ(eqPreampAccessibleValue(5.5), "5.500000 decibels");
 }
 
-} // namespace
-} // namespace kelvane
+}  // namespace
+}  // namespace kelvane

@@ -37,8 +37,7 @@ TEST(EqualizerViewRules, ExplanationEmphasisesTheReasonAsText) {
 }
 
 TEST(EqualizerViewRules, PresetsInDisplayOrder) {
-    EXPECT_EQ(EqualizerViewRules::presetNames(),
-              QStringList({"flat", "voice", "movie", "music", "night", "custom"}));
+    EXPECT_EQ(EqualizerViewRules::presetNames(), QStringList({"flat", "voice", "movie", "music", "night", "custom"}));
     EXPECT_EQ(EqualizerViewRules::presetDisplayName("movie"), "Movie");
     EXPECT_EQ(EqualizerViewRules::presetDisplayName("loud"), "");
 }
@@ -63,5 +62,5 @@ TEST(EqualizerTexts, KnownAndUnknownKeys) {
     EXPECT_EQ(equalizerText("no such key"), "");
 }
 
-} // namespace
-} // namespace kelvane
+}  // namespace
+}  // namespace kelvane

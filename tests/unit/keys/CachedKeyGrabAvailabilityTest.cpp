@@ -41,5 +41,5 @@ TEST(CachedKeyGrabAvailability, NoProbeMeansTheKeysAreNotFree) {
     EXPECT_FALSE(keyGrab.keysAreFree());
 }
 
-} // namespace
-} // namespace kelvane::platform
+}  // namespace
+}  // namespace kelvane::platform

@@ -41,9 +41,13 @@ TEST(CommandLineRequest, EachArgumentListAsksForOneThing) {
         {{"--bogus"}, Kind::usageError, {}, "kelvane: unknown option --bogus (kelvane --help lists them)"},
         {{"--VOLUME-UP"}, Kind::usageError, {}, "kelvane: unknown option --VOLUME-UP (kelvane --help lists them)"},
         {{"--bogus", "--help"}, Kind::usageError, {}, "kelvane: unknown option --bogus (kelvane --help lists them)"},
-        {{"volume-up"}, Kind::usageError, {},
+        {{"volume-up"},
+         Kind::usageError,
+         {},
          "kelvane: unexpected argument volume-up (kelvane --help lists the options)"},
-        {{"--volume-up", "--volume-down"}, Kind::usageError, {},
+        {{"--volume-up", "--volume-down"},
+         Kind::usageError,
+         {},
          "kelvane: one command at a time, not also --volume-down"},
         {{"-session"}, Kind::usageError, {}, "kelvane: option -session needs a value"},
     };
@@ -64,5 +68,5 @@ TEST(CommandLineRequest, VersionLineNamesTheProgram) {
     EXPECT_GT(versionLine().size(), std::string("kelvane ").size());
 }
 
-} // namespace
-} // namespace kelvane
+}  // namespace
+}  // namespace kelvane

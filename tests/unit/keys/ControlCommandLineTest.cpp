@@ -31,5 +31,5 @@ TEST(ControlCommandLine, ParsesTheFourCommandsAndNothingElse) {
     EXPECT_STREQ(controlMethodName(ControlCommand::togglePanel), "TogglePanel");
 }
 
-} // namespace
-} // namespace kelvane
+}  // namespace
+}  // namespace kelvane

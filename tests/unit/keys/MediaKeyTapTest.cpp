@@ -47,7 +47,9 @@ struct TapRig {
         grab = fake.get();
         MediaKeyTap::Wiring wiring;
         wiring.updateMediaKeyCapture = [this](bool active) { reports.push_back(active ? "active" : "inactive"); };
-        wiring.recordMediaKeyCapture = [this](Key key) { reports.push_back("recorded " + std::string(captureLabel(key))); };
+        wiring.recordMediaKeyCapture = [this](Key key) {
+            reports.push_back("recorded " + std::string(captureLabel(key)));
+        };
         wiring.scheduleRefresh = [this] { ++refreshesScheduled; };
         // As the control thread would, one press a run, with the result handed back on the event loop.
         wiring.runOnController = [this](MediaKeyPressEvent press, const MediaKeyTap::KeyPressJob& job,
@@ -220,5 +222,5 @@ TEST(MediaKeyTap, QueuedPressesDoNothingOnceTheTapIsGone) {
     EXPECT_TRUE(rig.ports.log->callsStartingWith("systemVolume.setVolume(").empty());
 }
 
-} // namespace
-} // namespace kelvane::testing
+}  // namespace
+}  // namespace kelvane::testing

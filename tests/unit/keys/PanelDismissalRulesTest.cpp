@@ -41,5 +41,5 @@ TEST(PanelDismissalRules, ClosesOnTheUsersOutsideClickButNotBehindItsOwnAlert) {
     }
 }
 
-} // namespace
-} // namespace kelvane
+}  // namespace
+}  // namespace kelvane

@@ -103,5 +103,5 @@ TEST(PanelKeyRules, QtKeysBecomePanelKeys) {
     }
 }
 
-} // namespace
-} // namespace kelvane
+}  // namespace
+}  // namespace kelvane

@@ -27,5 +27,5 @@ TEST(VolumeLevelPlacement, BottomCentreOfTheAvailableArea) {
     }
 }
 
-} // namespace
-} // namespace kelvane
+}  // namespace
+}  // namespace kelvane

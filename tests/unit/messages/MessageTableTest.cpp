@@ -36,8 +36,8 @@ bool containsWord(std::string_view text, std::string_view phrase) {
 // Nor a permission: nothing on Linux grants a tray program the keys or the
 // right to record the output.
 TEST(MessageTable, NoTextNamesAnotherSystemsServicesOrKeys) {
-    const char* foreign[] = {"Mac", "Core Audio", "System Settings", "Accessibility", "Applications",
-                             "F10", "F11",        "F12",             "permission",    "permissions"};
+    const char* foreign[] = {"Mac", "Core Audio", "System Settings", "Accessibility", "Applications", "F10",
+                             "F11", "F12",        "permission",      "permissions"};
     for (const MessageEntry& entry : messageTable()) {
         for (const char* word : foreign) {
             EXPECT_FALSE(containsWord(entry.text, word)) << entry.key << ": \"" << entry.text << "\" says " << word;
@@ -94,7 +94,8 @@ TEST(MessageTable, FormatFillsPlaceholdersWithTheArgumentsAsTheyAre) {
         const char* expected;
     };
     const Case cases[] = {
-        {MessageID::statusFailure, {"Sound server volume set", "Access denied"},
+        {MessageID::statusFailure,
+         {"Sound server volume set", "Access denied"},
          "Sound server volume set failed: Access denied."},
         {MessageID::eqUnavailable, {"DDC/CI hardware mode"}, "EQ is unavailable in DDC/CI hardware mode."},
         {MessageID::statusFailure, {"Write"}, "Write failed: ."},
@@ -111,8 +112,8 @@ TEST(MessageTable, FormatIntoABufferCutsToFitAndTerminates) {
         std::size_t capacity;
         const char* expected;
     };
-    for (const Case& c : {Case{64, "Open failed: Timeout."}, Case{8, "Open fa"}, Case{14, "Open failed: "},
-                          Case{1, ""}}) {
+    for (const Case& c :
+         {Case{64, "Open failed: Timeout."}, Case{8, "Open fa"}, Case{14, "Open failed: "}, Case{1, ""}}) {
         char buffer[64];
         std::memset(buffer, 'x', sizeof buffer);
         formatMessageInto(buffer, c.capacity, MessageID::statusFailure, {"Open", "Timeout"});

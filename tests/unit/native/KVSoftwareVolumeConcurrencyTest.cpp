@@ -26,7 +26,8 @@ TEST(SoftwareVolumeConcurrency, ControlSideRunsWhileTheCallbackDoes) {
     ASSERT_EQ(hardware.startDevice(device, procID), 0);
 
     std::vector<float> loud(1024);
-    for (std::size_t j = 0; j < loud.size(); ++j) loud[j] = (j % 2 == 0 ? 1.2f : -0.9f) * std::sin(static_cast<float>(j));
+    for (std::size_t j = 0; j < loud.size(); ++j)
+        loud[j] = (j % 2 == 0 ? 1.2f : -0.9f) * std::sin(static_cast<float>(j));
     auto input = TestBuffers::of<float>({loud}, 2);
     TestBuffers output({4096}, 2);
     hardware.startContinuousIO(device, input.list(), output.list());

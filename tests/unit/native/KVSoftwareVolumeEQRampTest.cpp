@@ -66,17 +66,41 @@ TEST(EQRamp, ChangesBetweenCyclesDoNotClick) {
         double atMostDBFS;
     };
     const std::vector<Case> cases{
-        {"a band jumps from 0 to +12", [](int c) { return Setting{c < 50 ? 0.0f : 12.0f, 0.0f}; }, -68.0},
-        {"a band jumps from +12 to -12", [](int c) { return Setting{c < 50 ? 12.0f : -12.0f, 0.0f}; }, -78.0},
+        {"a band jumps from 0 to +12",
+         [](int c) {
+             return Setting{c < 50 ? 0.0f : 12.0f, 0.0f};
+         },
+         -68.0},
+        {"a band jumps from +12 to -12",
+         [](int c) {
+             return Setting{c < 50 ? 12.0f : -12.0f, 0.0f};
+         },
+         -78.0},
         {"a drag in half-decibel steps, one per cycle",
-         [](int c) { return Setting{dragged(c, 0.0f, 0.5f, 12.0f), 0.0f}; }, -95.0},
-        {"the preamp jumps from -12 to +6", [](int c) { return Setting{0.0f, c < 50 ? -12.0f : 6.0f}; }, -50.0},
+         [](int c) {
+             return Setting{dragged(c, 0.0f, 0.5f, 12.0f), 0.0f};
+         },
+         -95.0},
+        {"the preamp jumps from -12 to +6",
+         [](int c) {
+             return Setting{0.0f, c < 50 ? -12.0f : 6.0f};
+         },
+         -50.0},
         {"the volume jumps from full to a quarter",
-         [](int c) { return Setting{0.0f, 0.0f, c < 50 ? 1.0f : 0.25f}; }, -90.0},
+         [](int c) {
+             return Setting{0.0f, 0.0f, c < 50 ? 1.0f : 0.25f};
+         },
+         -90.0},
         {"the volume dragged down 2 percent a cycle, equalizer off",
-         [](int c) { return Setting{0.0f, 0.0f, dragged(c, 1.0f, -0.02f, 0.2f), false}; }, -120.0},
+         [](int c) {
+             return Setting{0.0f, 0.0f, dragged(c, 1.0f, -0.02f, 0.2f), false};
+         },
+         -120.0},
         {"muted at once under a boosted band",
-         [](int c) { return Setting{6.0f, -6.0f, c < 50 ? 1.0f : 0.0f}; }, -85.0},
+         [](int c) {
+             return Setting{6.0f, -6.0f, c < 50 ? 1.0f : 0.0f};
+         },
+         -85.0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -95,7 +119,9 @@ TEST(EQRamp, TheChangeArrivesInFullWithinItsCycle) {
     const std::vector<Case> cases{
         {"a band raised by 12 dB", {0.0f, 0.0f}, {12.0f, 0.0f}, 12.0},
         {"the volume halved", {0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 0.5f}, 20.0 * std::log10(0.5)},
-        {"the volume halved, equalizer off", {0.0f, 0.0f, 1.0f, false}, {0.0f, 0.0f, 0.5f, false},
+        {"the volume halved, equalizer off",
+         {0.0f, 0.0f, 1.0f, false},
+         {0.0f, 0.0f, 0.5f, false},
          20.0 * std::log10(0.5)},
     };
     for (const auto& c : cases) {
@@ -120,5 +146,5 @@ TEST(EQRamp, AProfileAndGainSetAgainUnchangedLeaveTheOutputBitForBit) {
     }
 }
 
-} // namespace
-} // namespace kelvane::test
+}  // namespace
+}  // namespace kelvane::test

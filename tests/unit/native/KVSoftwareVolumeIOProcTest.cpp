@@ -23,8 +23,7 @@ namespace {
 
 using platform::AudioBufferList;
 
-std::int32_t runCycle(KVSoftwareVolumeSession* session, const AudioBufferList* input,
-                      AudioBufferList* output) {
+std::int32_t runCycle(KVSoftwareVolumeSession* session, const AudioBufferList* input, AudioBufferList* output) {
     return KVSoftwareVolumeIOProc(0, nullptr, input, nullptr, output, nullptr, session);
 }
 
@@ -48,31 +47,31 @@ std::vector<unsigned char> makeSamples(KVSampleFormat format, std::size_t count,
         // Mostly moderate values, some near and beyond full scale.
         const double unit = (static_cast<double>(r >> 8) / 8388608.0 - 1.0) * ((r & 7u) == 0 ? 1.6 : 0.7);
         switch (format) {
-            case KVSampleFormat::float32: {
-                const auto s = static_cast<float>(unit);
-                bytes.insert(bytes.end(), reinterpret_cast<const unsigned char*>(&s),
-                             reinterpret_cast<const unsigned char*>(&s) + 4);
-                break;
-            }
-            case KVSampleFormat::float64: {
-                bytes.insert(bytes.end(), reinterpret_cast<const unsigned char*>(&unit),
-                             reinterpret_cast<const unsigned char*>(&unit) + 8);
-                break;
-            }
-            case KVSampleFormat::int16: {
-                auto s = static_cast<std::int16_t>(std::clamp(unit, -1.0, 1.0) * 32767.0);
-                if (j % 97 == 5) s = std::numeric_limits<std::int16_t>::min();
-                bytes.insert(bytes.end(), reinterpret_cast<const unsigned char*>(&s),
-                             reinterpret_cast<const unsigned char*>(&s) + 2);
-                break;
-            }
-            case KVSampleFormat::int32: {
-                auto s = static_cast<std::int32_t>(std::clamp(unit, -1.0, 1.0) * 2147483647.0);
-                if (j % 97 == 5) s = std::numeric_limits<std::int32_t>::min();
-                bytes.insert(bytes.end(), reinterpret_cast<const unsigned char*>(&s),
-                             reinterpret_cast<const unsigned char*>(&s) + 4);
-                break;
-            }
+        case KVSampleFormat::float32: {
+            const auto s = static_cast<float>(unit);
+            bytes.insert(bytes.end(), reinterpret_cast<const unsigned char*>(&s),
+                         reinterpret_cast<const unsigned char*>(&s) + 4);
+            break;
+        }
+        case KVSampleFormat::float64: {
+            bytes.insert(bytes.end(), reinterpret_cast<const unsigned char*>(&unit),
+                         reinterpret_cast<const unsigned char*>(&unit) + 8);
+            break;
+        }
+        case KVSampleFormat::int16: {
+            auto s = static_cast<std::int16_t>(std::clamp(unit, -1.0, 1.0) * 32767.0);
+            if (j % 97 == 5) s = std::numeric_limits<std::int16_t>::min();
+            bytes.insert(bytes.end(), reinterpret_cast<const unsigned char*>(&s),
+                         reinterpret_cast<const unsigned char*>(&s) + 2);
+            break;
+        }
+        case KVSampleFormat::int32: {
+            auto s = static_cast<std::int32_t>(std::clamp(unit, -1.0, 1.0) * 2147483647.0);
+            if (j % 97 == 5) s = std::numeric_limits<std::int32_t>::min();
+            bytes.insert(bytes.end(), reinterpret_cast<const unsigned char*>(&s),
+                         reinterpret_cast<const unsigned char*>(&s) + 4);
+            break;
+        }
         }
     }
     return bytes;
@@ -80,10 +79,14 @@ std::vector<unsigned char> makeSamples(KVSampleFormat format, std::size_t count,
 
 const char* formatName(KVSampleFormat format) {
     switch (format) {
-        case KVSampleFormat::float32: return "float32";
-        case KVSampleFormat::float64: return "float64";
-        case KVSampleFormat::int16: return "int16";
-        case KVSampleFormat::int32: return "int32";
+    case KVSampleFormat::float32:
+        return "float32";
+    case KVSampleFormat::float64:
+        return "float64";
+    case KVSampleFormat::int16:
+        return "int16";
+    case KVSampleFormat::int32:
+        return "int32";
     }
     return "?";
 }
@@ -138,8 +141,8 @@ TEST_P(SignalPath, MatchesReferenceBitForBit) {
         reference.eq = true;
         reference.preamp = std::pow(10.0f, -3.0f / 20.0f);
         for (int k = 0; k < 5; ++k) {
-            reference.bands[k] = referencePeakingBand(48000.0f, profile.bands[k].frequencyHz,
-                                                      profile.bands[k].gainDB);
+            reference.bands[k] =
+                referencePeakingBand(48000.0f, profile.bands[k].frequencyHz, profile.bands[k].gainDB);
         }
     }
 
@@ -175,8 +178,8 @@ TEST_P(SignalPath, MatchesReferenceBitForBit) {
 
 std::vector<PathCase> pathCases() {
     std::vector<PathCase> cases;
-    for (KVSampleFormat format : {KVSampleFormat::float32, KVSampleFormat::float64, KVSampleFormat::int16,
-                                  KVSampleFormat::int32}) {
+    for (KVSampleFormat format :
+         {KVSampleFormat::float32, KVSampleFormat::float64, KVSampleFormat::int16, KVSampleFormat::int32}) {
         for (std::uint32_t channels : {1u, 2u, 6u, 9u}) {
             for (bool nonInterleaved : {false, true}) {
                 for (bool eq : {false, true}) cases.push_back({format, channels, nonInterleaved, eq, false});
@@ -274,8 +277,7 @@ TEST(ProcessSample, EqualizerRecoversAfterANonFiniteSample) {
     KVSoftwareVolumeSessionSetEQProfile(fresh.get(), &profile);
     bool clipped = false;
     KVProcessSample(session.get(), 0, true, &clipped, 0.3f, 1.0f, 1.0f);
-    EXPECT_EQ(KVProcessSample(session.get(), 0, true, &clipped, std::numeric_limits<float>::quiet_NaN(),
-                              1.0f, 1.0f),
+    EXPECT_EQ(KVProcessSample(session.get(), 0, true, &clipped, std::numeric_limits<float>::quiet_NaN(), 1.0f, 1.0f),
               0.0f);
     for (float x : {0.5f, -0.25f, 0.125f}) {
         const float y = KVProcessSample(session.get(), 0, true, &clipped, x, 1.0f, 1.0f);
@@ -291,11 +293,8 @@ TEST(UpdateChannelLevel, RaisesOnlyTheMeteredChannels) {
         float expectedR;
     };
     const Case cases[] = {
-        {0, 0.5f, 0.5f, 0.2f},
-        {0, 0.1f, 0.3f, 0.2f},
-        {1, 0.7f, 0.3f, 0.7f},
-        {1, 0.2f, 0.3f, 0.2f},
-        {2, 0.9f, 0.3f, 0.2f},
+        {0, 0.5f, 0.5f, 0.2f}, {0, 0.1f, 0.3f, 0.2f}, {1, 0.7f, 0.3f, 0.7f},
+        {1, 0.2f, 0.3f, 0.2f}, {2, 0.9f, 0.3f, 0.2f},
     };
     for (const Case& c : cases) {
         float levelL = 0.3f, levelR = 0.2f;
@@ -463,7 +462,10 @@ TEST(IOProc, GainGlidesBetweenItsEndsWholeFramesAtATime) {
          {{1.0f,
            {0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f},
            {0.25f, 0.25f, 0.25f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f}}}},
-        {"mono glide ends on the new gain", 1, 1.0f, {{0.0f, {0.5f, 0.5f, 0.5f, 0.5f}, {0.375f, 0.25f, 0.125f, 0.0f}}}},
+        {"mono glide ends on the new gain",
+         1,
+         1.0f,
+         {{0.0f, {0.5f, 0.5f, 0.5f, 0.5f}, {0.375f, 0.25f, 0.125f, 0.0f}}}},
         {"less than a frame keeps the old gain and the next cycle glides",
          2,
          1.0f,

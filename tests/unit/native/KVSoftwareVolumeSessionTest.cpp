@@ -153,8 +153,7 @@ TEST(SetEQProfile, OnlyTheFirstBandCountBandsAreDesigned) {
         for (auto& band : profile.bands) band = {1000.0f, 6.0f};
         KVSoftwareVolumeSessionSetEQProfile(session.get(), &profile);
         for (std::uint32_t k = 0; k < 5; ++k) {
-            EXPECT_EQ(KVSoftwareVolumeSessionActiveCoefficients(session.get(), k) == KVBiquadIdentity,
-                      k >= c.designed)
+            EXPECT_EQ(KVSoftwareVolumeSessionActiveCoefficients(session.get(), k) == KVBiquadIdentity, k >= c.designed)
                 << "bandCount " << c.bandCount << " band " << k;
         }
     }
@@ -165,8 +164,8 @@ TEST(SetEQProfile, PreampIsClampedToPlusSixDecibels) {
         float preampDB;
         float expectedDB;
     };
-    for (const Case& c : {Case{0.0f, 0.0f}, Case{3.0f, 3.0f}, Case{10.0f, 6.0f}, Case{-20.0f, -12.0f},
-                          Case{nan, 0.0f}}) {
+    for (const Case& c :
+         {Case{0.0f, 0.0f}, Case{3.0f, 3.0f}, Case{10.0f, 6.0f}, Case{-20.0f, -12.0f}, Case{nan, 0.0f}}) {
         auto session = makeSession();
         const KVSoftwareEQProfile profile = flatProfile(false, c.preampDB);
         KVSoftwareVolumeSessionSetEQProfile(session.get(), &profile);
@@ -220,7 +219,8 @@ double measuredGainDB(const KVSoftwareEQProfile& profile, double frequencyHz) {
     std::uint64_t t = 0;
     for (int cycle = 0; cycle < 94 * 2; ++cycle) {  // two seconds
         std::vector<float> sine(frames);
-        for (float& s : sine) s = static_cast<float>(0.25 * std::sin(2.0 * M_PI * frequencyHz * static_cast<double>(t++) / 48000.0));
+        for (float& s : sine)
+            s = static_cast<float>(0.25 * std::sin(2.0 * M_PI * frequencyHz * static_cast<double>(t++) / 48000.0));
         auto input = TestBuffers::of<float>({sine}, 1);
         TestBuffers output({frames * 4}, 1);
         KVSoftwareVolumeIOProc(0, nullptr, &input.list(), nullptr, &output.list(), nullptr, session.get());

@@ -73,8 +73,7 @@ public:
             const auto frames = static_cast<std::uint32_t>(output[i].bytes.size() / size / channels);
             largest = std::max(largest, frames);
             for (std::size_t j = 0; j < bytes / size; ++j) {
-                const auto channel =
-                    static_cast<std::uint32_t>(nonInterleaved ? i : j % channels);
+                const auto channel = static_cast<std::uint32_t>(nonInterleaved ? i : j % channels);
                 unsigned char* at = output[i].bytes.data() + j * size;
                 const float y = sample(channel, decode(at), clipped);
                 encode(at, y);
@@ -95,9 +94,12 @@ public:
 
     std::uint32_t bytesPerSample() const {
         switch (format) {
-            case KVSampleFormat::float64: return 8;
-            case KVSampleFormat::int16: return 2;
-            default: return 4;
+        case KVSampleFormat::float64:
+            return 8;
+        case KVSampleFormat::int16:
+            return 2;
+        default:
+            return 4;
         }
     }
 
@@ -112,9 +114,8 @@ private:
             for (int k = 0; k < 5; ++k) {
                 const ReferenceBiquad& c = bands[k];
                 float* h = slot[k];  // x1, x2, y1, y2
-                const float out = std::fma(-c.a2, h[3],
-                                           std::fma(-c.a1, h[2],
-                                                    std::fma(c.b2, h[1], std::fma(c.b0, v, c.b1 * h[0]))));
+                const float out = std::fma(
+                    -c.a2, h[3], std::fma(-c.a1, h[2], std::fma(c.b2, h[1], std::fma(c.b0, v, c.b1 * h[0]))));
                 h[1] = h[0];
                 h[0] = v;
                 h[3] = h[2];
@@ -130,28 +131,50 @@ private:
 
     float decode(const unsigned char* at) const {
         switch (format) {
-            case KVSampleFormat::float32: { float s; std::memcpy(&s, at, 4); return s; }
-            case KVSampleFormat::float64: { double s; std::memcpy(&s, at, 8); return static_cast<float>(s); }
-            case KVSampleFormat::int16: { std::int16_t s; std::memcpy(&s, at, 2); return static_cast<float>(s) / 32767.0f; }
-            case KVSampleFormat::int32: { std::int32_t s; std::memcpy(&s, at, 4); return static_cast<float>(static_cast<double>(s) / 2147483647.0); }
+        case KVSampleFormat::float32: {
+            float s;
+            std::memcpy(&s, at, 4);
+            return s;
+        }
+        case KVSampleFormat::float64: {
+            double s;
+            std::memcpy(&s, at, 8);
+            return static_cast<float>(s);
+        }
+        case KVSampleFormat::int16: {
+            std::int16_t s;
+            std::memcpy(&s, at, 2);
+            return static_cast<float>(s) / 32767.0f;
+        }
+        case KVSampleFormat::int32: {
+            std::int32_t s;
+            std::memcpy(&s, at, 4);
+            return static_cast<float>(static_cast<double>(s) / 2147483647.0);
+        }
         }
         return 0.0f;
     }
 
     void encode(unsigned char* at, float y) const {
         switch (format) {
-            case KVSampleFormat::float32: std::memcpy(at, &y, 4); break;
-            case KVSampleFormat::float64: { const auto d = static_cast<double>(y); std::memcpy(at, &d, 8); break; }
-            case KVSampleFormat::int16: {
-                const auto s = static_cast<std::int16_t>(std::nearbyint(y * 32767.0f));
-                std::memcpy(at, &s, 2);
-                break;
-            }
-            case KVSampleFormat::int32: {
-                const auto s = static_cast<std::int32_t>(std::nearbyint(static_cast<double>(y) * 2147483647.0));
-                std::memcpy(at, &s, 4);
-                break;
-            }
+        case KVSampleFormat::float32:
+            std::memcpy(at, &y, 4);
+            break;
+        case KVSampleFormat::float64: {
+            const auto d = static_cast<double>(y);
+            std::memcpy(at, &d, 8);
+            break;
+        }
+        case KVSampleFormat::int16: {
+            const auto s = static_cast<std::int16_t>(std::nearbyint(y * 32767.0f));
+            std::memcpy(at, &s, 2);
+            break;
+        }
+        case KVSampleFormat::int32: {
+            const auto s = static_cast<std::int32_t>(std::nearbyint(static_cast<double>(y) * 2147483647.0));
+            std::memcpy(at, &s, 4);
+            break;
+        }
         }
     }
 };

@@ -24,14 +24,14 @@ TEST(DescriptionValue, FindLooksUpMapEntriesOnly) {
 
     const DescriptionValue* taps = description.find("taps");
     ASSERT_NE(taps, nullptr);
-    EXPECT_EQ(*taps, DescriptionValue(DescriptionValue::List{
-                         DescriptionValue::Map{{"drift", true}, {"uid", "tap"}}}));
+    EXPECT_EQ(*taps,
+              DescriptionValue(DescriptionValue::List{DescriptionValue::Map{{"drift", true}, {"uid", "tap"}}}));
 }
 
 TEST(DescriptionValue, EqualityComparesNestedValues) {
     auto make = [](bool drift) {
-        return DescriptionValue(DescriptionValue::Map{
-            {"taps", DescriptionValue::List{DescriptionValue::Map{{"drift", drift}}}}});
+        return DescriptionValue(
+            DescriptionValue::Map{{"taps", DescriptionValue::List{DescriptionValue::Map{{"drift", drift}}}}});
     };
     EXPECT_EQ(make(true), make(true));
     EXPECT_NE(make(true), make(false));

@@ -152,9 +152,9 @@ TEST(FakeAudioHardware, LogsEveryCallInOrder) {
     AudioObjectID device = 0;
     fake.createAggregateDevice({}, &device);
     fake.destroyProcessTap(tap);
-    EXPECT_EQ(fake.callSequence(), (std::vector<FakeAudioCall>{FakeAudioCall::createProcessTap,
-                                                               FakeAudioCall::createAggregateDevice,
-                                                               FakeAudioCall::destroyProcessTap}));
+    EXPECT_EQ(fake.callSequence(),
+              (std::vector<FakeAudioCall>{FakeAudioCall::createProcessTap, FakeAudioCall::createAggregateDevice,
+                                          FakeAudioCall::destroyProcessTap}));
     const std::vector<FakeAudioCallRecord> calls = fake.calls();
     EXPECT_EQ(calls[0].object, tap);
     EXPECT_EQ(calls[1], (FakeAudioCallRecord{FakeAudioCall::createAggregateDevice, 0, {}, -1}));
@@ -170,9 +170,8 @@ struct CallbackProbe {
     std::thread::id testThread;
     float seen = 0.0f;
 
-    static AudioStatus proc(AudioObjectID, const AudioTimeStamp*, const AudioBufferList* input,
-                            const AudioTimeStamp*, AudioBufferList* output, const AudioTimeStamp*,
-                            void* clientData) {
+    static AudioStatus proc(AudioObjectID, const AudioTimeStamp*, const AudioBufferList* input, const AudioTimeStamp*,
+                            AudioBufferList* output, const AudioTimeStamp*, void* clientData) {
         auto* probe = static_cast<CallbackProbe*>(clientData);
         if (std::this_thread::get_id() == probe->testThread) probe->onTestThread = true;
         const float* in = static_cast<const float*>(input->mBuffers[0].mData);

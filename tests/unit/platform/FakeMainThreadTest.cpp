@@ -106,5 +106,5 @@ TEST(OwnerToken, GuardedCallbackDoesNothingOnceTheOwnerIsGone) {
     EXPECT_EQ(last, "7 LOW");
 }
 
-} // namespace
-} // namespace kelvane::platform
+}  // namespace
+}  // namespace kelvane::platform

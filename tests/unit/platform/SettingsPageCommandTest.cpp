@@ -12,8 +12,9 @@ namespace {
 using Command = std::vector<std::string>;
 
 TEST(SettingsPageCommand, PicksTheDesktopsProgramElseAnyInstalledOne) {
-    const std::set<std::string> all{"gnome-control-center", "systemsettings", "pavucontrol", "xfce4-keyboard-settings",
-                                    "cinnamon-settings", "mate-volume-control", "mate-keybinding-properties"};
+    const std::set<std::string> all{"gnome-control-center",      "systemsettings",    "pavucontrol",
+                                    "xfce4-keyboard-settings",   "cinnamon-settings", "mate-volume-control",
+                                    "mate-keybinding-properties"};
     struct Case {
         const char* address;
         const char* desktop;
@@ -49,5 +50,5 @@ TEST(SettingsPageCommand, PicksTheDesktopsProgramElseAnyInstalledOne) {
     }
 }
 
-} // namespace
-} // namespace kelvane::platform
+}  // namespace
+}  // namespace kelvane::platform

@@ -33,7 +33,8 @@ TEST(PulseBridgeFragmentAction, SilenceLetsTheDeviceGoAndOnlySoundWakesIt) {
         {"the tap awake again: its silence plays", true, false, false, 20'000, Action::wakeAndPlay},
     };
     for (const FragmentCase& c : cases) {
-        EXPECT_EQ(pulseBridgeFragmentAction(c.corked, c.sound, c.tapAsleep, c.silentMicroseconds, idle), c.expected) << c.label;
+        EXPECT_EQ(pulseBridgeFragmentAction(c.corked, c.sound, c.tapAsleep, c.silentMicroseconds, idle), c.expected)
+            << c.label;
     }
 }
 

@@ -59,7 +59,8 @@ constexpr double kPi = 3.14159265358979323846;
 std::vector<float> tone(std::size_t first, std::size_t frames, double hertz, double amplitude) {
     std::vector<float> samples(frames * kChannels);
     for (std::size_t n = 0; n < frames; ++n) {
-        const auto value = static_cast<float>(amplitude * std::sin(2.0 * kPi * hertz * static_cast<double>(first + n) / kRate));
+        const auto value =
+            static_cast<float>(amplitude * std::sin(2.0 * kPi * hertz * static_cast<double>(first + n) / kRate));
         for (unsigned c = 0; c < kChannels; ++c) samples[n * kChannels + c] = value;
     }
     return samples;

@@ -60,9 +60,9 @@ TEST(PulseDeviceRegistry, EachNameKeepsOneIDHoweverOftenItComesBack) {
 TEST(PulseDeviceRegistry, NamesOnlyTheIDsItGave) {
     PulseDeviceRegistry registry;
     ASSERT_EQ(registry.deviceID("hdmi"), kPulseDeviceIDBase);
-    for (const AudioObjectID other : {kAudioObjectUnknown, kAudioObjectSystemObject, kPulseDeviceIDBase - 1,
-                                      kPulseDeviceIDBase + 1, kPulseFirstNonDeviceID - 1, kPulseTapIDBase + 1,
-                                      kPulseAggregateIDBase + 1}) {
+    for (const AudioObjectID other :
+         {kAudioObjectUnknown, kAudioObjectSystemObject, kPulseDeviceIDBase - 1, kPulseDeviceIDBase + 1,
+          kPulseFirstNonDeviceID - 1, kPulseTapIDBase + 1, kPulseAggregateIDBase + 1}) {
         EXPECT_EQ(registry.sinkName(other), std::nullopt) << other;
     }
 }

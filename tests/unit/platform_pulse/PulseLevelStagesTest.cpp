@@ -24,20 +24,30 @@ struct OrderCase {
 
 TEST(PulseLevelStageWrites, LowerFirstAndNoRaiseBeforeALoweringThatMustWait) {
     const OrderCase cases[] = {
-        {"up: the stream's gain falls first, then the device rises", {percent(40), percent(40), true}, percent(60),
+        {"up: the stream's gain falls first, then the device rises",
+         {percent(40), percent(40), true},
+         percent(60),
          {Stage::bridgeStream, Stage::device}},
-        {"down: the device falls first, then the stream's gain rises", {percent(60), percent(60), true}, percent(40),
+        {"down: the device falls first, then the stream's gain rises",
+         {percent(60), percent(60), true},
+         percent(40),
          {Stage::device, Stage::bridgeStream}},
         {"no change", {percent(50), percent(50), true}, percent(50), {}},
         {"no bridge: the device alone, up", {percent(40), std::nullopt, true}, percent(60), {Stage::device}},
         {"no bridge: the device alone, down", {percent(60), std::nullopt, true}, percent(40), {Stage::device}},
         {"stream connecting, up: the device waits for the stream", {percent(40), percent(40), false}, percent(60), {}},
-        {"stream connecting, down: the device falls now", {percent(60), percent(60), false}, percent(40),
+        {"stream connecting, down: the device falls now",
+         {percent(60), percent(60), false},
+         percent(40),
          {Stage::device}},
-        {"the device caught up while the stream connected: the stream alone", {percent(60), percent(40), true},
-         percent(60), {Stage::bridgeStream}},
-        {"to silence: the device first", {percent(30), percent(30), true},
-         PA_VOLUME_MUTED, {Stage::device, Stage::bridgeStream}},
+        {"the device caught up while the stream connected: the stream alone",
+         {percent(60), percent(40), true},
+         percent(60),
+         {Stage::bridgeStream}},
+        {"to silence: the device first",
+         {percent(30), percent(30), true},
+         PA_VOLUME_MUTED,
+         {Stage::device, Stage::bridgeStream}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -60,8 +70,8 @@ TEST(PulseLevelStageWrites, NeverLouderThanTheOldOrNewLevelOnTheWay) {
             for (const Stage stage : pulseLevelStageWrites(stages, percent(to))) {
                 (stage == Stage::device ? stages.device : *stages.stream) = percent(to);
                 for (const double tap : {from, to}) {
-                    const double heard = linear(percent(tap)) * linear(pulseInverseVolume(*stages.stream)) *
-                                         linear(stages.device);
+                    const double heard =
+                        linear(percent(tap)) * linear(pulseInverseVolume(*stages.stream)) * linear(stages.device);
                     EXPECT_LE(heard, ceiling) << "with the tap sink at " << tap << " %";
                 }
                 EXPECT_LE(linear(stages.device), ceiling);
@@ -93,7 +103,9 @@ struct LevelCase {
 TEST(PulseVolumesAtLevel, MovesTheLoudestChannelAndKeepsTheBalance) {
     const LevelCase cases[] = {
         {"balanced", {PA_VOLUME_NORM, PA_VOLUME_NORM}, percent(50), {percent(50), percent(50)}},
-        {"right at half the left", {PA_VOLUME_NORM, PA_VOLUME_NORM / 2}, PA_VOLUME_NORM / 2,
+        {"right at half the left",
+         {PA_VOLUME_NORM, PA_VOLUME_NORM / 2},
+         PA_VOLUME_NORM / 2,
          {PA_VOLUME_NORM / 2, PA_VOLUME_NORM / 4}},
         {"all silent: equal at the level", {0, 0}, percent(30), {percent(30), percent(30)}},
         {"no channels", {}, percent(30), {}},

@@ -7,8 +7,8 @@
 
 namespace {
 
-using kelvane::platform::PulseSinkRecord;
 using kelvane::platform::pulseSinkMonitorName;
+using kelvane::platform::PulseSinkRecord;
 using Properties = std::map<std::string, std::string>;
 
 PulseSinkRecord sinkOn(const std::string& port, const Properties& properties = {}) {
@@ -34,8 +34,10 @@ TEST(PulseSinkMonitorName, TheActivePortsProductNameOnHDMIAndDisplayPortSinks) {
         // One driver pads the name with a line feed and spaces.
         {"padded", sinkOn("hdmi-output-0"), {{"device.product.name", "27QHD240\n    "}}, "27QHD240"},
         {"no name on the port", sinkOn("hdmi-output-0"), {{"device.icon_name", "video-display"}}, ""},
-        {"analog speakers", sinkOn("analog-output-speaker", {{"device.bus", "pci"}, {"device.form_factor", "internal"}}),
-         {{"device.product.name", "Built-in Audio"}}, ""},
+        {"analog speakers",
+         sinkOn("analog-output-speaker", {{"device.bus", "pci"}, {"device.form_factor", "internal"}}),
+         {{"device.product.name", "Built-in Audio"}},
+         ""},
         {"USB headset", sinkOn("", {{"device.bus", "usb"}}), {{"device.product.name", "Headset"}}, ""},
     };
     for (const auto& c : cases) {
@@ -43,4 +45,4 @@ TEST(PulseSinkMonitorName, TheActivePortsProductNameOnHDMIAndDisplayPortSinks) {
     }
 }
 
-} // namespace
+}  // namespace

@@ -65,8 +65,14 @@ struct ProcessIDCase {
 
 TEST(PulseProcessIDFromText, ReadsPlainDecimalWithin32Bits) {
     const ProcessIDCase cases[] = {
-        {"4242", 4242u},       {"0", 0u},           {"4294967295", 0xFFFF'FFFFu}, {"4294967296", std::nullopt},
-        {"", std::nullopt},    {"-1", std::nullopt}, {"12a", std::nullopt},       {" 12", std::nullopt},
+        {"4242", 4242u},
+        {"0", 0u},
+        {"4294967295", 0xFFFF'FFFFu},
+        {"4294967296", std::nullopt},
+        {"", std::nullopt},
+        {"-1", std::nullopt},
+        {"12a", std::nullopt},
+        {" 12", std::nullopt},
         {"99999999999999999999", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(pulseProcessIDFromText(c.text), c.id) << c.text;
@@ -95,9 +101,9 @@ TEST(PulseTapSinkDescription, NamesTheDeviceItStandsFor) {
         const char* deviceDescription;
         const char* expected;
     };
-    for (const Case& c : {Case{"DELL U2720Q", "DELL U2720Q (Kelvane)"},
-                          Case{R"(Studio "A" \ 2)", R"(Studio "A" \ 2 (Kelvane))"},
-                          Case{"", "Kelvane Software Volume"}, Case{"  ", "Kelvane Software Volume"}}) {
+    for (const Case& c :
+         {Case{"DELL U2720Q", "DELL U2720Q (Kelvane)"}, Case{R"(Studio "A" \ 2)", R"(Studio "A" \ 2 (Kelvane))"},
+          Case{"", "Kelvane Software Volume"}, Case{"  ", "Kelvane Software Volume"}}) {
         EXPECT_EQ(pulseTapSinkDescription(c.deviceDescription, "Kelvane Software Volume"), c.expected)
             << c.deviceDescription;
     }
@@ -115,7 +121,9 @@ TEST(PulseTapSinkArguments, QuoteEveryValueForTheServerThatReadsThem) {
         {"plain, literal server", true, "Kelvane Software Volume", R"(device.description="Kelvane Software Volume")"},
         {"escaped", false, R"(a "b" c\d)", R"(device.description="a \"b\" c\\d")"},
         {"look-alikes where escapes would stay", true, R"(a "b" it's c\d)",
-         "device.description=\"a \xEF\xBC\x82" "b\xEF\xBC\x82 it\xEF\xBC\x87s c\xEF\xBC\xBC" "d\""},
+         "device.description=\"a \xEF\xBC\x82"
+         "b\xEF\xBC\x82 it\xEF\xBC\x87s c\xEF\xBC\xBC"
+         "d\""},
     };
     for (const auto& c : cases) {
         PulseTapSinkSpec spec;

@@ -19,7 +19,7 @@ TEST(GlassDialInteraction, CommandSetsTheClampedFraction) {
         double level;
     };
     const std::vector<Case> cases{
-        {37, 0.37}, {0, 0.0}, {100, 1.0}, {1, 0.01}, {99, 0.99},
+        {37, 0.37}, {0, 0.0},   {100, 1.0},      {1, 0.01},       {99, 0.99},
         {-5, 0.0},  {150, 1.0}, {int64Min, 0.0}, {int64Max, 1.0},
     };
     for (const auto& c : cases) {
@@ -68,5 +68,5 @@ TEST(GlassDialInteraction, SteppedPercentClampsAfterStepping) {
     }
 }
 
-} // namespace
-} // namespace kelvane
+}  // namespace
+}  // namespace kelvane

@@ -34,11 +34,8 @@ TEST(GlassDialSnapshot, StatusAndControl) {
         {"muted keeps its icon apart", StateBuilder().volume(0.3, true), "Muted", "speaker.slash.fill",
          "System volume", GlassDialModeKind::system, true, true, true, std::nullopt},
         {"disabled with errors and the keys taken",
-         StateBuilder()
-             .disabled()
-             .volume(0.3, true)
-             .volumeKeys(P::denied)
-             .issue(DiagnosticCode::noOutputDevice, S::error, "No output."),
+         StateBuilder().disabled().volume(0.3, true).volumeKeys(P::denied).issue(DiagnosticCode::noOutputDevice,
+                                                                                 S::error, "No output."),
          "Off", "speaker.fill", "Disabled", GlassDialModeKind::disabled, true, false, false, std::nullopt},
         {"switched off while a mode is still set", StateBuilder().disabled().mode(ControlMode::hardwareDDC("7")),
          "Off", "speaker.fill", "Monitor hardware", GlassDialModeKind::hardware, false, false, false, std::nullopt},
@@ -73,8 +70,8 @@ TEST(GlassDialSnapshot, OutputNameFallsBackToTheDisplay) {
         std::string outputName;
     };
     const std::vector<Case> cases{
-        {"output wins over display", StateBuilder().output("Monitor Audio", AudioTransport::hdmi).display("Studio", true, true),
-         "Monitor Audio"},
+        {"output wins over display",
+         StateBuilder().output("Monitor Audio", AudioTransport::hdmi).display("Studio", true, true), "Monitor Audio"},
         {"display without output", StateBuilder().noOutput().display("Studio", true, false), "Studio"},
         {"neither", StateBuilder().noOutput(), "No Output"},
     };
@@ -105,15 +102,18 @@ TEST(GlassDialSnapshot, DDCAvailabilityAndBanner) {
         {"no display", hdmi(), false, false, noDDC},
         {"DDC without the volume command", hdmi().display("Studio", true, false), false, false, noDDC},
         {"volume command counts alone", hdmi().display("Studio", false, true), true, false, noDDC},
-        {"usable display", hdmi().display("Studio", true, true).mode(ControlMode::hardwareDDC("7")), true, false, noDDC},
-        {"software replaced DDC", ddcIssue(hdmi().display("Studio", true, false).mode(ControlMode::softwareTap("42"))),
-         false, true, noDDC},
+        {"usable display", hdmi().display("Studio", true, true).mode(ControlMode::hardwareDDC("7")), true, false,
+         noDDC},
+        {"software replaced DDC",
+         ddcIssue(hdmi().display("Studio", true, false).mode(ControlMode::softwareTap("42"))), false, true, noDDC},
         {"no access to the I2C bus says so",
-         accessIssue(hdmi().display("Studio", true, false).mode(ControlMode::softwareTap("42"))), false, true, noAccess},
+         accessIssue(hdmi().display("Studio", true, false).mode(ControlMode::softwareTap("42"))), false, true,
+         noAccess},
         {"software without the DDC issue", hdmi().mode(ControlMode::softwareTap("42")), false, false, noDDC},
         {"hardware mode hides the banner", ddcIssue(hdmi().mode(ControlMode::hardwareDDC("7"))), false, false, noDDC},
         {"system volume hides the banner", ddcIssue(hdmi()), false, false, noDDC},
-        {"disabled hides the banner", ddcIssue(hdmi().disabled().mode(ControlMode::softwareTap("42"))), false, false, noDDC},
+        {"disabled hides the banner", ddcIssue(hdmi().disabled().mode(ControlMode::softwareTap("42"))), false, false,
+         noDDC},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -206,5 +206,5 @@ TEST(GlassDialSnapshot, WholeRecordForSoftwareVolumeOnAMonitor) {
     EXPECT_EQ(GlassDialSnapshot(state), expected);
 }
 
-} // namespace
-} // namespace kelvane
+}  // namespace
+}  // namespace kelvane

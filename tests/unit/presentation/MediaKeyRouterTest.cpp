@@ -74,5 +74,5 @@ TEST(MediaKeyTapActivationPolicy, EnabledAndKeysFree) {
     }
 }
 
-} // namespace
-} // namespace kelvane
+}  // namespace
+}  // namespace kelvane

@@ -39,8 +39,10 @@ TEST(MenuSnapshot, Fields) {
         {"muted", StateBuilder().volume(0.4, true), "Muted", "Speakers", "System volume", 40, true, true, false,
          std::nullopt},
         {"display is not consulted",
-         StateBuilder().noOutput().display("Studio", true, true).mode(
-             ControlMode::unavailable(UnavailableReason::noOutputDevice)),
+         StateBuilder()
+             .noOutput()
+             .display("Studio", true, true)
+             .mode(ControlMode::unavailable(UnavailableReason::noOutputDevice)),
          "50%", "No Output", "Unavailable", 50, false, true, false, std::nullopt},
         {"keys taken",
          StateBuilder().volumeKeys(P::denied).issue(DiagnosticCode::volumeKeysTaken, DiagnosticSeverity::warning,
@@ -75,5 +77,5 @@ TEST(MenuSnapshot, Fields) {
     }
 }
 
-} // namespace
-} // namespace kelvane
+}  // namespace
+}  // namespace kelvane

@@ -35,10 +35,13 @@ TEST(SetupGuideSnapshot, OutputAndHardwareSummaries) {
         {"monitor without display", StateBuilder().output("Monitor Audio", AudioTransport::displayPort),
          "Monitor Audio - System volume", mayNotText},
         {"display without output",
-         StateBuilder().noOutput().display("Studio", true, true).mode(
-             ControlMode::unavailable(UnavailableReason::noOutputDevice)),
+         StateBuilder()
+             .noOutput()
+             .display("Studio", true, true)
+             .mode(ControlMode::unavailable(UnavailableReason::noOutputDevice)),
          "No output - Unavailable", ddcText},
-        {"nothing at all", StateBuilder().noOutput().mode(ControlMode::unavailable(UnavailableReason::noOutputDevice)),
+        {"nothing at all",
+         StateBuilder().noOutput().mode(ControlMode::unavailable(UnavailableReason::noOutputDevice)),
          "No output - Unavailable", systemText},
         {"USB", StateBuilder().output("Headset", AudioTransport::usb), "Headset - System volume", systemText},
         {"disabled", StateBuilder().disabled(), "Speakers - Disabled", systemText},
@@ -115,5 +118,5 @@ TEST(SetupGuideSnapshot, SoftwareModeRow) {
     }
 }
 
-} // namespace
-} // namespace kelvane
+}  // namespace
+}  // namespace kelvane

@@ -113,5 +113,5 @@ TEST(GlassDialModeKind, OneKindPerMode) {
     }
 }
 
-} // namespace
-} // namespace kelvane
+}  // namespace
+}  // namespace kelvane

@@ -74,4 +74,4 @@ private:
     KelvaneState state_;
 };
 
-} // namespace kelvane
+}  // namespace kelvane

@@ -71,11 +71,14 @@ std::vector<FakeAudioCallRecord> releases(const FakeAudioHardware& fake) {
     std::vector<FakeAudioCallRecord> out;
     for (const auto& record : fake.calls()) {
         switch (record.call) {
-            case FakeAudioCall::stopDevice:
-            case FakeAudioCall::destroyIOProcID:
-            case FakeAudioCall::destroyAggregateDevice:
-            case FakeAudioCall::destroyProcessTap: out.push_back(record); break;
-            default: break;
+        case FakeAudioCall::stopDevice:
+        case FakeAudioCall::destroyIOProcID:
+        case FakeAudioCall::destroyAggregateDevice:
+        case FakeAudioCall::destroyProcessTap:
+            out.push_back(record);
+            break;
+        default:
+            break;
         }
     }
     return out;
@@ -151,8 +154,8 @@ TEST_F(SessionLifecycleTest, RunningSessionIsBuiltFromTheTapAndAggregateDescript
         {"subdevices", DescriptionValue::List{DescriptionValue::Map{{"uid", hdmiUID}}}},
         {"master", hdmiUID},
         {"clock", hdmiUID},
-        {"taps", DescriptionValue::List{DescriptionValue::Map{
-                     {"uid", "FakeTap-" + std::to_string(nextTap())}, {"drift", true}}}},
+        {"taps", DescriptionValue::List{DescriptionValue::Map{{"uid", "FakeTap-" + std::to_string(nextTap())},
+                                                              {"drift", true}}}},
         {"tapautostart", true},
     };
     EXPECT_EQ(*aggregate, expected);
@@ -217,8 +220,7 @@ TEST_F(SessionLifecycleTest, ArgumentsAreCheckedBeforeTheLayerIsAsked) {
     };
     const std::vector<Case> cases{
         {"no output pointer", hdmiUID, false, "No software volume session output pointer was supplied."},
-        {"no output pointer and no UID", nullptr, false,
-         "No software volume session output pointer was supplied."},
+        {"no output pointer and no UID", nullptr, false, "No software volume session output pointer was supplied."},
         {"no UID", nullptr, true, "Sound server device UID is missing."},
         {"empty UID", "", true, "Sound server device UID is missing."},
     };
@@ -227,8 +229,8 @@ TEST_F(SessionLifecycleTest, ArgumentsAreCheckedBeforeTheLayerIsAsked) {
         char buffer[128] = {};
         int sentinel = 0;
         auto* session = reinterpret_cast<KVSoftwareVolumeSession*>(&sentinel);
-        EXPECT_FALSE(KVSoftwareVolumeSessionCreate(c.uid, 1.0f, c.withOutput ? &session : nullptr, buffer,
-                                                   sizeof buffer));
+        EXPECT_FALSE(
+            KVSoftwareVolumeSessionCreate(c.uid, 1.0f, c.withOutput ? &session : nullptr, buffer, sizeof buffer));
         EXPECT_STREQ(buffer, c.message);
         if (c.withOutput) {
             EXPECT_EQ(session, nullptr);
@@ -268,8 +270,8 @@ TEST_F(SessionLifecycleTest, FailureAtEachStepReleasesExactlyWhatWasMade) {
          statusMessage("Sound server IO callback creation", status), 2},
         {"IO callback creation yields no registration", failing(FakeAudioCall::createIOProcID, 0),
          statusMessage("Sound server IO callback creation", 0), 2},
-        {"start", failing(FakeAudioCall::startDevice, status), statusMessage("Sound server software volume start", status),
-         3},
+        {"start", failing(FakeAudioCall::startDevice, status),
+         statusMessage("Sound server software volume start", status), 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -302,7 +304,8 @@ TEST_F(SessionLifecycleTest, FailureAtEachStepReleasesExactlyWhatWasMade) {
         EXPECT_EQ(local.ioProcCount(aggregate), 0u);
         // Nothing was ever asked of object 0 or a null registration.
         for (const auto& record : local.calls()) {
-            if (record.call != FakeAudioCall::createProcessTap && record.call != FakeAudioCall::createAggregateDevice) {
+            if (record.call != FakeAudioCall::createProcessTap &&
+                record.call != FakeAudioCall::createAggregateDevice) {
                 EXPECT_NE(record.object, 0u) << platform::fakeAudioCallName(record.call);
             }
         }
@@ -316,7 +319,8 @@ TEST_F(SessionLifecycleTest, UnsupportedTapFormatGivesTheFormatMessage) {
     KVSoftwareVolumeSession* session = nullptr;
     EXPECT_FALSE(KVSoftwareVolumeSessionCreate(hdmiUID, 1.0f, &session, message, sizeof message));
     EXPECT_STREQ(message, "Software volume only supports linear PCM audio taps.");
-    EXPECT_EQ(releases(fake), (std::vector<FakeAudioCallRecord>{released(FakeAudioCall::destroyProcessTap, nextTap())}));
+    EXPECT_EQ(releases(fake),
+              (std::vector<FakeAudioCallRecord>{released(FakeAudioCall::destroyProcessTap, nextTap())}));
     expectNothingLeft();
 }
 
@@ -351,13 +355,24 @@ TEST_F(SessionLifecycleTest, StreamParametersComeFromTheTapFormat) {
     using platform::kAudioFormatFlagIsSignedInteger;
     using platform::kAudioFormatLinearPCM;
     const std::vector<Case> cases{
-        {"no rate, no channels", {0.0, kAudioFormatLinearPCM, kAudioFormatFlagIsFloat, 0, 32},
-         KVSampleFormat::float32, 48000.0, 2, false},
+        {"no rate, no channels",
+         {0.0, kAudioFormatLinearPCM, kAudioFormatFlagIsFloat, 0, 32},
+         KVSampleFormat::float32,
+         48000.0,
+         2,
+         false},
         {"16-bit, 44.1 kHz, 6 channels, planar",
          {44100.0, kAudioFormatLinearPCM, kAudioFormatFlagIsSignedInteger | kAudioFormatFlagIsNonInterleaved, 6, 16},
-         KVSampleFormat::int16, 44100.0, 6, true},
-        {"64-bit float", {96000.0, kAudioFormatLinearPCM, kAudioFormatFlagIsFloat, 2, 64}, KVSampleFormat::float64,
-         96000.0, 2, false},
+         KVSampleFormat::int16,
+         44100.0,
+         6,
+         true},
+        {"64-bit float",
+         {96000.0, kAudioFormatLinearPCM, kAudioFormatFlagIsFloat, 2, 64},
+         KVSampleFormat::float64,
+         96000.0,
+         2,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

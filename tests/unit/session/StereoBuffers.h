@@ -39,4 +39,4 @@ private:
     platform::AudioBufferList list_{};
 };
 
-} // namespace kelvane::testing
+}  // namespace kelvane::testing

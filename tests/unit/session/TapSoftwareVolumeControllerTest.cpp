@@ -155,13 +155,16 @@ TEST_F(SoftwareVolumeControllerTest, AskingAboutAnotherDeviceStopsTheRunningSess
     const std::vector<Case> cases{
         {"availability of the speakers", [](auto& c) { (void)c.isAvailable(speakers); }, {}},
         {"volume read of another monitor", [](auto& c) { (void)c.readVolume(displayPort); }, {}},
-        {"meter read of the speakers", [](auto& c) {
+        {"meter read of the speakers",
+         [](auto& c) {
              try {
                  (void)c.readLevels(speakers);
              } catch (const KelvaneError&) {
              }
-         }, {}},
-        {"volume of another monitor", [](auto& c) { c.setVolume(VolumeSnapshot(0.3, false), displayPort); },
+         },
+         {}},
+        {"volume of another monitor",
+         [](auto& c) { c.setVolume(VolumeSnapshot(0.3, false), displayPort); },
          {"dp-uid"}},
         {"the same monitor", [](auto& c) { (void)c.isAvailable(hdmi); }, {"hdmi-uid"}},
     };
@@ -248,8 +251,8 @@ TEST_F(SoftwareVolumeControllerTest, ASessionWhoseDeviceWentIsMadeAgainAtTheReme
          true},
         {"equalizer change, device still there", 1u,
          [](auto& c) { c.setEQProfile(EQProfile::defaultProfile(), hdmi); }, false},
-        {"a layer that does not say", std::nullopt, [](auto& c) { c.setEQProfile(EQProfile::defaultProfile(), hdmi); },
-         false},
+        {"a layer that does not say", std::nullopt,
+         [](auto& c) { c.setEQProfile(EQProfile::defaultProfile(), hdmi); }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -370,7 +373,8 @@ TEST_F(SoftwareVolumeControllerTest, WithTheServerTheLevelIsTheTapSinksVolume) {
         std::vector<Write> writes;
     } cases[] = {
         {"a new level: one write", VolumeSnapshot(0.6, false), {{tap, 0.6f, std::nullopt}}},
-        {"muted at a new level: the mute first", VolumeSnapshot(0.5, true),
+        {"muted at a new level: the mute first",
+         VolumeSnapshot(0.5, true),
          {{tap, std::nullopt, true}, {tap, 0.5f, std::nullopt}}},
         {"unmuted: the mute last, the level unchanged", VolumeSnapshot(0.5, false), {{tap, std::nullopt, false}}},
         {"the same again: nothing", VolumeSnapshot(0.5, false), {}},
@@ -415,8 +419,12 @@ TEST(SoftwareVolumeSessionGainTest, IsTheClampedLevelOrZeroWhenMuted) {
     VolumeSnapshot above;
     above.level = 1.5;
     const std::vector<std::pair<VolumeSnapshot, float>> cases{
-        {VolumeSnapshot(0.5, false), 0.5f}, {VolumeSnapshot(0.8, true), 0.0f}, {VolumeSnapshot(1.0, true), 0.0f},
-        {VolumeSnapshot(0.0, false), 0.0f}, {nonFinite, 0.0f},                  {above, 1.0f},
+        {VolumeSnapshot(0.5, false), 0.5f},
+        {VolumeSnapshot(0.8, true), 0.0f},
+        {VolumeSnapshot(1.0, true), 0.0f},
+        {VolumeSnapshot(0.0, false), 0.0f},
+        {nonFinite, 0.0f},
+        {above, 1.0f},
     };
     for (const auto& [volume, gain] : cases) {
         SCOPED_TRACE(volume.level);
@@ -438,9 +446,13 @@ TEST(SoftwareVolumeSessionProfileTest, SendsAtMostFiveBandsAndFillsTheRestFromTh
         std::vector<KVSoftwareEQBand> expected;
     };
     const std::vector<Case> cases{
-        {"three bands", bands({{100, 3}, {500, -2}, {2000, 6}}), 3,
+        {"three bands",
+         bands({{100, 3}, {500, -2}, {2000, 6}}),
+         3,
          {{100, 3}, {500, -2}, {2000, 6}, {4000, 0}, {12000, 0}}},
-        {"seven bands", bands({{30, 1}, {60, 2}, {120, 3}, {240, 4}, {480, 5}, {960, 6}, {1920, 7}}), 5,
+        {"seven bands",
+         bands({{30, 1}, {60, 2}, {120, 3}, {240, 4}, {480, 5}, {960, 6}, {1920, 7}}),
+         5,
          {{30, 1}, {60, 2}, {120, 3}, {240, 4}, {480, 5}}},
         {"no bands", {}, 0, {{60, 0}, {250, 0}, {1000, 0}, {4000, 0}, {12000, 0}}},
     };

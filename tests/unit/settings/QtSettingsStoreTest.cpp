@@ -273,8 +273,8 @@ TEST_F(CorruptSettingsBackupsTest, ThreeCorruptFilesInARowLeaveThreeBackups) {
 TEST_F(CorruptSettingsBackupsTest, OnlyTheOldestBeyondTheLimitIsDropped) {
     struct Case {
         const char* name;
-        int before;       // backups there already: .corrupt, .corrupt.1, ...
-        int earlier;      // kept from before after the move
+        int before;   // backups there already: .corrupt, .corrupt.1, ...
+        int earlier;  // kept from before after the move
         bool dropsOldest;
     };
     const Case cases[] = {
@@ -416,5 +416,5 @@ TEST_F(QtSettingsStoreTest, AFileGarbledFromOutsideWhileAChangeWaitsIsMovedAside
     EXPECT_EQ(QtSettingsStore(path, QtSettingsStore::Writing::onSync).stringValue("KelvaneLastMediaKey"), "Mute key");
 }
 
-} // namespace
-} // namespace kelvane::platform
+}  // namespace
+}  // namespace kelvane::platform

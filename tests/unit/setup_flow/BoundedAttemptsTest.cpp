@@ -63,5 +63,5 @@ TEST(BoundedAttempts, StopsAtTheFirstSuccessOrWhenTheOwnerIsGone) {
     EXPECT_EQ(tries, 32) << "30 tries and no more";
 }
 
-} // namespace
-} // namespace kelvane
+}  // namespace
+}  // namespace kelvane

@@ -41,9 +41,8 @@ TEST(DiagnosticsReport, TheLinesAfterTheExport) {
              "yet."},
         {"keys ours, listener stopped",
          {true, false, "Mute key at 09:05:03"},
-         exported +
-             "\n[info] volumeKeys: Kelvane sees the volume keys as free."
-             "\n[info] mediaKeyCapture: volume key listener is inactive. Last event: Mute key at 09:05:03."},
+         exported + "\n[info] volumeKeys: Kelvane sees the volume keys as free."
+                    "\n[info] mediaKeyCapture: volume key listener is inactive. Last event: Mute key at 09:05:03."},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(diagnosticsReport(exported, c.keys), c.expected) << c.name;
@@ -56,5 +55,5 @@ TEST(DiagnosticsReport, CaptureDescriptions) {
     EXPECT_EQ(mediaKeyCaptureDescription(MediaKeyRouter::Key::volumeDown, "23:59:59"), "Volume Down key at 23:59:59");
 }
 
-} // namespace
-} // namespace kelvane
+}  // namespace
+}  // namespace kelvane

@@ -29,7 +29,9 @@ TEST(SetupGuideI2CAccess, TheGuideSaysWhyMonitorHardwareVolumeFailed) {
     const std::vector<Case> cases{
         {"no access to /dev/i2c-*", {noDDC, noAccess}, messageText(MessageID::i2cAccessMissing), true},
         {"no access, reworded", {noAccessReworded}, messageText(MessageID::i2cAccessMissing), true},
-        {"another issue with the same text", {noDDCWithAccessText}, "This display may not expose DDC/CI volume.",
+        {"another issue with the same text",
+         {noDDCWithAccessText},
+         "This display may not expose DDC/CI volume.",
          false},
         {"a monitor without DDC/CI", {noDDC}, "This display may not expose DDC/CI volume.", false},
         {"nothing wrong", {}, "This display may not expose DDC/CI volume.", false},
@@ -42,10 +44,11 @@ TEST(SetupGuideI2CAccess, TheGuideSaysWhyMonitorHardwareVolumeFailed) {
         EXPECT_EQ(guide.hardwareSummary, c.hardwareSummary) << c.name;
         EXPECT_EQ(guide.i2cAccessSteps.empty(), !c.steps) << c.name;
         if (c.steps) {
-            EXPECT_NE(guide.i2cAccessSteps.find("Letting Kelvane reach your monitor (I2C access)"), std::string::npos);
+            EXPECT_NE(guide.i2cAccessSteps.find("Letting Kelvane reach your monitor (I2C access)"),
+                      std::string::npos);
         }
     }
 }
 
-} // namespace
-} // namespace kelvane
+}  // namespace
+}  // namespace kelvane

@@ -72,8 +72,9 @@ TEST(SetupGuideRules, OnWaylandTheKeyboardRowTellsHowToBindTheCommands) {
         {"x11, keys taken", false, true, keysNeeded, false, false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(SetupGuideRules::shouldShowShortcutCommandsHint(dial(c.enabled), guide(c.keys), c.wayland, c.portal),
-                  c.hint)
+        EXPECT_EQ(
+            SetupGuideRules::shouldShowShortcutCommandsHint(dial(c.enabled), guide(c.keys), c.wayland, c.portal),
+            c.hint)
             << c.name;
     }
 }
@@ -159,5 +160,5 @@ TEST(SetupGuideRules, SoftwareRowButton) {
     }
 }
 
-} // namespace
-} // namespace kelvane
+}  // namespace
+}  // namespace kelvane

@@ -70,7 +70,8 @@ TEST(SystemReport, OneLinePerFact) {
          "  i2c-dev: loaded, but no /dev/i2c-* exists\n"
          "  Monitors: DELL U2720Q (card0-DP-1)\n"
          "  Start at login: on"},
-        {"software volume on PipeWire's graph", [](SystemFacts& f) { f.softwarePath = SoftwarePathFact::pipeWireGraph; },
+        {"software volume on PipeWire's graph",
+         [](SystemFacts& f) { f.softwarePath = SoftwarePathFact::pipeWireGraph; },
          "  Sound server: PulseAudio (on PipeWire 0.3.65) 15.0.0\n"
          "  Software volume: PipeWire graph (a filter node in the device's cycle)\n"
          "  Desktop session: Wayland, KDE\n"
@@ -136,8 +137,9 @@ TEST(SystemReport, WithoutI2CNodesTheDDCLineSaysSoInsteadOfBlamingTheDisplay) {
                   "could be asked for DDC/CI volume control. Suggestion: See the README section \"Letting Kelvane "
                   "reach your monitor (I2C access)\".\n" +
                   after + "\n\n" + systemReport(without));
-    EXPECT_EQ(reportWithSystem(before, without), before + "\n\n" + systemReport(without)) << "no DDC line, none added";
+    EXPECT_EQ(reportWithSystem(before, without), before + "\n\n" + systemReport(without))
+        << "no DDC line, none added";
 }
 
-} // namespace
-} // namespace kelvane
+}  // namespace
+}  // namespace kelvane

@@ -28,7 +28,8 @@ TEST(ControlCommandQueue, LatestTargetsReplaceWaitingOnesWithoutReordering) {
         std::vector<std::string> ran;
     };
     const std::vector<Case> cases{
-        {"a drag collapses to its last position", {{"v10", C::volumeTarget}, {"v20", C::volumeTarget}, {"v30", C::volumeTarget}},
+        {"a drag collapses to its last position",
+         {{"v10", C::volumeTarget}, {"v20", C::volumeTarget}, {"v30", C::volumeTarget}},
          {"v30"}},
         {"a mute between two drags keeps its place",
          {{"v10", C::volumeTarget}, {"mute", C::none}, {"v20", C::volumeTarget}, {"v25", C::volumeTarget}},

@@ -25,16 +25,11 @@ TEST(GlassArcDialGeometry, PointerAnglesMapToPercents) {
         std::int64_t percent;
     };
     const std::vector<Case> cases{
-        {"straight up", -90, 50},
-        {"straight left", 180, 17},
-        {"straight right", 0, 83},
-        {"straight down, the middle of the gap", 90, 0},
-        {"gap next to the end", 80, 100},
-        {"gap next to the start", 100, 0},
-        {"start of the scale", 135, 0},
-        {"end of the scale", 45, 100},
-        {"just past the end", 44, 100},
-        {"just before the start", 136, 0},
+        {"straight up", -90, 50},         {"straight left", 180, 17},
+        {"straight right", 0, 83},        {"straight down, the middle of the gap", 90, 0},
+        {"gap next to the end", 80, 100}, {"gap next to the start", 100, 0},
+        {"start of the scale", 135, 0},   {"end of the scale", 45, 100},
+        {"just past the end", 44, 100},   {"just before the start", 136, 0},
     };
     const auto dial = panelDialGeometry();
     for (const auto& c : cases) {
@@ -75,7 +70,7 @@ TEST(GlassArcDialGeometry, ProgressArc) {
         std::optional<double> sweep;
     };
     const std::vector<Case> cases{
-        {0, false, std::nullopt}, {1, false, 2.7}, {50, false, 135.0}, {100, false, 270.0},
+        {0, false, std::nullopt}, {1, false, 2.7},           {50, false, 135.0},  {100, false, 270.0},
         {50, true, std::nullopt}, {-3, false, std::nullopt}, {140, false, 270.0},
     };
     const auto dial = panelDialGeometry();
@@ -97,8 +92,8 @@ TEST(GlassArcDialGeometry, ProgressStyleTakesTheFirstRuleThatApplies) {
         S style;
     };
     const std::vector<Case> cases{
-        {0, false, true, false, S::none},       {40, true, true, true, S::none},
-        {40, false, false, true, S::dimmed},    {40, false, true, true, S::hardwareGradient},
+        {0, false, true, false, S::none},          {40, true, true, true, S::none},
+        {40, false, false, true, S::dimmed},       {40, false, true, true, S::hardwareGradient},
         {40, false, true, false, S::dialGradient},
     };
     for (const auto& c : cases) {
@@ -132,7 +127,7 @@ TEST(GlassArcDialGeometry, AccessibilityAdjustments) {
         std::optional<std::int64_t> written;
     };
     const std::vector<Case> cases{
-        {50, true, true, 52}, {50, false, true, 48}, {99, true, true, 100}, {100, true, true, 100},
+        {50, true, true, 52}, {50, false, true, 48}, {99, true, true, 100},           {100, true, true, 100},
         {1, false, true, 0},  {0, false, true, 0},   {50, true, false, std::nullopt},
     };
     for (const auto& c : cases) {

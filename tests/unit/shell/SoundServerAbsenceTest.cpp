@@ -8,8 +8,10 @@ namespace kelvane {
 namespace {
 
 const DiagnosticIssue noDevice{DiagnosticCode::noOutputDevice, DiagnosticSeverity::error,
-                               "No output device is selected.", "Choose an audio output device in the sound settings."};
-const DiagnosticIssue keysTaken{DiagnosticCode::commandIgnored, DiagnosticSeverity::info, "Keys taken.", std::nullopt};
+                               "No output device is selected.",
+                               "Choose an audio output device in the sound settings."};
+const DiagnosticIssue keysTaken{DiagnosticCode::commandIgnored, DiagnosticSeverity::info, "Keys taken.",
+                                std::nullopt};
 
 KelvaneState withIssues(std::vector<DiagnosticIssue> issues) {
     KelvaneState state;

@@ -31,8 +31,8 @@ TEST(StartAtLogin, TheUserEntryOverridesTheSystemOne) {
         {"hidden with spaces", std::string("[Desktop Entry]\nHidden = true\n"), true, false},
         {"GNOME's switch off", std::string("[Desktop Entry]\nExec=kelvane\nX-GNOME-Autostart-enabled=false\n"), true,
          false},
-        {"Hidden in another group does not count", std::string("[Other]\nHidden=true\n[Desktop Entry]\nExec=kelvane\n"),
-         true, true},
+        {"Hidden in another group does not count",
+         std::string("[Other]\nHidden=true\n[Desktop Entry]\nExec=kelvane\n"), true, true},
         {"Hidden=false starts", std::string("[Desktop Entry]\nHidden=false\n"), true, true},
     };
     for (const auto& c : cases) {
@@ -111,5 +111,5 @@ TEST(StartAtLogin, TogglingWritesAndRemovesTheUsersEntry) {
     std::filesystem::remove_all(root);
 }
 
-} // namespace
-} // namespace kelvane
+}  // namespace
+}  // namespace kelvane

@@ -72,8 +72,8 @@ std::vector<Write> run(const std::vector<Press>& presses, std::optional<int> las
         now += ms(device.writeTakesMs);  // nothing else runs on the control thread meanwhile
         lastWrite = now;
         const auto& volume = ports.ddcVolume->volume;
-        writes.push_back({static_cast<int>(std::chrono::duration_cast<ms>(now - start).count()), volume.level,
-                          volume.isMuted});
+        writes.push_back(
+            {static_cast<int>(std::chrono::duration_cast<ms>(now - start).count()), volume.level, volume.isMuted});
     };
 
     std::size_t next = 0;
@@ -132,19 +132,28 @@ TEST(VolumeKeyCoalescing, PressesThatWaitForTheDeviceGoAsOneWriteOfWhereTheyEnd)
          {{0, Key::volumeUp}, {5, Key::volumeUp}, {10, Key::volumeUp}},
          -20,
          {{30, 0.25 + 3 * step, false}}},
-        {"steps both ways add up", {{0, Key::volumeUp}, {5, Key::volumeUp}, {10, Key::volumeDown}}, -20,
+        {"steps both ways add up",
+         {{0, Key::volumeUp}, {5, Key::volumeUp}, {10, Key::volumeDown}},
+         -20,
          {{30, 0.25 + step, false}}},
         {"mute twice: the mute as it was", {{0, Key::mute}, {5, Key::mute}}, -20, {{30, 0.25, false}}},
         {"mute three times: muted", {{0, Key::mute}, {5, Key::mute}, {10, Key::mute}}, -20, {{30, 0.25, true}}},
-        {"a step after a mute unmutes one step above", {{0, Key::volumeUp}, {5, Key::mute}, {10, Key::volumeUp}},
+        {"a step after a mute unmutes one step above",
+         {{0, Key::volumeUp}, {5, Key::mute}, {10, Key::volumeUp}},
          -20,
          {{30, 0.25 + 2 * step, false}}},
         {"down to nothing mutes, and back up from the remembered level",
-         {{0, Key::volumeDown}, {1, Key::volumeDown}, {2, Key::volumeDown}, {3, Key::volumeDown},
-          {4, Key::volumeDown}, {5, Key::volumeUp}},
+         {{0, Key::volumeDown},
+          {1, Key::volumeDown},
+          {2, Key::volumeDown},
+          {3, Key::volumeDown},
+          {4, Key::volumeDown},
+          {5, Key::volumeUp}},
          -20,
          {{30, 2 * step, false}}},
-        {"other keys join the run and change nothing", {{0, Key::other}, {5, Key::volumeUp}}, -20,
+        {"other keys join the run and change nothing",
+         {{0, Key::other}, {5, Key::volumeUp}},
+         -20,
          {{30, 0.25 + step, false}}},
         {"a stalled server: presses during a write that takes 200 ms go together in the next",
          every(30, 10, Key::volumeUp),

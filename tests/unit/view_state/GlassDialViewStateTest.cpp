@@ -33,15 +33,18 @@ protected:
         QObject::connect(&state, &GlassDialViewState::setupSnapshotChanged, note("setupSnapshot"));
         QObject::connect(&state, &GlassDialViewState::screenChanged,
                          [this] { log.push_back("screen=" + screenName(state.screen())); });
-        QObject::connect(&state, &GlassDialViewState::showsMoreActionsChanged,
-                         [this] { log.push_back(std::string("tray=") + (state.showsMoreActions() ? "shown" : "hidden")); });
+        QObject::connect(&state, &GlassDialViewState::showsMoreActionsChanged, [this] {
+            log.push_back(std::string("tray=") + (state.showsMoreActions() ? "shown" : "hidden"));
+        });
         QObject::connect(&state, &GlassDialViewState::mediaKeyCaptureActiveChanged, note("captureActive"));
         QObject::connect(&state, &GlassDialViewState::lastMediaKeyCaptureDescriptionChanged, note("captureText"));
         QObject::connect(&state, &GlassDialViewState::focusedEQBandIDChanged, note("focus"));
     }
 
     void wireAllCallbacks() {
-        state.onVolumeChange = [this](std::int64_t percent) { log.push_back("onVolumeChange " + std::to_string(percent)); };
+        state.onVolumeChange = [this](std::int64_t percent) {
+            log.push_back("onVolumeChange " + std::to_string(percent));
+        };
         state.onToggleMute = [this] { log.emplace_back("onToggleMute"); };
         state.onToggleEnable = [this] { log.emplace_back("onToggleEnable"); };
         state.onRefreshOutput = [this] { log.emplace_back("onRefreshOutput"); };
@@ -51,14 +54,22 @@ protected:
         state.onFinishSetup = [this] { log.emplace_back("onFinishSetup"); };
         state.onRequestVolumeKeys = [this] { log.emplace_back("onRequestVolumeKeys"); };
         state.onOpenAudioSettings = [this] { log.emplace_back("onOpenAudioSettings"); };
-        state.onScreenChanged = [this] { log.push_back("onScreenChanged with screen=" + screenName(state.screen())); };
-        state.onEQToggle = [this](bool enabled) { log.push_back(std::string("onEQToggle ") + (enabled ? "on" : "off")); };
-        state.onEQPreset = [this](EQPresetName preset) { log.push_back("onEQPreset " + std::string(rawValue(preset))); };
+        state.onScreenChanged = [this] {
+            log.push_back("onScreenChanged with screen=" + screenName(state.screen()));
+        };
+        state.onEQToggle = [this](bool enabled) {
+            log.push_back(std::string("onEQToggle ") + (enabled ? "on" : "off"));
+        };
+        state.onEQPreset = [this](EQPresetName preset) {
+            log.push_back("onEQPreset " + std::string(rawValue(preset)));
+        };
         state.onEQBandChange = [this](std::int64_t id, double gain) {
             log.push_back("onEQBandChange " + std::to_string(id) + " " + std::to_string(gain));
         };
         state.onEQPreampChange = [this](double dB) { log.push_back("onEQPreampChange " + std::to_string(dB)); };
-        state.onEQReset = [this](bool confirm) { log.push_back(std::string("onEQReset ") + (confirm ? "ask" : "no-ask")); };
+        state.onEQReset = [this](bool confirm) {
+            log.push_back(std::string("onEQReset ") + (confirm ? "ask" : "no-ask"));
+        };
         state.onDismissBoostHint = [this] { log.emplace_back("onDismissBoostHint"); };
         state.onSwitchToSoftwareProcessing = [this] { log.emplace_back("onSwitchToSoftwareProcessing"); };
         state.onQuit = [this] { log.emplace_back("onQuit"); };
@@ -107,13 +118,21 @@ TEST_F(ViewStateFixture, ScreenChangesClearTheTrayAssignTheScreenThenCallBack) {
     };
     const auto stay = [](GlassDialViewState&) {};
     const std::vector<Case> cases{
-        {"showEqualizer", stay, [](auto& s) { s.showEqualizer(); },
+        {"showEqualizer",
+         stay,
+         [](auto& s) { s.showEqualizer(); },
          {"tray=hidden", "screen=equalizer", "onScreenChanged with screen=equalizer"}},
-        {"showSetupGuide", stay, [](auto& s) { s.showSetupGuide(); },
+        {"showSetupGuide",
+         stay,
+         [](auto& s) { s.showSetupGuide(); },
          {"tray=hidden", "screen=setup", "onScreenChanged with screen=setup"}},
-        {"showDial from the equalizer", [](auto& s) { s.showEqualizer(); }, [](auto& s) { s.showDial(); },
+        {"showDial from the equalizer",
+         [](auto& s) { s.showEqualizer(); },
+         [](auto& s) { s.showDial(); },
          {"tray=hidden", "screen=dial", "onScreenChanged with screen=dial"}},
-        {"showDial from the setup guide", [](auto& s) { s.showSetupGuide(); }, [](auto& s) { s.showDial(); },
+        {"showDial from the setup guide",
+         [](auto& s) { s.showSetupGuide(); },
+         [](auto& s) { s.showDial(); },
          {"tray=hidden", "screen=dial", "onScreenChanged with screen=dial"}},
         {"showDial on the dial", stay, [](auto& s) { s.showDial(); }, {"tray=hidden"}},
     };
@@ -196,7 +215,8 @@ TEST_F(ViewStateFixture, ThinOperationsCallTheirCallbackOnly) {
         {"finishSetup", [](auto& s) { s.finishSetup(); }, "onFinishSetup"},
         {"requestVolumeKeys", [](auto& s) { s.requestVolumeKeys(); }, "onRequestVolumeKeys"},
         {"openAudioSettings", [](auto& s) { s.openAudioSettings(); }, "onOpenAudioSettings"},
-        {"switchToSoftwareProcessing", [](auto& s) { s.switchToSoftwareProcessing(); }, "onSwitchToSoftwareProcessing"},
+        {"switchToSoftwareProcessing", [](auto& s) { s.switchToSoftwareProcessing(); },
+         "onSwitchToSoftwareProcessing"},
         {"setEQEnabled", [](auto& s) { s.setEQEnabled(true); }, "onEQToggle on"},
         {"selectPreset", [](auto& s) { s.selectPreset(EQPresetName::night); }, "onEQPreset night"},
         {"selectPresetNamed", [](auto& s) { s.selectPresetNamed(QStringLiteral("movie")); }, "onEQPreset movie"},
@@ -261,8 +281,12 @@ TEST_F(ViewStateFixture, SelectPresetByIndexCoversTheSixPresetsOnly) {
         Log expected;
     };
     const std::vector<Case> cases{
-        {0, {"onEQPreset flat"}}, {3, {"onEQPreset music"}}, {5, {"onEQPreset custom"}},
-        {6, {}},                  {-1, {}},                  {std::numeric_limits<qint64>::min(), {}},
+        {0, {"onEQPreset flat"}},
+        {3, {"onEQPreset music"}},
+        {5, {"onEQPreset custom"}},
+        {6, {}},
+        {-1, {}},
+        {std::numeric_limits<qint64>::min(), {}},
     };
     wireAllCallbacks();
     for (const auto& c : cases) {
@@ -297,12 +321,24 @@ TEST_F(ViewStateFixture, AdjustFocusedBandEdgeCases) {
         {"no focus, no bands", {}, std::nullopt, 0.5, {}, std::nullopt},
         {"stale focus", {EQBand(0, 60.0, "LOW", 0.0)}, 9, 0.5, {}, 9},
         {"stale focus, no bands", {}, 9, -0.5, {}, 9},
-        {"focused second band", {EQBand(0, 60.0, "LOW", 0.0), EQBand(1, 250.0, "L-MID", -3.0)}, 1, -0.5,
-         {"focus", "onEQBandChange 1 -3.500000"}, 1},
-        {"+12 is sent +12.5, unclamped", {EQBand(4, 12000.0, "HIGH", 12.0)}, 4, 0.5,
-         {"focus", "onEQBandChange 4 12.500000"}, 4},
-        {"first of two bands with the same id", {EQBand(2, 60.0, "A", 1.0), EQBand(2, 90.0, "B", 5.0)}, std::nullopt,
-         0.5, {"focus", "onEQBandChange 2 1.500000"}, 2},
+        {"focused second band",
+         {EQBand(0, 60.0, "LOW", 0.0), EQBand(1, 250.0, "L-MID", -3.0)},
+         1,
+         -0.5,
+         {"focus", "onEQBandChange 1 -3.500000"},
+         1},
+        {"+12 is sent +12.5, unclamped",
+         {EQBand(4, 12000.0, "HIGH", 12.0)},
+         4,
+         0.5,
+         {"focus", "onEQBandChange 4 12.500000"},
+         4},
+        {"first of two bands with the same id",
+         {EQBand(2, 60.0, "A", 1.0), EQBand(2, 90.0, "B", 5.0)},
+         std::nullopt,
+         0.5,
+         {"focus", "onEQBandChange 2 1.500000"},
+         2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -333,5 +369,5 @@ TEST_F(ViewStateFixture, MediaKeyCapturePublishesActiveBeforeTheText) {
     EXPECT_EQ(log, (Log{"captureActive", "captureText"}));
 }
 
-} // namespace
-} // namespace kelvane
+}  // namespace
+}  // namespace kelvane

@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
     if (getppid() == ownerPID) word = awaitOwner();
     if (word == Word::quit) return 0;
     if (!ownerIsGone(ownerPID, word == Word::drain ? std::chrono::steady_clock::duration(kExitBound)
-                                                    : std::chrono::steady_clock::duration(kOrphanBound))) {
+                                                   : std::chrono::steady_clock::duration(kOrphanBound))) {
         return 0;
     }
 

@@ -47,7 +47,8 @@ static int socketAt(const char* path, int listening) {
 static int receive(int fd, struct Stream* stream) {
     char control[CMSG_SPACE(sizeof(int) * maxFds)];
     struct iovec part = {stream->data + stream->length, bufferSize - stream->length};
-    struct msghdr message = {.msg_iov = &part, .msg_iovlen = 1, .msg_control = control, .msg_controllen = sizeof control};
+    struct msghdr message = {
+        .msg_iov = &part, .msg_iovlen = 1, .msg_control = control, .msg_controllen = sizeof control};
     ssize_t got = recvmsg(fd, &message, MSG_CMSG_CLOEXEC);
     if (got <= 0) return -1;
     for (struct cmsghdr* c = CMSG_FIRSTHDR(&message); c; c = CMSG_NXTHDR(&message, c)) {
