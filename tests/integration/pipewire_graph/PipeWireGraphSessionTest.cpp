@@ -184,6 +184,12 @@ TEST_F(PipeWireGraphSession, ProcessesWhatPlaysWithoutAStreamOrRecordingOfItsOwn
     // Nothing of ours is a pulse stream: the filter is a node of the graph.
     const auto self = static_cast<std::uint32_t>(getpid());
     for (const auto& stream : watcher.all()) EXPECT_NE(stream.processID, self);
+    // The rig's own recording of the monitor has just ended; a loaded server
+    // may list it a moment longer. One of ours would stay.
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (recordings() != recordingsBefore && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(20ms);
+    }
     EXPECT_EQ(recordings(), recordingsBefore);
     const auto statistics = hardware.filterStatistics(session->aggregateDeviceID);
     ASSERT_TRUE(statistics.has_value());
